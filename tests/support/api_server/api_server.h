@@ -1,0 +1,101 @@
+#pragma once
+
+// A local Kubernetes API server for tests, benchmarks and the demo: HTTPS on loopback,
+// an in-memory store, client-certificate and bearer-token authentication, and fault
+// injection. It writes a kubeconfig for itself, so kubectl and our own client reach it
+// unchanged. Every member is safe to call from any thread.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test_api {
+
+struct ServerOptions {
+  bool sample_cluster = false;  // seed the realistic demo cluster
+  int generated_pods = 0;       // plus this many generated pods ...
+  int generated_namespaces = 1; // ... spread over this many namespaces "bench-<i>"
+  double churn_per_second = 0;  // generated pods created, updated and deleted per second
+  std::chrono::milliseconds bookmark_interval{1000};  // for watches that allow bookmarks
+  std::filesystem::path work_dir;  // certificates and kubeconfig; a fresh temporary folder when empty
+  std::uint16_t port = 0;          // 0: any free port
+};
+
+// What a client sent, for tests that assert on requests.
+struct RecordedRequest {
+  std::string method;
+  std::string target;  // path and query, as sent
+  std::string content_type;
+  std::string accept;
+  std::string body;
+  bool authenticated = false;
+};
+
+// Raised by the store functions for refused objects (bad JSON, unknown kind, conflicts).
+struct StoreError : std::runtime_error {
+  int status;
+  StoreError(int status_code, const std::string& message) : std::runtime_error(message), status(status_code) {}
+};
+
+class ApiServer {
+ public:
+  // Throws std::runtime_error when the server cannot start (port taken, folder not writable).
+  static std::unique_ptr<ApiServer> start(ServerOptions options = {});
+  ~ApiServer();
+  ApiServer(const ApiServer&) = delete;
+  ApiServer& operator=(const ApiServer&) = delete;
+
+  std::string url() const;  // "https://127.0.0.1:<port>"
+  std::uint16_t port() const;
+  std::filesystem::path work_dir() const;
+  // Contexts "tirzo-test-cert" (client certificate, the current one) and "tirzo-test-token".
+  std::filesystem::path kubeconfig_path() const;
+  std::string ca_pem() const;
+  std::string client_cert_pem() const;
+  std::string client_key_pem() const;
+  std::string token() const;
+
+  // The store, with objects as JSON text. Paths are API paths of one object or collection:
+  // "/api/v1/namespaces/default/pods/web", "/apis/apps/v1/deployments".
+  static std::string object_path(std::string_view api_version, std::string_view plural, std::string_view ns,
+                                 std::string_view name);
+  std::string create(std::string_view json);  // fills uid, resourceVersion, creationTimestamp
+  std::string upsert(std::string_view json);  // creates or replaces; watchers see ADDED or MODIFIED
+  bool remove(std::string_view path);         // watchers see DELETED
+  std::optional<std::string> get(std::string_view path) const;
+  std::vector<std::string> list(std::string_view path) const;
+  std::uint64_t resource_version() const;  // of the last change
+  // One log line of a container; followers receive it at once. `time` defaults to now.
+  void append_log(std::string_view ns, std::string_view pod, std::string_view container, std::string_view line,
+                  std::optional<std::chrono::system_clock::time_point> time = std::nullopt);
+
+  // Fault injection.
+  void close_watches();      // ends every open watch stream cleanly
+  void reset_connections();  // drops every connection at the socket, mid-answer included
+  // The next `count` requests whose path starts with `path_prefix` get `status` (a Status body;
+  // 429 and 503 carry Retry-After: 1).
+  void fail_next(int status, int count = 1, std::string path_prefix = {});
+  void set_delay(std::chrono::milliseconds delay);  // before every answer
+  void expire_resource_versions();  // watches and continue tokens from older versions get 410
+  int open_watches() const;
+
+  void stop();     // closes the listener and every connection
+  void restart();  // same port, certificates and store
+
+  std::vector<RecordedRequest> requests() const;
+  void clear_requests();
+
+  struct Impl;
+
+ private:
+  explicit ApiServer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace test_api
