@@ -1,0 +1,176 @@
+#include "kube/yaml_scalar.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <fmt/format.h>
+
+namespace kube::yaml {
+
+namespace {
+
+bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_hex(char c) noexcept { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_alnum(char c) noexcept { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool all_of(std::string_view s, bool (*pred)(char) noexcept) noexcept {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!pred(c)) return false;
+  return true;
+}
+
+bool is_decimal_int(std::string_view s) noexcept {
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  return all_of(s, is_digit);
+}
+
+// [-+]? ( \. [0-9]+ | [0-9]+ ( \. [0-9]* )? ) ( [eE] [-+]? [0-9]+ )?
+bool is_float(std::string_view s) noexcept {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  std::size_t int_digits = 0;
+  while (i < s.size() && is_digit(s[i])) ++i, ++int_digits;
+  std::size_t frac_digits = 0;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && is_digit(s[i])) ++i, ++frac_digits;
+    if (int_digits == 0 && frac_digits == 0) return false;
+  } else if (int_digits == 0) {
+    return false;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    std::size_t exp_digits = 0;
+    while (i < s.size() && is_digit(s[i])) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == s.size();
+}
+
+bool is_special_float(std::string_view s) noexcept {
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  return s == ".inf" || s == ".Inf" || s == ".INF";
+}
+
+bool is_nan(std::string_view s) noexcept { return s == ".nan" || s == ".NaN" || s == ".NAN"; }
+
+bool iequals(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PlainKind resolve_plain(std::string_view s) noexcept {
+  if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return PlainKind::Null;
+  if (s == "true" || s == "True" || s == "TRUE" || s == "false" || s == "False" || s == "FALSE")
+    return PlainKind::Bool;
+  if (is_decimal_int(s)) return PlainKind::Int;
+  if (s.size() > 2 && s[0] == '0' && s[1] == 'o' && all_of(s.substr(2), [](char c) noexcept { return c >= '0' && c <= '7'; }))
+    return PlainKind::Int;
+  if (s.size() > 2 && s[0] == '0' && s[1] == 'x' && all_of(s.substr(2), is_hex)) return PlainKind::Int;
+  if (is_float(s) || is_special_float(s) || is_nan(s)) return PlainKind::Float;
+  return PlainKind::String;
+}
+
+std::string format_double(double value) {
+  auto out = fmt::format("{}", value);
+  if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
+  return out;
+}
+
+std::optional<std::string> json_number(std::string_view s, PlainKind kind) {
+  if (kind == PlainKind::Int) {
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'o' || s[1] == 'x')) {
+      std::uint64_t v = 0;
+      const int base = s[1] == 'o' ? 8 : 16;
+      const auto [end, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), v, base);
+      if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+      return fmt::format("{}", v);
+    }
+    const bool negative = s[0] == '-';
+    if (s[0] == '-' || s[0] == '+') s.remove_prefix(1);
+    while (s.size() > 1 && s[0] == '0') s.remove_prefix(1);
+    if (negative) {
+      std::int64_t v = 0;
+      const std::string text = "-" + std::string(s);
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+      return fmt::format("{}", v);
+    }
+    std::uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+    return fmt::format("{}", v);
+  }
+  if (kind == PlainKind::Float) {
+    if (is_special_float(s) || is_nan(s)) return std::nullopt;
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return format_double(v);
+  }
+  return std::nullopt;
+}
+
+bool plain_safe(std::string_view s) noexcept {
+  if (s.empty() || resolve_plain(s) != PlainKind::String) return false;
+  // Starting with a letter, digit, '/' or '_' rules out every indicator, quote, blank and
+  // the signs and dots of numbers.
+  const char first = s.front();
+  if (!is_alnum(first) && first != '/' && first != '_') return false;
+  if (s.back() == ' ' || s.back() == ':') return false;
+  // Words that YAML 1.1 readers take for booleans or null.
+  static constexpr std::array<std::string_view, 9> words{"y", "n", "yes", "no", "on", "off", "true", "false", "null"};
+  for (auto w : words)
+    if (iequals(s, w)) return false;
+  // Digits with separators read as numbers by YAML 1.1 readers: 0755, 1_000, 1:20, 0b101, 1e3.
+  if (is_digit(first) && all_of(s, [](char c) noexcept {
+        return is_hex(c) || c == '_' || c == ':' || c == '.' || c == 'x' || c == 'o' || c == 'b' || c == '+' ||
+               c == '-';
+      }))
+    return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    if (c >= 0x80) continue;  // UTF-8 text is written as is
+    if (s[i] == ':' && i + 1 < s.size() && s[i + 1] == ' ') return false;
+    if (s[i] == '#' && s[i - 1] == ' ') return false;
+    switch (s[i]) {
+      case '"':
+      case '\'':
+      case '\\':
+      case '`':
+      case '{':
+      case '}':
+      case '[':
+      case ']':
+      case ',':
+      case '!':
+      case '&':
+      case '*':
+      case '|':
+      case '>':
+      case '%':
+      case '@': return false;
+      default: break;
+    }
+  }
+  // U+0085, U+2028, U+2029 and a byte order mark are line breaks or invisible to readers.
+  if (s.find("\xc2\x85") != std::string_view::npos || s.find("\xe2\x80\xa8") != std::string_view::npos ||
+      s.find("\xe2\x80\xa9") != std::string_view::npos || s.find("\xef\xbb\xbf") != std::string_view::npos)
+    return false;
+  return true;
+}
+
+}  // namespace kube::yaml

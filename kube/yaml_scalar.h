@@ -1,0 +1,29 @@
+#pragma once
+
+// Scalar rules shared by the YAML writer and reader: how a plain scalar resolves under
+// the YAML 1.2 core schema, and which strings must not be written plain.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kube::yaml {
+
+enum class PlainKind { Null, Bool, Int, Float, String };
+
+// Kind of a plain (unquoted, untagged) scalar under the core schema.
+PlainKind resolve_plain(std::string_view text) noexcept;
+
+// JSON text of a plain scalar of kind Int or Float ("0x1F" → "31", "+.5" → "0.5",
+// "1e3" → "1000.0"); nullopt when JSON cannot hold it (.inf, .nan, out of range).
+std::optional<std::string> json_number(std::string_view text, PlainKind kind);
+
+// JSON text of a double as the writer and reader both format it: shortest round-trip
+// digits, with ".0" added when the text would otherwise read as an integer.
+std::string format_double(double value);
+
+// True when `text` may be written as a plain scalar and be read back as this same string
+// by a YAML 1.2 reader and by YAML 1.1 readers (yes/no/on/off, octal, sexagesimal).
+bool plain_safe(std::string_view text) noexcept;
+
+}  // namespace kube::yaml

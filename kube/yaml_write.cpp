@@ -1,0 +1,232 @@
+// The YAML text is laid out here rather than by libfyaml's emitter: the emitter of
+// libfyaml 0.7 drops leading and trailing blanks of quoted scalars, which would change
+// the data the user saves back. The layout is plain block style, two spaces per level,
+// sequences at the indentation of their key, as kubectl writes it.
+
+#include <algorithm>
+#include <vector>
+
+#include "kube/yaml.h"
+#include "kube/yaml_scalar.h"
+
+namespace kube::yaml {
+
+namespace {
+
+bool has_unicode_break(std::string_view s) noexcept {
+  return s.find("\xc2\x85") != std::string_view::npos || s.find("\xe2\x80\xa8") != std::string_view::npos ||
+         s.find("\xe2\x80\xa9") != std::string_view::npos || s.find("\xef\xbb\xbf") != std::string_view::npos;
+}
+
+// Multi-line text that a literal block keeps byte for byte.
+bool literal_safe(std::string_view s) noexcept {
+  if (s.find('\n') == std::string_view::npos || s.front() == ' ' || s.front() == '\n' || s.front() == '\t')
+    return false;
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7f) return false;
+  }
+  // Blanks at a line end are kept only inside quotes.
+  if (s.find(" \n") != std::string_view::npos || s.find("\t\n") != std::string_view::npos || s.back() == ' ' ||
+      s.back() == '\t')
+    return false;
+  return !has_unicode_break(s);
+}
+
+void append_double_quoted(std::string& out, std::string_view s) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  out += '"';
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\r': out += "\\r"; continue;
+      default: break;
+    }
+    if (u < 0x20 || u == 0x7f) {
+      out += "\\x";
+      out += hex[u >> 4];
+      out += hex[u & 0xf];
+    } else if (s.substr(i, 2) == "\xc2\x85") {
+      out += "\\N";
+      ++i;
+    } else if (s.substr(i, 3) == "\xe2\x80\xa8") {
+      out += "\\L";
+      i += 2;
+    } else if (s.substr(i, 3) == "\xe2\x80\xa9") {
+      out += "\\P";
+      i += 2;
+    } else if (s.substr(i, 3) == "\xef\xbb\xbf") {
+      out += "\\uFEFF";
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+class Writer {
+ public:
+  std::string run(const Value& value, Form form) {
+    if (value.is_object() && value.size() > 0 && form != Form::Metadata)
+      top(value, form);
+    else
+      node(value, 0, Context::Top);
+    return std::move(out_);
+  }
+
+ private:
+  // Where a node starts: alone at the top, after "key:", or after "- ".
+  enum class Context { Top, MapValue, SeqItem };
+
+  void indent(std::size_t n) { out_.append(n, ' '); }
+
+  // Implicit keys may not be longer than 1024 characters; longer ones take the explicit form.
+  void key(std::string_view k, std::size_t level) {
+    if (plain_safe(k) && k.size() <= 1000) {
+      out_ += k;
+    } else if (k.size() <= 1000) {
+      append_double_quoted(out_, k);
+    } else {
+      out_ += "? ";
+      append_double_quoted(out_, k);
+      out_ += '\n';
+      indent(level);
+    }
+    out_ += ':';
+  }
+
+  void string(std::string_view s, std::size_t level, Context context) {
+    if (context != Context::Top) out_ += ' ';
+    if (plain_safe(s)) {
+      out_ += s;
+    } else if (literal_safe(s)) {
+      const auto body = s.substr(0, s.find_last_not_of('\n') + 1);
+      const auto trailing = s.size() - body.size();
+      out_ += trailing == 0 ? "|-" : trailing == 1 ? "|" : "|+";
+      // Continuation lines of a sequence item sit two columns in; the block one level further.
+      const std::size_t block = level + 2;
+      std::size_t start = 0;
+      while (start <= s.size()) {
+        const auto end = s.find('\n', start);
+        const auto line = s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end == std::string_view::npos && line.empty()) break;
+        out_ += '\n';
+        if (!line.empty()) {
+          indent(block);
+          out_ += line;
+        }
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+      }
+    } else {
+      append_double_quoted(out_, s);
+    }
+    out_ += '\n';
+  }
+
+  void scalar(std::string_view text, Context context) {
+    if (context != Context::Top) out_ += ' ';
+    out_ += text;
+    out_ += '\n';
+  }
+
+  // The members of a non-empty mapping, the first written where the cursor stands.
+  void members(const std::vector<Member>& list, std::size_t level, bool first_inline) {
+    bool first = true;
+    for (const auto& m : list) {
+      if (!(first && first_inline)) indent(level);
+      first = false;
+      key(m.key, level);
+      node(m.value, level, Context::MapValue);
+    }
+  }
+
+  static std::vector<Member> sorted(const Value& value, std::string_view skip = {}) {
+    std::vector<Member> list;
+    list.reserve(value.size());
+    for (const auto& m : value.members())
+      if (skip.empty() || m.key != skip) list.push_back(m);
+    std::stable_sort(list.begin(), list.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+    return list;
+  }
+
+  void mapping(const std::vector<Member>& list, std::size_t level, Context context) {
+    if (list.empty()) return scalar("{}", context);
+    switch (context) {
+      case Context::Top: members(list, level, false); break;
+      case Context::MapValue:
+        out_ += '\n';
+        members(list, level + 2, false);
+        break;
+      case Context::SeqItem:
+        out_ += ' ';
+        members(list, level + 2, true);
+        break;
+    }
+  }
+
+  // `level` is the indentation of the line that holds the node's key or dash.
+  void node(const Value& value, std::size_t level, Context context) {
+    switch (value.type()) {
+      case JsonType::Absent:
+      case JsonType::Null: return scalar("null", context);
+      case JsonType::Bool: return scalar(*value.boolean() ? "true" : "false", context);
+      case JsonType::Int:
+      case JsonType::UInt: return scalar(value.to_json(), context);
+      case JsonType::Double: return scalar(format_double(*value.number()), context);
+      case JsonType::String: return string(*value.string(), level, context);
+      case JsonType::Object: return mapping(sorted(value), level, context);
+      case JsonType::Array: {
+        if (value.size() == 0) return scalar("[]", context);
+        // Items of a mapping's sequence sit at the key's indentation; nested ones go in.
+        std::size_t item_level = level;
+        bool first_inline = false;
+        if (context == Context::SeqItem) {
+          item_level = level + 2;
+          first_inline = true;
+          out_ += ' ';
+        } else if (context == Context::MapValue) {
+          out_ += '\n';
+        }
+        for (const auto& item : value.items()) {
+          if (!first_inline) indent(item_level);
+          first_inline = false;
+          out_ += '-';
+          node(item, item_level, Context::SeqItem);
+        }
+        return;
+      }
+    }
+  }
+
+  void field(std::string_view k, const Value& v) {
+    key(k, 0);
+    if (k == "metadata" && v.is_object())
+      mapping(sorted(v, "managedFields"), 0, Context::MapValue);
+    else
+      node(v, 0, Context::MapValue);
+  }
+
+  void top(const Value& value, Form form) {
+    std::vector<std::string_view> first{"apiVersion", "kind"};
+    if (form == Form::CustomResource) first.push_back("metadata");
+    for (auto k : first)
+      if (const auto v = value[k]; v.exists()) field(k, v);
+    for (const auto& m : sorted(value))
+      if (std::find(first.begin(), first.end(), m.key) == first.end()) field(m.key, m.value);
+  }
+
+  std::string out_;
+};
+
+}  // namespace
+
+std::expected<std::string, YamlError> write(const Value& value, Form form) { return Writer().run(value, form); }
+
+}  // namespace kube::yaml

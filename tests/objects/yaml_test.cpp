@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "kube/object.h"
+#include "kube/yaml.h"
+
+namespace {
+
+kube::Object parse(std::string_view json) {
+  auto object = kube::Object::parse(json);
+  EXPECT_TRUE(object.has_value()) << json;
+  return object ? *object : kube::Object{};
+}
+
+// Writes `json` as YAML and reads it back; the result must be the same JSON value.
+void expect_round_trip(std::string_view json, kube::yaml::Form form = kube::yaml::Form::Metadata) {
+  const auto object = parse(json);
+  const auto yaml = kube::yaml::write(object.value(), form);
+  ASSERT_TRUE(yaml.has_value()) << yaml.error().message;
+  const auto back = kube::yaml::to_json(*yaml);
+  ASSERT_TRUE(back.has_value()) << back.error().message << "\n" << *yaml;
+  EXPECT_EQ(parse(*back).value(), object.value()) << *yaml << "\n" << *back;
+}
+
+TEST(Yaml, TrickyScalarsRoundTrip) {
+  // Each string would read back as another type, or not at all, if it were written plain.
+  const std::string_view strings[] = {
+      "true", "True", "yes", "no", "on", "OFF", "y", "n", "null", "Null", "~", "", " ", "0755", "0o17", "0x1F",
+      "1e3", "1.5", ".5", "-1", "+1", "1_000", "1:20", ".inf", "-.inf", ".nan", " leading", "trailing ",
+      "multi\nline", "multi\nline\n", "multi\nline\n\n", "\nfirst empty", "  indented\nsecond", "tab\there",
+      "a: b", "a #b", "#comment", "- item", "? key", "[x]", "{x}", "*alias", "&anchor", "!tag", "%dir", "@at",
+      "`tick`", "'single'", "\"double\"", "back\\slash", "cr\rlf", "nul\x01", "uni\u00e9", "line\u2028sep",
+      "trailing line \nx", "key:", "--- ", "...", "=", "<<", "0b101", "1.", "100m", "1Gi", "nginx:1.25"};
+  for (auto s : strings) {
+    SCOPED_TRACE(s);
+    std::string json = "{\"metadata\":{\"labels\":{\"k\":";
+    kube::append_json_string(json, s);
+    json += "},\"annotations\":{";
+    kube::append_json_string(json, s);
+    json += ":\"as key\"}},\"data\":{\"v\":";
+    kube::append_json_string(json, s);
+    json += "},\"spec\":{\"ports\":[{\"port\":8080,\"targetPort\":";
+    kube::append_json_string(json, s);
+    json += "}]}}";
+    expect_round_trip(json);
+  }
+}
+
+TEST(Yaml, NumbersAndStructuresRoundTrip) {
+  const std::string_view cases[] = {
+      R"({"i":0,"n":-9223372036854775808,"u":18446744073709551615,"d":1.5,"e":1e300,"w":1.0,"z":-0.0})",
+      R"({"t":true,"f":false,"nil":null,"empty":{},"none":[],"nested":[[1,[2]],{"a":[{}]}]})",
+      R"({"port":80,"targetPort":"http","intOrString":"80"})",
+      R"([1,"two",{"three":3}])",
+      R"("just a string")",
+  };
+  for (auto json : cases) {
+    SCOPED_TRACE(json);
+    expect_round_trip(json);
+  }
+  // Keys beyond the 1024 characters of an implicit key.
+  std::string json = "{\"" + std::string(2000, 'k') + "\":{\"" + std::string(1500, 'q') + "\":[1]}}";
+  expect_round_trip(json);
+}
+
+TEST(Yaml, ObjectFormsOrderKeysAndDropManagedFields) {
+  const auto object = parse(R"({"status":{"b":1,"a":2},"metadata":{"uid":"u","name":"cm","managedFields":[{"manager":"m"}]},
+                                "kind":"ConfigMap","data":{"z":"1","a":"2"},"binaryData":{},"apiVersion":"v1","immutable":false})");
+  const auto yaml = kube::yaml::write(object.value(), kube::yaml::Form::Object);
+  ASSERT_TRUE(yaml.has_value());
+  EXPECT_EQ(*yaml,
+            "apiVersion: v1\nkind: ConfigMap\nbinaryData: {}\ndata:\n  a: \"2\"\n  z: \"1\"\nimmutable: false\n"
+            "metadata:\n  name: cm\n  uid: u\nstatus:\n  a: 2\n  b: 1\n");
+
+  const auto custom = parse(R"({"spec":{"b":1,"a":2},"metadata":{"name":"cr","managedFields":[]},"kind":"Foo","apiVersion":"x/v1","alpha":1})");
+  const auto cr_yaml = kube::yaml::write(custom.value(), kube::yaml::Form::CustomResource);
+  ASSERT_TRUE(cr_yaml.has_value());
+  EXPECT_EQ(*cr_yaml, "apiVersion: x/v1\nkind: Foo\nmetadata:\n  name: cr\nalpha: 1\nspec:\n  a: 2\n  b: 1\n");
+
+  const auto empty = parse("{}");
+  EXPECT_EQ(kube::yaml::write(empty.value(), kube::yaml::Form::Metadata).value_or("?"), "{}\n");
+}
+
+TEST(Yaml, ReaderUsesCoreSchema) {
+  struct Case {
+    std::string_view yaml;
+    std::string_view json;
+  };
+  const Case cases[] = {
+      {"a: yes\nb: on\nc: 0755\nd: 0o17\ne: 0x1F\nf: 1e3\ng: ~\nh: \"true\"\ni: 'x'\n",
+       R"({"a":"yes","b":"on","c":755,"d":15,"e":31,"f":1000.0,"g":null,"h":"true","i":"x"})"},
+      {"a: !!str 12\nb: !!float 3\nc: !!int \"7\"\n", R"({"a":"12","b":3.0,"c":7})"},
+      {"base: &b {x: 1}\nuse: *b\nlist: [*b, *b]\n", R"({"base":{"x":1},"use":{"x":1},"list":[{"x":1},{"x":1}]})"},
+      {"k: |\n  line1\n  line2\n", R"({"k":"line1\nline2\n"})"},
+      {"k: >-\n  folded\n  text\n", R"({"k":"folded text"})"},
+      {"1: one\ntrue: t\n", R"({"1":"one","true":"t"})"},
+      {"", "null"},
+      {"# only a comment\n", "null"},
+      {"- 1\n- -2\n- +3\n- 1.5e-3\n", R"([1,-2,3,0.0015])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaml);
+    const auto json = kube::yaml::to_json(c.yaml);
+    ASSERT_TRUE(json.has_value()) << json.error().message;
+    EXPECT_EQ(parse(*json).value(), parse(c.json).value()) << *json;
+  }
+}
+
+TEST(Yaml, ReaderRefusesWhatJsonCannotHold) {
+  const std::string_view cases[] = {
+      "a: 1\na: 2\n",            // duplicate key
+      "? [a]\n: 1\n",            // non-scalar key
+      "a: .inf\n",               // no JSON number
+      "a: .nan\n",
+      "a: !custom x\n",          // unknown tag
+      "a: *missing\n",           // unknown alias
+      "a: 1\n---\nb: 2\n",       // two documents
+      "a: [1, 2\n",              // syntax error
+      "a: b: c\n",
+      "a: 99999999999999999999999\n",  // out of range integer
+  };
+  for (auto yaml : cases) {
+    SCOPED_TRACE(yaml);
+    const auto json = kube::yaml::to_json(yaml);
+    EXPECT_FALSE(json.has_value()) << *json;
+    if (!json) {
+      EXPECT_FALSE(json.error().message.empty());
+    }
+  }
+}
+
+TEST(Yaml, AliasExpansionIsBounded) {
+  // Each level doubles the text: 2^40 copies if nothing stopped it.
+  std::string yaml = "a0: &a0 [\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"]\n";
+  for (int i = 1; i <= 40; ++i) yaml += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [*a" +
+                                        std::to_string(i - 1) + ", *a" + std::to_string(i - 1) + "]\n";
+  const auto json = kube::yaml::to_json(yaml);
+  ASSERT_FALSE(json.has_value());
+  EXPECT_NE(json.error().message.find("size limit"), std::string::npos);
+}
+
+}  // namespace
