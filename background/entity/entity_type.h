@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <span>
@@ -23,9 +24,15 @@
 #include "background/entity/label_selector.h"
 #include "background/entity/watcher_config.h"
 
+namespace kube {
+class Value;  // kube/object_value.h
+}
+
 namespace entity {
 
 struct EntityId;  // background/entity/entity_id.h
+class Entity;     // background/entity/entity.h
+struct SkipConvertError;
 
 // Payload shapes shared by many alternatives. The index makes each alternative its own type
 // and equals its position in EntityType's variant.
@@ -278,6 +285,10 @@ class EntityType {
   std::optional<std::array<EntityType, 2>> is_combined() const;
   // The value that lists the events of the object this value names.
   std::optional<EntityType> to_event_type() const;
+
+  // One received object (a list item or a watch event's object) as this value holds it
+  // (background/entity/convert.cpp).
+  std::expected<Entity, SkipConvertError> convert(const kube::Value& object) const;
 
   ApiResource kube_api_resource() const;
   WatcherConfig watcher_config() const;
