@@ -1,0 +1,112 @@
+#include "kube/api_error.h"
+
+#include <simdjson.h>
+
+#include <fmt/format.h>
+
+namespace kube {
+namespace {
+
+constexpr std::size_t MAX_MESSAGE = 4096;
+
+std::string bounded(std::string_view text) {
+  if (text.size() <= MAX_MESSAGE) {
+    return std::string(text);
+  }
+  return std::string(text.substr(0, MAX_MESSAGE)) + "…";
+}
+
+template <typename T, typename Result>
+T or_default(Result&& result) {
+  T value{};
+  if (std::forward<Result>(result).get(value) != simdjson::SUCCESS) {
+    return T{};
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string_view error_kind_name(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::Connect:
+      return "Connect";
+    case ErrorKind::Tls:
+      return "Tls";
+    case ErrorKind::Proxy:
+      return "Proxy";
+    case ErrorKind::Timeout:
+      return "Timeout";
+    case ErrorKind::Credentials:
+      return "Credentials";
+    case ErrorKind::Status:
+      return "Status";
+    case ErrorKind::Protocol:
+      return "Protocol";
+  }
+  return "Unknown";
+}
+
+std::string ApiError::text() const {
+  if (kind != ErrorKind::Status) {
+    return message;
+  }
+  if (message.empty()) {
+    return fmt::format("{} ({})", reason, code);
+  }
+  return fmt::format("{} ({}): {}", reason, code, message);
+}
+
+std::string ApiError::debug_text() const {
+  return fmt::format("ApiError {{ kind: {}, code: {}, reason: \"{}\", message: \"{}\" }}", error_kind_name(kind),
+                     code, reason, message);
+}
+
+ApiError status_error(int http_code, std::string_view http_reason, std::string_view body) {
+  ApiError error{ErrorKind::Status, http_code, std::string(http_reason), {}};
+  simdjson::ondemand::parser parser;
+  const simdjson::padded_string padded(body);
+  simdjson::ondemand::document document;
+  if (parser.iterate(padded).get(document) == simdjson::SUCCESS) {
+    simdjson::ondemand::object object;
+    if (document.get_object().get(object) == simdjson::SUCCESS) {
+      std::string_view kind;
+      std::string_view reason;
+      std::string_view message;
+      int64_t code = 0;
+      bool is_status = false;
+      for (auto field : object) {
+        std::string_view key;
+        if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
+          break;
+        }
+        if (key == "kind" && field.value().get_string().get(kind) == simdjson::SUCCESS) {
+          is_status = kind == "Status";
+        } else if (key == "reason") {
+          reason = or_default<std::string_view>(field.value().get_string());
+        } else if (key == "message") {
+          message = or_default<std::string_view>(field.value().get_string());
+        } else if (key == "code") {
+          code = or_default<int64_t>(field.value().get_int64());
+        }
+      }
+      if (is_status) {
+        if (!reason.empty()) {
+          error.reason = bounded(reason);
+        }
+        error.message = bounded(message);
+        if (code >= 100 && code <= 599) {
+          error.code = static_cast<int>(code);
+        }
+        return error;
+      }
+    }
+  }
+  if (error.reason.empty()) {
+    error.reason = "Error";
+  }
+  error.message = fmt::format("the server answered {} without a Status", http_code);
+  return error;
+}
+
+}  // namespace kube

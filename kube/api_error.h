@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kube {
+
+enum class ErrorKind {
+  Connect,      // name lookup, TCP connect, a dropped connection
+  Tls,          // handshake or certificate verification
+  Proxy,        // the proxy refused or broke the tunnel
+  Timeout,      // connect or read time-out
+  Credentials,  // token file or exec plugin failed
+  Status,       // the API server answered with an error status
+  Protocol,     // an answer we cannot read
+};
+
+// A failed request. For ErrorKind::Status, `code`, `reason` and `message` come from the
+// server's Status object (or its HTTP status line when the body is not one). No field ever
+// holds a token, key, password or exec plugin output.
+struct ApiError {
+  ErrorKind kind = ErrorKind::Protocol;
+  int code = 0;
+  std::string reason;
+  std::string message;
+
+  // Display text: "NotFound (404): pods \"x\" not found" or the transport failure's message.
+  std::string text() const;
+  // Every field, for log lines.
+  std::string debug_text() const;
+};
+
+std::string_view error_kind_name(ErrorKind kind);
+
+// The error of a non-success answer, read from its body when it is a Status object.
+ApiError status_error(int http_code, std::string_view http_reason, std::string_view body);
+
+}  // namespace kube

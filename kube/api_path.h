@@ -1,0 +1,66 @@
+#pragma once
+
+// API paths and query strings. Names and selectors are percent-encoded, so no outside text
+// can change the path or add a query parameter.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kube {
+
+// A resource type: group "" is the core group.
+struct ApiResource {
+  std::string group;
+  std::string version;
+  std::string plural;
+};
+
+// "/api/v1/namespaces/ns/pods"; cluster-wide when `namespace_name` is empty.
+std::string collection_path(const ApiResource& resource, std::string_view namespace_name);
+
+// "/apis/apps/v1/namespaces/ns/deployments/web/scale"; `subresource` may be empty.
+std::string object_path(const ApiResource& resource, std::string_view namespace_name, std::string_view name,
+                        std::string_view subresource = {});
+
+enum class VersionMatch { NotOlderThan, Exact };
+
+struct ListParams {
+  std::optional<std::string> label_selector;
+  std::optional<std::string> field_selector;
+  std::optional<std::uint32_t> timeout_seconds;
+  std::optional<std::uint32_t> limit;
+  std::optional<std::string> continue_token;
+  std::optional<std::string> resource_version;
+  std::optional<VersionMatch> resource_version_match;
+};
+
+struct WatchParams {
+  std::optional<std::string> label_selector;
+  std::optional<std::string> field_selector;
+  std::optional<std::string> resource_version;
+  std::optional<std::uint32_t> timeout_seconds;
+  bool allow_bookmarks = true;
+};
+
+struct LogParams {
+  std::string container;
+  bool follow = false;
+  std::optional<std::int64_t> tail_lines;
+  bool timestamps = false;
+  bool previous = false;
+};
+
+struct DeleteParams {
+  std::optional<std::int64_t> grace_period_seconds;
+  std::optional<std::string> propagation_policy;  // "Foreground", "Background", "Orphan"
+};
+
+std::string list_query(const ListParams& params);
+std::string watch_query(const WatchParams& params);
+std::string log_query(const LogParams& params);
+std::string delete_query(const DeleteParams& params);
+std::string apply_query(std::string_view field_manager, bool force);
+
+}  // namespace kube

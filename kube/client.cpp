@@ -1,0 +1,191 @@
+#include "kube/client.h"
+
+#include <mutex>
+#include <set>
+
+#include <boost/beast/http/verb.hpp>
+#include <fmt/format.h>
+
+#include "kube/detail/http.h"
+#include "kube/detail/tls.h"
+#include "log/log.h"
+
+namespace kube {
+namespace {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+constexpr std::string_view LOG_TARGET = "kube::client";
+
+void warn_insecure_once(const std::string& context) {
+  static std::mutex mutex;
+  static std::set<std::string> warned;
+  const std::lock_guard lock(mutex);
+  if (warned.insert(context).second) {
+    TLOG_WARN("TLS verification is off for context \"{}\" (insecure-skip-tls-verify)", context);
+  }
+}
+
+}  // namespace
+
+struct LineStream::State {
+  State(std::shared_ptr<detail::ClientState> client_state, std::unique_ptr<detail::Exchange> open_exchange,
+        std::chrono::milliseconds idle, std::size_t line_limit, bool cut)
+      : client(std::move(client_state)),
+        exchange(std::move(open_exchange)),
+        idle_timeout(idle),
+        max_line(line_limit),
+        cut_long_lines(cut) {}
+
+  std::shared_ptr<detail::ClientState> client;
+  std::unique_ptr<detail::Exchange> exchange;
+  std::chrono::milliseconds idle_timeout;
+  std::size_t max_line;
+  bool cut_long_lines;
+  std::string pending;  // bytes received after the last returned line
+  std::size_t consumed = 0;
+  std::string line;
+  bool skipping = false;  // the rest of a line that was cut
+  bool ended = false;
+};
+
+LineStream::LineStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
+LineStream::LineStream(LineStream&&) noexcept = default;
+LineStream& LineStream::operator=(LineStream&&) noexcept = default;
+LineStream::~LineStream() = default;
+
+asio::awaitable<std::expected<std::optional<std::string_view>, ApiError>> LineStream::next_line() {
+  State& s = *state_;
+  bool& skipping = s.skipping;
+  for (;;) {
+    const auto newline = s.pending.find('\n', s.consumed);
+    if (newline != std::string::npos) {
+      std::string_view text(s.pending.data() + s.consumed, newline - s.consumed);
+      s.consumed = newline + 1;
+      if (skipping) {
+        skipping = false;
+        continue;
+      }
+      if (!text.empty() && text.back() == '\r') {
+        text.remove_suffix(1);
+      }
+      if (text.size() > s.max_line) {
+        text = text.substr(0, s.max_line);
+      }
+      s.line.assign(text);
+      co_return std::optional<std::string_view>(s.line);
+    }
+    if (s.pending.size() - s.consumed > s.max_line) {
+      if (!s.cut_long_lines) {
+        co_return std::unexpected(ApiError{ErrorKind::Protocol, 0, {}, "a streamed line is longer than the client accepts"});
+      }
+      if (!skipping) {
+        s.line.assign(s.pending, s.consumed, s.max_line);
+        s.pending.clear();
+        s.consumed = 0;
+        skipping = true;
+        co_return std::optional<std::string_view>(s.line);
+      }
+      s.pending.clear();
+      s.consumed = 0;
+    }
+    if (s.ended) {
+      if (s.consumed < s.pending.size() && !skipping) {
+        s.line.assign(s.pending, s.consumed);
+        s.pending.clear();
+        s.consumed = 0;
+        co_return std::optional<std::string_view>(s.line);
+      }
+      co_return std::optional<std::string_view>{};
+    }
+    if (s.consumed > 0) {
+      s.pending.erase(0, s.consumed);
+      s.consumed = 0;
+    }
+    auto got = co_await detail::read_body_some(*s.exchange, s.idle_timeout, *s.client);
+    if (!got) {
+      co_return std::unexpected(got.error());
+    }
+    if (*got == 0) {
+      s.ended = true;
+    } else {
+      s.pending.append(s.exchange->chunk.data(), *got);
+    }
+  }
+}
+
+Client::Client(std::shared_ptr<detail::ClientState> state) : state_(std::move(state)) {}
+
+std::expected<Client, ClientError> Client::create(asio::io_context& io, ClientConfig config, ClientOptions options) {
+  auto tls = detail::make_tls_context(config);
+  if (!tls) {
+    return std::unexpected(ClientError{fmt::format("context \"{}\": {}", config.context_name, tls.error())});
+  }
+  if (config.insecure_skip_tls_verify) {
+    warn_insecure_once(config.context_name);
+  }
+  return Client(std::make_shared<detail::ClientState>(io, std::move(config), options, std::move(*tls)));
+}
+
+const std::string& Client::default_namespace() const { return state_->config.default_namespace; }
+const std::string& Client::context_name() const { return state_->config.context_name; }
+
+asio::awaitable<Client::Result> Client::get(std::string path) {
+  co_return co_await detail::perform(state_, detail::Request{http::verb::get, std::move(path), {}, {}});
+}
+
+asio::awaitable<Client::Result> Client::list(std::string path, ListParams params) {
+  co_return co_await detail::perform(state_, detail::Request{http::verb::get, path + list_query(params), {}, {}});
+}
+
+asio::awaitable<Client::Result> Client::create(std::string collection, std::string json) {
+  co_return co_await detail::perform(
+      state_, detail::Request{http::verb::post, std::move(collection), "application/json", std::move(json)});
+}
+
+asio::awaitable<Client::Result> Client::remove(std::string path, DeleteParams params) {
+  co_return co_await detail::perform(state_, detail::Request{http::verb::delete_, path + delete_query(params), {}, {}});
+}
+
+asio::awaitable<Client::Result> Client::merge_patch(std::string path, std::string json) {
+  co_return co_await detail::perform(
+      state_, detail::Request{http::verb::patch, std::move(path), "application/merge-patch+json", std::move(json)});
+}
+
+asio::awaitable<Client::Result> Client::apply(std::string path, std::string json, std::string field_manager,
+                                              bool force) {
+  co_return co_await detail::perform(state_, detail::Request{http::verb::patch, path + apply_query(field_manager, force),
+                                                             "application/apply-patch+yaml", std::move(json)});
+}
+
+asio::awaitable<Client::Result> Client::scale(std::string object, std::int64_t replicas) {
+  co_return co_await merge_patch(object + "/scale", fmt::format(R"({{"spec":{{"replicas":{}}}}})", replicas));
+}
+
+asio::awaitable<std::expected<LineStream, ApiError>> Client::watch(std::string collection, WatchParams params,
+                                                                   std::chrono::milliseconds idle_timeout) {
+  auto exchange = co_await detail::open_stream(
+      state_, detail::Request{http::verb::get, collection + watch_query(params), {}, {}});
+  if (!exchange) {
+    co_return std::unexpected(exchange.error());
+  }
+  auto state = std::make_unique<LineStream::State>(
+      state_, std::move(*exchange), idle_timeout, state_->options.max_body_bytes, false);
+  co_return LineStream(std::move(state));
+}
+
+asio::awaitable<std::expected<LineStream, ApiError>> Client::logs(std::string namespace_name, std::string pod,
+                                                                  LogParams params, std::size_t max_line_bytes) {
+  const std::string path = object_path(ApiResource{"", "v1", "pods"}, namespace_name, pod, "log") + log_query(params);
+  auto exchange = co_await detail::open_stream(state_, detail::Request{http::verb::get, path, {}, {}});
+  if (!exchange) {
+    co_return std::unexpected(exchange.error());
+  }
+  // A followed log may stay silent for hours: no idle limit.
+  const auto idle = params.follow ? std::chrono::milliseconds(std::chrono::hours(24 * 365)) : state_->options.read_timeout;
+  auto state = std::make_unique<LineStream::State>(
+      state_, std::move(*exchange), idle, max_line_bytes, true);
+  co_return LineStream(std::move(state));
+}
+
+}  // namespace kube
