@@ -1,0 +1,318 @@
+#pragma once
+
+#include <algorithm>
+#include <boost/uuid/uuid.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "background/entity/entity_type.h"
+#include "background/row_set/cell_view.h"
+#include "background/row_set/column.h"
+#include "background/row_set/drop_log.h"
+#include "background/row_set/row_change.h"
+#include "background/row_set/row_data.h"
+#include "background/row_set/row_traits.h"
+#include "background/row_set/uuid_text.h"
+
+namespace row_set {
+
+template <class E>
+class BasicDataRowsMerger;
+
+// The key under which metrics meet their row: namespace and name (an absent namespace counts as empty).
+inline std::string join_key(const std::optional<std::string>& namespace_, const std::string& name) {
+  std::string key = namespace_.value_or(std::string{});
+  key.push_back('\0');
+  key += name;
+  return key;
+}
+
+// The sorted row table of one kind. Rows are ordered stably by the sort text of their cell in the sort
+// column; each row caches that text and a tie-break number, so a push or delete finds its place by
+// binary search instead of sorting the table again.
+template <class E>
+class BasicDataRows {
+ public:
+  using RowData = BasicRowData<E>;
+
+  BasicDataRows(entity::EntityType entity_type, std::vector<Column> columns)
+      : columns_(std::move(columns)), entity_type_(std::move(entity_type)) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) column_index_.emplace(columns_[i].name, i);
+    sort_pos_ = pos(sort_column_);
+  }
+
+  entity::EntityType entity_type() const { return entity_type_; }
+  std::vector<Column> get_columns() const { return columns_; }
+  const std::string& sort_column() const { return sort_column_; }
+  bool ascending() const { return ascending_; }
+  std::size_t size() const { return order_.size(); }
+
+  std::optional<E> get_raw_by_id(const boost::uuids::uuid& id) const {
+    const auto slot = slot_of(uuid_text(id));
+    if (!slot) return std::nullopt;
+    return entry(*slot).row.raw;
+  }
+
+  std::optional<E> get_raw_by_name(std::string_view name) const {
+    for (const auto slot : order_) {
+      if (entry(slot).row.meta.name == name) return entry(slot).row.raw;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<RowData> get_rows_by_index(std::size_t index) const {
+    if (index >= order_.size()) return std::nullopt;
+    return entry(order_[index]).row;
+  }
+
+  std::optional<CellView> get(std::size_t index, std::string_view column) const {
+    const auto column_pos = pos(column);
+    if (index >= order_.size() || !column_pos) return std::nullopt;
+    return entry(order_[index]).row.get(*column_pos);
+  }
+
+  std::optional<std::size_t> pos(std::string_view column) const {
+    const auto found = column_index_.find(column);
+    if (found == column_index_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  // Inserts or replaces the object's row by uid: Inserted or Updated with the position after the
+  // sort, or Unchanged when the row already holds an equal object.
+  RowChange push(E entity) { return push_entry(std::move(entity), std::nullopt).change; }
+
+  // Removes the object's row; the others keep their order.
+  RowChange delete_(const E& entity) {
+    const auto slot = slot_of(RowTraits<E>::key(entity).uid);
+    if (!slot) return RowChange::Unchanged{};
+    const auto position = position_of(*slot);
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
+    release(*slot);
+    return RowChange::Deleted{position};
+  }
+
+  // Sorts by the column's sort text in that direction; equal texts keep their previous order. A
+  // column the table does not have keeps the present order.
+  void sort_by(std::string column, bool ascending) {
+    sort_column_ = std::move(column);
+    ascending_ = ascending;
+    sort_pos_ = pos(sort_column_);
+    for (const auto slot : order_) {
+      auto& row_entry = entry(slot);
+      row_entry.key = sort_key(row_entry.row);
+    }
+    std::stable_sort(order_.begin(), order_.end(), [this](Slot a, Slot b) {
+      const auto& key_a = entry(a).key;
+      const auto& key_b = entry(b).key;
+      return ascending_ ? key_a < key_b : key_b < key_a;
+    });
+    for (std::size_t i = 0; i < order_.size(); ++i) entry(order_[i]).seq = static_cast<std::int64_t>(i);
+    low_seq_ = 0;
+    high_seq_ = static_cast<std::int64_t>(order_.size());
+  }
+
+  std::vector<RowData> get_rows() const {
+    std::vector<RowData> rows;
+    rows.reserve(order_.size());
+    for (const auto slot : order_) rows.push_back(entry(slot).row);
+    return rows;
+  }
+
+  // Removes the rows of a namespace; rows without a namespace stay.
+  std::size_t remove_namespace(std::string_view namespace_) {
+    return remove_if([&](const RowData& row, std::uint64_t) { return row.meta.namespace_ == namespace_; });
+  }
+
+ private:
+  friend class BasicDataRowsMerger<E>;
+
+  using Slot = std::uint32_t;
+
+  struct Entry {
+    RowData row;
+    std::string uid;
+    std::string key;         // sort text of the cell in the sort column
+    std::int64_t seq = 0;    // order among equal sort texts
+    std::uint64_t seen = 0;  // listing generation in which the object was last pushed
+  };
+
+  struct Pushed {
+    RowChange change;
+    Slot slot = 0;
+  };
+
+  Entry& entry(Slot slot) { return *slots_[slot]; }
+  const Entry& entry(Slot slot) const { return *slots_[slot]; }
+
+  std::string sort_key(const RowData& row) const {
+    // A row without a cell in the sort column sorts as the empty text.
+    if (!sort_pos_ || *sort_pos_ >= row.cells.size()) return {};
+    return row.cells[*sort_pos_].val();
+  }
+
+  bool before(Slot a, Slot b) const {
+    const auto& entry_a = entry(a);
+    const auto& entry_b = entry(b);
+    if (entry_a.key != entry_b.key) return ascending_ ? entry_a.key < entry_b.key : entry_b.key < entry_a.key;
+    return entry_a.seq < entry_b.seq;
+  }
+
+  template <class Range>
+  std::size_t lower_bound_in(const Range& range, Slot slot) const {
+    const auto found =
+        std::lower_bound(range.begin(), range.end(), slot, [this](Slot a, Slot b) { return before(a, b); });
+    return static_cast<std::size_t>(found - range.begin());
+  }
+
+  std::size_t position_of(Slot slot) const { return lower_bound_in(order_, slot); }
+
+  std::optional<Slot> slot_of(const std::string& uid) const {
+    const auto found = by_uid_.find(uid);
+    if (found == by_uid_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  // The first row, in display order, of a namespace and name.
+  std::optional<Slot> first_slot_with(const std::string& key) const {
+    std::optional<Slot> first;
+    const auto [begin, end] = by_join_key_.equal_range(key);
+    for (auto it = begin; it != end; ++it) {
+      if (!first || before(it->second, *first)) first = it->second;
+    }
+    return first;
+  }
+
+  Slot allocate(Entry row_entry) {
+    Slot slot;
+    if (free_slots_.empty()) {
+      slot = static_cast<Slot>(slots_.size());
+      slots_.emplace_back(std::move(row_entry));
+    } else {
+      slot = free_slots_.back();
+      free_slots_.pop_back();
+      slots_[slot].emplace(std::move(row_entry));
+    }
+    by_uid_.emplace(entry(slot).uid, slot);
+    index_name(slot);
+    return slot;
+  }
+
+  void release(Slot slot) {
+    unindex_name(slot);
+    by_uid_.erase(entry(slot).uid);
+    slots_[slot].reset();
+    free_slots_.push_back(slot);
+  }
+
+  void index_name(Slot slot) {
+    const auto& meta = entry(slot).row.meta;
+    by_join_key_.emplace(join_key(meta.namespace_, meta.name), slot);
+  }
+
+  void unindex_name(Slot slot) {
+    const auto& meta = entry(slot).row.meta;
+    const auto [begin, end] = by_join_key_.equal_range(join_key(meta.namespace_, meta.name));
+    for (auto it = begin; it != end; ++it) {
+      if (it->second == slot) {
+        by_join_key_.erase(it);
+        return;
+      }
+    }
+  }
+
+  Pushed push_entry(E entity, std::optional<std::uint64_t> seen) {
+    auto key = RowTraits<E>::key(entity);
+    const auto existing = slot_of(key.uid);
+    if (!existing) {
+      Entry row_entry{RowData::from(entity), std::move(key.uid), {}, ++high_seq_, seen.value_or(0)};
+      row_entry.key = sort_key(row_entry.row);
+      const auto slot = allocate(std::move(row_entry));
+      const auto position = position_of(slot);
+      order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position), slot);
+      return {RowChange::Inserted{position}, slot};
+    }
+    const auto slot = *existing;
+    auto& row_entry = entry(slot);
+    if (seen) row_entry.seen = *seen;
+    if (RowTraits<E>::equal(row_entry.row.raw, entity)) return {RowChange::Unchanged{}, slot};
+
+    const auto from = position_of(slot);
+    unindex_name(slot);
+    row_entry.row = RowData::from(entity);
+    auto key_text = sort_key(row_entry.row);
+    if (key_text != row_entry.key) {
+      // A stable sort keeps the row on the side of its new equals it stood on before: ahead of
+      // them when its old text came first, behind them otherwise.
+      const bool ahead = ascending_ ? row_entry.key < key_text : key_text < row_entry.key;
+      row_entry.seq = ahead ? --low_seq_ : ++high_seq_;
+      row_entry.key = std::move(key_text);
+    }
+    index_name(slot);
+    return {RowChange::Updated{reposition(from), from}, slot};
+  }
+
+  // Moves the row at `from` to its place in the order; returns its new position.
+  std::size_t reposition(std::size_t from) {
+    const auto slot = order_[from];
+    const auto first = order_.begin();
+    if (from > 0 && before(slot, order_[from - 1])) {
+      const auto to = lower_bound_in(std::span<const Slot>(order_.data(), from), slot);
+      std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(from),
+                  first + static_cast<std::ptrdiff_t>(from + 1));
+      return to;
+    }
+    if (from + 1 < order_.size() && before(order_[from + 1], slot)) {
+      const auto tail = std::span<const Slot>(order_.data() + from + 1, order_.size() - from - 1);
+      const auto to = from + lower_bound_in(tail, slot);
+      std::rotate(first + static_cast<std::ptrdiff_t>(from), first + static_cast<std::ptrdiff_t>(from + 1),
+                  first + static_cast<std::ptrdiff_t>(to + 1));
+      return to;
+    }
+    return from;
+  }
+
+  // Removes every row the predicate selects (given the row and its listing generation), keeping the
+  // order of the rest; returns how many went.
+  template <class Pred>
+  std::size_t remove_if(Pred pred) {
+    std::size_t removed = 0;
+    std::vector<Slot> kept;
+    kept.reserve(order_.size());
+    for (const auto slot : order_) {
+      if (pred(std::as_const(entry(slot).row), entry(slot).seen)) {
+        release(slot);
+        ++removed;
+      } else {
+        kept.push_back(slot);
+      }
+    }
+    order_ = std::move(kept);
+    return removed;
+  }
+
+  std::vector<Column> columns_;
+  std::string sort_column_ = "name";
+  bool ascending_ = true;
+  entity::EntityType entity_type_;
+  std::map<std::string, std::size_t, std::less<>> column_index_;
+  std::optional<std::size_t> sort_pos_;
+
+  std::vector<std::optional<Entry>> slots_;
+  std::vector<Slot> free_slots_;
+  std::vector<Slot> order_;  // display order
+  std::unordered_map<std::string, Slot> by_uid_;
+  std::unordered_multimap<std::string, Slot> by_join_key_;
+  std::int64_t low_seq_ = 0;
+  std::int64_t high_seq_ = 0;
+  DropLog drop_log_;
+};
+
+}  // namespace row_set

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace row_set {
+
+template <class E>
+struct BasicRowData;
+
+// How a row table reads the objects it holds. Each entity type used with the row model specialises
+// `RowTraits<E>` with these static functions:
+//   ObjectKey key(const E&)                 uid, name and namespace of the object (empty texts when absent)
+//   bool equal(const E& stored, const E& pushed)
+//   BasicRowData<E> row(const E&)           the row of an object (`RowData::from`)
+//   MetricsRole metrics_role(const E&)
+//   E with_metrics(const E& object, const E* metrics)
+//       the object (whose role takes metrics) with its metrics replaced by a copy of `metrics`, or none
+template <class E>
+struct RowTraits;
+
+struct ObjectKey {
+  std::string uid;
+  std::string name;
+  std::optional<std::string> namespace_;
+};
+
+// The part an object plays in the metrics join.
+enum class MetricsRole {
+  None,
+  PodMetrics,       // a pod metrics record
+  NodeMetrics,      // a node metrics record
+  TakesPodMetrics,  // a pod row that shows pod metrics
+  TakesNodeMetrics  // a node row that shows node metrics
+};
+
+}  // namespace row_set
