@@ -142,7 +142,7 @@ TEST(QuantityTest, WholeCountsWithSuffixesMatchIntegerArithmetic) {
   };
   const Unit units[] = {{"", 1}, {"k", 1'000}, {"M", 1'000'000}, {"Ki", 1'024}, {"Mi", 1'048'576}, {"Gi", 1LL << 30}};
   for (int i = 0; i < 2'000; ++i) {
-    const std::int64_t n = static_cast<std::int64_t>(random() >> (random() % 64)) * (random() % 2 ? 1 : -1);
+    const std::int64_t n = static_cast<std::int64_t>(random() >> (1 + random() % 63)) * (random() % 2 ? 1 : -1);
     const Unit& unit = units[random() % std::size(units)];
     const std::string text = std::to_string(n) + unit.suffix;
     SCOPED_TRACE(text);
