@@ -1,0 +1,790 @@
+#include "api_server/api.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <regex>
+
+#include <boost/json.hpp>
+
+#include "api_server/ids.h"
+#include "api_server/patches.h"
+#include "api_server/time_text.h"
+#include "api_server/yaml_json.h"
+
+namespace test_api {
+namespace json = boost::json;
+namespace {
+
+using Query = std::map<std::string, std::string, std::less<>>;
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string percent_decode(std::string_view s, bool plus_is_space) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
+      i += 2;
+    } else if (plus_is_space && s[i] == '+') {
+      out += ' ';
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+Query parse_query(std::string_view q) {
+  Query out;
+  while (!q.empty()) {
+    const auto amp = q.find('&');
+    const std::string_view pair = q.substr(0, amp);
+    const auto eq = pair.find('=');
+    out[percent_decode(pair.substr(0, eq), true)] =
+        eq == std::string_view::npos ? std::string() : percent_decode(pair.substr(eq + 1), true);
+    if (amp == std::string_view::npos) break;
+    q.remove_prefix(amp + 1);
+  }
+  return out;
+}
+
+std::string param(const Query& q, std::string_view key) {
+  auto it = q.find(key);
+  return it == q.end() ? std::string() : it->second;
+}
+
+bool flag(const Query& q, std::string_view key) {
+  const std::string v = param(q, key);
+  return v == "true" || v == "1";
+}
+
+std::optional<std::int64_t> integer(std::string_view text) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+Response json_response(int status, std::string body) { return Response{status, "application/json", std::move(body)}; }
+
+Response text_response(int status, std::string body) { return Response{status, "text/plain; charset=utf-8", std::move(body)}; }
+
+const json::value* at(const json::value& v, std::initializer_list<std::string_view> path) {
+  const json::value* node = &v;
+  for (auto key : path) {
+    if (!node->is_object()) return nullptr;
+    auto it = node->get_object().find(key);
+    if (it == node->get_object().end()) return nullptr;
+    node = &it->value();
+  }
+  return node;
+}
+
+std::string text_at(const json::value& v, std::initializer_list<std::string_view> path) {
+  const json::value* found = at(v, path);
+  return found != nullptr && found->is_string() ? std::string(found->get_string()) : std::string();
+}
+
+json::object& metadata_of(json::object& object) {
+  json::value& m = object["metadata"];
+  if (!m.is_object()) m = json::object();
+  return m.get_object();
+}
+
+bool valid_name(std::string_view name) {
+  static const std::regex subdomain("[a-z0-9]([-a-z0-9]*[a-z0-9])?(\\.[a-z0-9]([-a-z0-9]*[a-z0-9])?)*");
+  return !name.empty() && name.size() <= 253 && std::regex_match(std::string(name), subdomain);
+}
+
+std::string manager_of(const Query& q, const Request& request) {
+  std::string manager = param(q, "fieldManager");
+  if (!manager.empty()) return manager;
+  manager = request.user_agent.substr(0, request.user_agent.find('/'));
+  return manager.empty() ? "unknown" : manager;
+}
+
+std::string version_json() {
+  return json::serialize(json::object{{"major", "1"},
+                                      {"minor", "33"},
+                                      {"gitVersion", "v1.33.0"},
+                                      {"gitCommit", "0000000000000000000000000000000000000000"},
+                                      {"gitTreeState", "clean"},
+                                      {"buildDate", "2025-04-23T00:00:00Z"},
+                                      {"goVersion", "go1.24.2"},
+                                      {"compiler", "gc"},
+                                      {"platform", "linux/amd64"}});
+}
+
+class Handler {
+ public:
+  Handler(Store& store, const Request& request, Target target, Query query)
+      : store_(store), request_(request), t_(std::move(target)), q_(std::move(query)) {}
+
+  Outcome run() {
+    const std::string& m = request_.method;
+    if (t_.subresource.empty() && t_.name.empty()) {
+      if (m == "GET") return flag(q_, "watch") ? watch() : list();
+      if (m == "POST" && !t_.type->read_only && (!t_.type->namespaced || !t_.ns.empty())) return create();
+      return error_response(ApiError::method_not_allowed());
+    }
+    if (t_.type->read_only && m != "GET") return error_response(ApiError::method_not_allowed());
+    if (t_.subresource.empty()) {
+      if (m == "GET") return get();
+      if (m == "PUT") return update(false);
+      if (m == "PATCH") return patch(false);
+      if (m == "DELETE") return remove();
+      return error_response(ApiError::method_not_allowed());
+    }
+    if (t_.subresource == "status" && t_.type->has_status) {
+      if (m == "GET") return get();
+      if (m == "PUT") return update(true);
+      if (m == "PATCH") return patch(true);
+      return error_response(ApiError::method_not_allowed());
+    }
+    if (t_.subresource == "scale" && t_.type->scalable) {
+      if (m == "GET") return get_scale();
+      if (m == "PUT" || m == "PATCH") return write_scale();
+      return error_response(ApiError::method_not_allowed());
+    }
+    if (t_.subresource == "log" && t_.type->has_log) {
+      if (m == "GET") return logs();
+      return error_response(ApiError::method_not_allowed());
+    }
+    return error_response(ApiError::path_not_found());
+  }
+
+ private:
+  std::expected<Filter, ApiError> filter() const {
+    Filter f;
+    f.ns = t_.ns;
+    auto labels = LabelSelector::parse(param(q_, "labelSelector"));
+    if (!labels) return std::unexpected(ApiError::bad_request(labels.error()));
+    auto fields = FieldSelector::parse(param(q_, "fieldSelector"), *t_.type);
+    if (!fields) return std::unexpected(ApiError::bad_request(fields.error()));
+    f.labels = std::move(*labels);
+    f.fields = std::move(*fields);
+    return f;
+  }
+
+  Outcome list() {
+    auto f = filter();
+    if (!f) return error_response(f.error());
+    std::size_t limit = 0;
+    if (const std::string l = param(q_, "limit"); !l.empty()) {
+      auto n = integer(l);
+      if (!n) return error_response(ApiError::bad_request("limit: Invalid value: \"" + l + "\": must be an integer"));
+      limit = *n > 0 ? static_cast<std::size_t>(*n) : 0;
+    }
+    auto result = store_.list(t_.type, *f, limit, param(q_, "continue"));
+    if (!result) return error_response(result.error());
+    json::object meta{{"resourceVersion", std::to_string(result->resource_version)}};
+    if (!result->next.empty()) meta["continue"] = result->next;
+    if (result->remaining) meta["remainingItemCount"] = *result->remaining;
+    const std::string meta_json = json::serialize(meta);
+    if (wants_table(request_.accept)) {
+      return json_response(200, table_json(*t_.type, result->items, meta_json, row_object_from(param(q_, "includeObject"))));
+    }
+    std::string body;
+    std::size_t size = 128;
+    for (const auto& item : result->items) size += item->size() + 1;
+    body.reserve(size);
+    body += R"({"kind":")" + t_.type->kind + R"(List","apiVersion":")" + t_.type->api_version() +
+            R"(","metadata":)" + meta_json + R"(,"items":[)";
+    for (std::size_t i = 0; i < result->items.size(); ++i) {
+      if (i > 0) body += ',';
+      body += *result->items[i];
+    }
+    body += "]}";
+    return json_response(200, std::move(body));
+  }
+
+  Outcome watch() {
+    if (t_.type->read_only) return error_response(ApiError::method_not_allowed());
+    auto f = filter();
+    if (!f) return error_response(f.error());
+    std::optional<std::uint64_t> from;
+    if (const std::string rv = param(q_, "resourceVersion"); !rv.empty() && rv != "0") {
+      auto n = integer(rv);
+      if (!n || *n < 0) {
+        return error_response(ApiError::bad_request("resourceVersion: Invalid value: \"" + rv + "\": must be a number"));
+      }
+      from = static_cast<std::uint64_t>(*n);
+    }
+    WatchStream stream;
+    if (const std::string t = param(q_, "timeoutSeconds"); !t.empty()) {
+      auto n = integer(t);
+      if (!n || *n < 0) return error_response(ApiError::bad_request("timeoutSeconds: Invalid value: \"" + t + "\""));
+      if (*n > 0) stream.timeout = std::chrono::seconds(*n);
+    }
+    auto w = store_.watch(t_.type, std::move(*f), from);
+    if (!w) return error_response(w.error());
+    stream.watch = *w;
+    stream.type = t_.type;
+    stream.table = wants_table(request_.accept);
+    stream.row_object = row_object_from(param(q_, "includeObject"));
+    stream.bookmarks = flag(q_, "allowWatchBookmarks");
+    return stream;
+  }
+
+  Outcome get() {
+    auto object = store_.get(t_.type, t_.ns, t_.name);
+    if (!object) return error_response(object.error());
+    if (wants_table(request_.accept)) {
+      return json_response(200, table_json(*t_.type, {*object},
+                                           R"({"resourceVersion":")" + std::to_string(store_.resource_version()) + "\"}",
+                                           row_object_from(param(q_, "includeObject"))));
+    }
+    return json_response(200, **object);
+  }
+
+  // The body of a create or update as an object of this resource.
+  std::expected<json::object, ApiError> decode_body() const {
+    json::value value;
+    const std::string_view type = request_.content_type;
+    if (type.starts_with("application/yaml")) {
+      auto parsed = yaml_to_json(request_.body);
+      if (!parsed) return std::unexpected(ApiError::bad_request(parsed.error()));
+      value = std::move(*parsed);
+    } else if (type.empty() || type.starts_with("application/json") || type.starts_with("*/*")) {
+      boost::system::error_code ec;
+      value = json::parse(request_.body, ec);
+      if (ec) {
+        return std::unexpected(ApiError::bad_request("the body of the request could not be decoded: json parse error: " +
+                                                     ec.message()));
+      }
+    } else {
+      return std::unexpected(ApiError{415, "UnsupportedMediaType",
+                                      "the body of the request was in an unknown format - accepted media types "
+                                      "include: application/json, application/yaml"});
+    }
+    if (!value.is_object()) {
+      return std::unexpected(ApiError::bad_request("the body of the request could not be decoded: not an object"));
+    }
+    return check_identity(value.get_object());
+  }
+
+  std::expected<json::object, ApiError> check_identity(json::object object) const {
+    const std::string api_version = text_at(object, {"apiVersion"});
+    const std::string kind = text_at(object, {"kind"});
+    if (!api_version.empty() && api_version != t_.type->api_version() &&
+        !(t_.type->group == "" ? false : api_version.starts_with(t_.type->group + "/"))) {
+      return std::unexpected(ApiError::bad_request("the API version in the data (" + api_version +
+                                                   ") does not match the expected API version (" +
+                                                   t_.type->api_version() + ")"));
+    }
+    if (!kind.empty() && kind != t_.type->kind) {
+      return std::unexpected(ApiError::bad_request("the kind in the data (" + kind +
+                                                   ") does not match the expected kind (" + t_.type->kind + ")"));
+    }
+    if (object.contains("metadata") && !object.at("metadata").is_object()) {
+      return std::unexpected(ApiError::bad_request("the body of the request could not be decoded: metadata must be an object"));
+    }
+    const std::string ns = text_at(object, {"metadata", "namespace"});
+    if (t_.type->namespaced && !ns.empty() && ns != t_.ns) {
+      return std::unexpected(ApiError::bad_request(
+          "the namespace of the provided object does not match the namespace sent on the request"));
+    }
+    const std::string name = text_at(object, {"metadata", "name"});
+    if (!t_.name.empty() && !name.empty() && name != t_.name) {
+      return std::unexpected(ApiError::bad_request("the name of the object (" + name +
+                                                   ") does not match the name on the URL (" + t_.name + ")"));
+    }
+    object["apiVersion"] = t_.type->api_version();
+    object["kind"] = t_.type->kind;
+    return object;
+  }
+
+  std::optional<ApiError> check_namespace() const {
+    if (!t_.type->namespaced) return std::nullopt;
+    auto namespaces = store_.resolve("", "v1", "namespaces");
+    if (!store_.get(namespaces, "", t_.ns)) return ApiError::not_found("", "namespaces", t_.ns);
+    return std::nullopt;
+  }
+
+  Outcome create() {
+    auto object = decode_body();
+    if (!object) return error_response(object.error());
+    json::object& meta = metadata_of(*object);
+    std::string name = text_at(*object, {"metadata", "name"});
+    if (name.empty()) {
+      const std::string generate = text_at(*object, {"metadata", "generateName"});
+      if (generate.empty()) {
+        return error_response(ApiError::invalid(t_.type->group, t_.type->kind, "", "metadata.name",
+                                                "Required value: name or generateName is required"));
+      }
+      name = generate + random_suffix(5);
+    }
+    if (!valid_name(name)) {
+      return error_response(ApiError::invalid(
+          t_.type->group, t_.type->kind, name, "metadata.name",
+          "Invalid value: \"" + name +
+              "\": a lowercase RFC 1123 subdomain must consist of lower case alphanumeric characters, '-' or '.', "
+              "and must start and end with an alphanumeric character (e.g. 'example.com', regex used for "
+              "validation is '[a-z0-9]([-a-z0-9]*[a-z0-9])?(\\.[a-z0-9]([-a-z0-9]*[a-z0-9])?)*')"));
+    }
+    if (auto e = check_namespace()) return error_response(*e);
+    for (const char* key : {"uid", "resourceVersion", "creationTimestamp", "deletionTimestamp", "generation",
+                            "managedFields"}) {
+      meta.erase(key);
+    }
+    if (t_.type->has_status) {
+      object->erase("status");
+      if (t_.type->plural == "pods" && t_.type->group.empty()) {
+        (*object)["status"] = json::object{{"phase", "Pending"}, {"qosClass", "BestEffort"}};
+      }
+    }
+    const std::string manager = manager_of(q_, request_);
+    auto written = store_.write(t_.type, t_.ns, name, Store::Mode::Create,
+                                [&](const json::object*) -> std::expected<json::object, ApiError> {
+                                  json::object out = *object;
+                                  record_update(out, json::value(*object), manager, rfc3339(Clock::now()));
+                                  return out;
+                                });
+    if (!written) return error_response(written.error());
+    return json_response(201, *written->json);
+  }
+
+  // Fields a write to the main resource may not change, and those of the status subresource.
+  static void keep_status(json::object& next, const json::object& current, bool status_only) {
+    if (status_only) {
+      json::value status = next.contains("status") ? next.at("status") : json::value();
+      next = current;
+      if (status.is_null()) {
+        next.erase("status");
+      } else {
+        next["status"] = std::move(status);
+      }
+    } else if (current.contains("status")) {
+      next["status"] = current.at("status");
+    } else {
+      next.erase("status");
+    }
+  }
+
+  Outcome update(bool status_only) {
+    auto object = decode_body();
+    if (!object) return error_response(object.error());
+    const std::string manager = manager_of(q_, request_);
+    const std::string wanted_rv = text_at(*object, {"metadata", "resourceVersion"});
+    auto written = store_.write(
+        t_.type, t_.ns, t_.name, Store::Mode::Update,
+        [&](const json::object* current) -> std::expected<json::object, ApiError> {
+          const std::string current_rv = text_at(*current, {"metadata", "resourceVersion"});
+          if (!wanted_rv.empty() && wanted_rv != current_rv) {
+            return std::unexpected(ApiError::conflict(t_.type->group, t_.type->plural, t_.name));
+          }
+          json::object next = *object;
+          if (t_.type->has_status) keep_status(next, *current, status_only);
+          json::object& meta = metadata_of(next);
+          if (const json::value* managed = at(*current, {"metadata", "managedFields"})) {
+            meta["managedFields"] = *managed;
+          }
+          record_update(next, json::value(*object), manager, rfc3339(Clock::now()));
+          return next;
+        });
+    if (!written) return error_response(written.error());
+    return json_response(200, *written->json);
+  }
+
+  Outcome patch(bool status_only) {
+    const std::string_view type = request_.content_type;
+    const bool apply = type.starts_with("application/apply-patch");
+    const bool strategic = type.starts_with("application/strategic-merge-patch+json");
+    const bool merge = type.starts_with("application/merge-patch+json");
+    if (!apply && !strategic && !merge) {
+      return error_response(ApiError{415, "UnsupportedMediaType",
+                                     "the server does not support patch type " + std::string(type) +
+                                         "; accepted: application/merge-patch+json, "
+                                         "application/strategic-merge-patch+json, application/apply-patch+yaml"});
+    }
+    if (apply) return server_side_apply_patch(status_only);
+    boost::system::error_code ec;
+    json::value patch_value = json::parse(request_.body, ec);
+    if (ec || !patch_value.is_object()) {
+      return error_response(ApiError::bad_request("error decoding patch: " +
+                                                  (ec ? ec.message() : std::string("the patch is not a JSON object"))));
+    }
+    const std::string manager = manager_of(q_, request_);
+    auto written = store_.write(
+        t_.type, t_.ns, t_.name, Store::Mode::Update,
+        [&](const json::object* current) -> std::expected<json::object, ApiError> {
+          const std::string wanted_rv = text_at(patch_value, {"metadata", "resourceVersion"});
+          if (!wanted_rv.empty() && wanted_rv != text_at(*current, {"metadata", "resourceVersion"})) {
+            return std::unexpected(ApiError::conflict(t_.type->group, t_.type->plural, t_.name));
+          }
+          json::value next(*current);
+          if (strategic) {
+            strategic_merge_patch(next, patch_value);
+          } else {
+            merge_patch(next, patch_value);
+          }
+          if (!next.is_object()) return std::unexpected(ApiError::bad_request("the patch does not give an object"));
+          auto checked = check_identity(next.get_object());
+          if (!checked) return checked;
+          if (t_.type->has_status) keep_status(*checked, *current, status_only);
+          record_update(*checked, patch_value, manager, rfc3339(Clock::now()));
+          return checked;
+        });
+    if (!written) return error_response(written.error());
+    return json_response(200, *written->json);
+  }
+
+  Outcome server_side_apply_patch(bool status_only) {
+    const std::string manager = param(q_, "fieldManager");
+    if (manager.empty()) return error_response(ApiError::bad_request("fieldManager is required for apply requests"));
+    const std::string force = param(q_, "force");
+    auto parsed = yaml_to_json(request_.body);
+    if (!parsed) return error_response(ApiError::bad_request(parsed.error()));
+    if (!parsed->is_object()) return error_response(ApiError::bad_request("the applied configuration is not an object"));
+    if (text_at(*parsed, {"apiVersion"}).empty() || text_at(*parsed, {"kind"}).empty()) {
+      return error_response(ApiError::bad_request("apiVersion and kind must be set in the applied configuration"));
+    }
+    auto applied = check_identity(parsed->get_object());
+    if (!applied) return error_response(applied.error());
+    const std::string wanted_rv = text_at(*applied, {"metadata", "resourceVersion"});
+    json::object& meta = metadata_of(*applied);
+    for (const char* key : {"uid", "resourceVersion", "creationTimestamp", "generation", "managedFields"}) {
+      meta.erase(key);
+    }
+    meta["name"] = t_.name;
+    if (t_.type->namespaced) meta["namespace"] = t_.ns;
+    if (t_.type->has_status && !status_only) applied->erase("status");
+    if (!store_.get(t_.type, t_.ns, t_.name)) {
+      if (!valid_name(t_.name)) {
+        return error_response(ApiError::invalid(t_.type->group, t_.type->kind, t_.name, "metadata.name",
+                                                "Invalid value: \"" + t_.name + "\": not a lowercase RFC 1123 subdomain"));
+      }
+      if (auto e = check_namespace()) return error_response(*e);
+    }
+    std::optional<ApplyConflict> conflict;
+    auto written = store_.write(
+        t_.type, t_.ns, t_.name, Store::Mode::Upsert,
+        [&](const json::object* current) -> std::expected<json::object, ApiError> {
+          if (!wanted_rv.empty() &&
+              (current == nullptr || wanted_rv != text_at(*current, {"metadata", "resourceVersion"}))) {
+            return std::unexpected(ApiError::conflict(t_.type->group, t_.type->plural, t_.name));
+          }
+          json::object live = current != nullptr ? *current : json::object();
+          conflict = server_side_apply(live, *applied, manager, force == "true", rfc3339(Clock::now()));
+          if (conflict) {
+            ApiError e{409, "Conflict", conflict->message};
+            e.causes = conflict->causes;
+            e.cause_type = "FieldManagerConflict";
+            return std::unexpected(e);
+          }
+          if (current != nullptr && t_.type->has_status) keep_status(live, *current, status_only);
+          return live;
+        });
+    if (!written) return error_response(written.error());
+    return json_response(written->created ? 201 : 200, *written->json);
+  }
+
+  Outcome remove() {
+    Store::Preconditions preconditions;
+    std::int64_t grace = 30;
+    if (!request_.body.empty()) {
+      boost::system::error_code ec;
+      json::value options = json::parse(request_.body, ec);
+      if (ec || !options.is_object()) {
+        return error_response(ApiError::bad_request("the body of the request could not be decoded as DeleteOptions"));
+      }
+      preconditions.uid = text_at(options, {"preconditions", "uid"});
+      preconditions.resource_version = text_at(options, {"preconditions", "resourceVersion"});
+      if (const json::value* g = at(options, {"gracePeriodSeconds"}); g != nullptr && g->is_int64()) {
+        grace = g->get_int64();
+      }
+    }
+    if (const std::string g = param(q_, "gracePeriodSeconds"); !g.empty()) {
+      auto n = integer(g);
+      if (!n) return error_response(ApiError::bad_request("gracePeriodSeconds: Invalid value: \"" + g + "\""));
+      grace = *n;
+    }
+    auto removed = store_.remove(t_.type, t_.ns, t_.name, preconditions, grace);
+    if (!removed) return error_response(removed.error());
+    return json_response(200, **removed);
+  }
+
+  std::string replicas_path() const {
+    std::string path = t_.type->scale_replicas_path;
+    return path.starts_with('.') ? path.substr(1) : path;
+  }
+
+  static json::value* value_at(json::object& object, std::string_view dotted, bool create) {
+    json::object* node = &object;
+    while (true) {
+      const auto dot = dotted.find('.');
+      const std::string_view key = dotted.substr(0, dot);
+      if (dot == std::string_view::npos) {
+        if (!create && !node->contains(key)) return nullptr;
+        return &(*node)[key];
+      }
+      json::value& child = (*node)[key];
+      if (!child.is_object()) {
+        if (!create) return nullptr;
+        child = json::object();
+      }
+      node = &child.get_object();
+      dotted.remove_prefix(dot + 1);
+    }
+  }
+
+  json::object scale_of(const json::object& object) const {
+    json::object copy = object;
+    const json::value* replicas = value_at(copy, replicas_path(), false);
+    std::int64_t spec = replicas != nullptr && replicas->is_int64() ? replicas->get_int64() : 0;
+    std::string selector;
+    if (const json::value* labels = at(object, {"spec", "selector", "matchLabels"}); labels != nullptr && labels->is_object()) {
+      for (const auto& [k, v] : labels->get_object()) {
+        selector += (selector.empty() ? "" : ",") + std::string(k) + "=" + (v.is_string() ? std::string(v.get_string()) : "");
+      }
+    }
+    const json::value* status_replicas = at(object, {"status", "replicas"});
+    json::object meta;
+    for (const char* key : {"name", "namespace", "uid", "resourceVersion", "creationTimestamp"}) {
+      if (const json::value* v = at(object, {"metadata", key})) meta[key] = *v;
+    }
+    json::object status{{"replicas", status_replicas != nullptr && status_replicas->is_int64() ? status_replicas->get_int64() : 0}};
+    if (!selector.empty()) status["selector"] = selector;
+    return json::object{{"kind", "Scale"},
+                        {"apiVersion", "autoscaling/v1"},
+                        {"metadata", std::move(meta)},
+                        {"spec", json::object{{"replicas", spec}}},
+                        {"status", std::move(status)}};
+  }
+
+  Outcome get_scale() {
+    auto object = store_.get(t_.type, t_.ns, t_.name);
+    if (!object) return error_response(object.error());
+    return json_response(200, json::serialize(scale_of(json::parse(**object).as_object())));
+  }
+
+  Outcome write_scale() {
+    boost::system::error_code ec;
+    json::value body;
+    if (request_.content_type.starts_with("application/apply-patch")) {
+      auto parsed = yaml_to_json(request_.body);
+      if (!parsed) return error_response(ApiError::bad_request(parsed.error()));
+      body = std::move(*parsed);
+    } else {
+      body = json::parse(request_.body, ec);
+    }
+    if (ec || !body.is_object()) return error_response(ApiError::bad_request("the body of the request could not be decoded"));
+    const bool put = request_.method == "PUT";
+    std::int64_t new_replicas = 0;
+    const std::string manager = manager_of(q_, request_);
+    auto written = store_.write(
+        t_.type, t_.ns, t_.name, Store::Mode::Update,
+        [&](const json::object* current) -> std::expected<json::object, ApiError> {
+          json::value scale = scale_of(*current);
+          if (put) {
+            const std::string wanted_rv = text_at(body, {"metadata", "resourceVersion"});
+            if (!wanted_rv.empty() && wanted_rv != text_at(*current, {"metadata", "resourceVersion"})) {
+              return std::unexpected(ApiError::conflict(t_.type->group, t_.type->plural, t_.name));
+            }
+            scale = body;
+          } else {
+            merge_patch(scale, body);
+          }
+          const json::value* replicas = at(scale, {"spec", "replicas"});
+          if (replicas == nullptr || !replicas->is_int64() || replicas->get_int64() < 0) {
+            const std::string shown = replicas != nullptr ? json::serialize(*replicas) : "null";
+            return std::unexpected(ApiError::invalid("autoscaling", "Scale.autoscaling", t_.name, "spec.replicas",
+                                                     "Invalid value: " + shown + ": must be greater than or equal to 0"));
+          }
+          new_replicas = replicas->get_int64();
+          json::object next = *current;
+          *value_at(next, replicas_path(), true) = new_replicas;
+          // The controller's part: the workload reaches the wanted size at once.
+          if (t_.type->crd.empty() && next.contains("status") && next.at("status").is_object()) {
+            json::object& status = next["status"].get_object();
+            for (const char* key : {"replicas", "readyReplicas", "availableReplicas", "updatedReplicas", "currentReplicas"}) {
+              if (key == std::string_view("replicas") || status.contains(key)) status[key] = new_replicas;
+            }
+          }
+          record_update(next, json::object{{"spec", json::object{{"replicas", new_replicas}}}}, manager,
+                        rfc3339(Clock::now()));
+          return next;
+        });
+    if (!written) return error_response(written.error());
+    return json_response(200, json::serialize(scale_of(json::parse(*written->json).as_object())));
+  }
+
+  Outcome logs() {
+    auto object = store_.get(t_.type, t_.ns, t_.name);
+    if (!object) return error_response(object.error());
+    const json::value pod = json::parse(**object);
+    std::vector<std::string> containers, init_containers;
+    for (const char* kind : {"containers", "initContainers", "ephemeralContainers"}) {
+      const json::value* list = at(pod, {"spec", kind});
+      if (list == nullptr || !list->is_array()) continue;
+      for (const auto& c : list->get_array()) {
+        (kind == std::string_view("containers") ? containers : init_containers).push_back(text_at(c, {"name"}));
+      }
+    }
+    std::string container = param(q_, "container");
+    auto join = [](const std::vector<std::string>& names) {
+      std::string out;
+      for (const auto& n : names) out += (out.empty() ? "" : " ") + n;
+      return out;
+    };
+    if (container.empty()) {
+      if (containers.size() != 1) {
+        std::string message = "a container name must be specified for pod " + t_.name + ", choose one of: [" +
+                              join(containers) + "]";
+        if (!init_containers.empty()) message += " or one of the init containers: [" + join(init_containers) + "]";
+        return error_response(ApiError::bad_request(message));
+      }
+      container = containers.front();
+    } else if (std::ranges::find(containers, container) == containers.end() &&
+               std::ranges::find(init_containers, container) == init_containers.end()) {
+      return error_response(ApiError::bad_request("container " + container + " is not valid for pod " + t_.name));
+    }
+    if (flag(q_, "previous")) {
+      return error_response(ApiError::bad_request("previous terminated container \"" + container + "\" in pod \"" +
+                                                  t_.name + "\" not found"));
+    }
+    std::optional<std::size_t> tail;
+    if (const std::string t = param(q_, "tailLines"); !t.empty()) {
+      auto n = integer(t);
+      if (!n) return error_response(ApiError::bad_request("tailLines: Invalid value: \"" + t + "\""));
+      tail = static_cast<std::size_t>(std::max<std::int64_t>(*n, 0));
+    }
+    std::optional<Clock::time_point> since;
+    if (const std::string s = param(q_, "sinceSeconds"); !s.empty()) {
+      auto n = integer(s);
+      if (!n || *n <= 0) return error_response(ApiError::bad_request("sinceSeconds: Invalid value: \"" + s + "\""));
+      since = Clock::now() - std::chrono::seconds(*n);
+    }
+    LogStream stream;
+    stream.timestamps = flag(q_, "timestamps");
+    auto logs = store_.logs(t_.ns, t_.name, container, flag(q_, "follow"));
+    std::vector<LogLine> lines = std::move(logs.lines);
+    if (since) std::erase_if(lines, [&](const LogLine& l) { return l.time < *since; });
+    const std::size_t first = tail && *tail < lines.size() ? lines.size() - *tail : 0;
+    for (std::size_t i = first; i < lines.size(); ++i) stream.initial += stream.line(lines[i]);
+    stream.follower = std::move(logs.follower);
+    if (!stream.follower) return text_response(200, std::move(stream.initial));
+    return stream;
+  }
+
+  Store& store_;
+  const Request& request_;
+  Target t_;
+  Query q_;
+};
+
+std::vector<std::string> split_path(std::string_view path) {
+  std::vector<std::string> out;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    if (slash != 0) out.push_back(percent_decode(path.substr(0, slash), false));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Target> resolve_target(const Store& store, const std::string& group, const std::string& version,
+                                     std::vector<std::string> r) {
+  if (r.empty()) return std::nullopt;
+  Target t;
+  if (r[0] == "namespaces" && r.size() >= 3 && r[2] != "status" && r[2] != "finalize") {
+    t.ns = r[1];
+    r.erase(r.begin(), r.begin() + 2);
+  }
+  if (r.size() > 3) return std::nullopt;
+  t.type = store.resolve(group, version, r[0]);
+  if (!t.type || (!t.type->namespaced && !t.ns.empty())) return std::nullopt;
+  if (r.size() > 1) t.name = r[1];
+  if (r.size() > 2) t.subresource = r[2];
+  if (t.type->namespaced && t.ns.empty() && !t.name.empty()) return std::nullopt;
+  return t;
+}
+
+std::optional<Target> resolve_path(const Store& store, std::string_view path) {
+  const auto parts = split_path(path.substr(0, path.find('?')));
+  if (parts.size() >= 3 && parts[0] == "api") {
+    return resolve_target(store, "", parts[1], std::vector<std::string>(parts.begin() + 2, parts.end()));
+  }
+  if (parts.size() >= 4 && parts[0] == "apis") {
+    return resolve_target(store, parts[1], parts[2], std::vector<std::string>(parts.begin() + 3, parts.end()));
+  }
+  return std::nullopt;
+}
+
+std::string WatchStream::event_line(const WatchEvent& event) const {
+  std::string object = *event.object;
+  if (table) object = table_json(*type, {event.object}, R"({"resourceVersion":""})", row_object);
+  return R"({"type":")" + event.type + R"(","object":)" + object + "}\n";
+}
+
+std::string WatchStream::bookmark_line(std::uint64_t resource_version) const {
+  const std::string api_version = table ? "meta.k8s.io/v1" : type->api_version();
+  const std::string kind = table ? "Table" : type->kind;
+  return R"({"type":"BOOKMARK","object":{"kind":")" + kind + R"(","apiVersion":")" + api_version +
+         R"(","metadata":{"resourceVersion":")" + std::to_string(resource_version) + "\"}}}\n";
+}
+
+std::string LogStream::line(const LogLine& l) const {
+  return (timestamps ? rfc3339_nanos(l.time) + " " : std::string()) + l.text + "\n";
+}
+
+Response error_response(const ApiError& error) {
+  Response r{error.code, "application/json", error.to_json()};
+  r.retry_after_seconds = error.retry_after_seconds;
+  return r;
+}
+
+Api::Api(Store& store, std::string server_address) : store_(store), server_address_(std::move(server_address)) {}
+
+Outcome Api::handle(const Request& request) {
+  const std::string_view target = request.target;
+  const auto question = target.find('?');
+  const std::string_view path = target.substr(0, question);
+  Query query = question == std::string_view::npos ? Query{} : parse_query(target.substr(question + 1));
+  const auto parts = split_path(path);
+  const bool get = request.method == "GET";
+
+  if (parts.empty()) return error_response(ApiError::path_not_found());
+  if (parts.size() == 1 && (parts[0] == "healthz" || parts[0] == "livez" || parts[0] == "readyz")) {
+    return text_response(200, "ok");
+  }
+  if (parts.size() == 1 && parts[0] == "version" && get) return json_response(200, version_json());
+  if (parts[0] == "api" && parts.size() == 1 && get) return json_response(200, store_.api_versions_json(server_address_));
+  if (parts[0] == "apis" && parts.size() == 1 && get) return json_response(200, store_.group_list_json());
+
+  std::string group, version;
+  std::size_t rest = 0;
+  if (parts[0] == "api" && parts.size() >= 2) {
+    version = parts[1];
+    rest = 2;
+  } else if (parts[0] == "apis" && parts.size() == 2 && get) {
+    auto found = store_.group_json(parts[1]);
+    return found ? json_response(200, *found) : error_response(ApiError::path_not_found());
+  } else if (parts[0] == "apis" && parts.size() >= 3) {
+    group = parts[1];
+    version = parts[2];
+    rest = 3;
+  } else {
+    return error_response(ApiError::path_not_found());
+  }
+  if (parts.size() == rest) {
+    auto found = get ? store_.resource_list_json(group, version) : std::nullopt;
+    return found ? json_response(200, *found) : error_response(ApiError::path_not_found());
+  }
+
+  auto t = resolve_target(store_, group, version,
+                          std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(rest), parts.end()));
+  if (!t) return error_response(ApiError::path_not_found());
+  return Handler(store_, request, std::move(*t), std::move(query)).run();
+}
+
+}  // namespace test_api

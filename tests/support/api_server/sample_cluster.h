@@ -1,0 +1,20 @@
+#pragma once
+
+namespace test_api {
+
+class ApiServer;
+
+// The demo cluster: namespaces, nodes, workloads with pods in varied states, services,
+// storage, RBAC, webhooks, policies, custom resources, events, metrics and logs.
+void seed_sample_cluster(ApiServer& server);
+
+// `pods` pods spread over `namespaces` namespaces "bench-<i>", with their metrics.
+void seed_generated_pods(ApiServer& server, int pods, int namespaces);
+
+// One step of steady churn over the generated pods: creates, updates or deletes one pod.
+void churn_step(ApiServer& server, int namespaces, unsigned step);
+
+// One new log line for each running container of the sample cluster.
+void tick_sample_logs(ApiServer& server);
+
+}  // namespace test_api

@@ -1,0 +1,497 @@
+#include "api_server/store.h"
+
+#include <algorithm>
+
+#include <boost/json.hpp>
+
+#include "api_server/ids.h"
+#include "api_server/time_text.h"
+
+namespace test_api {
+namespace json = boost::json;
+namespace {
+
+constexpr std::size_t history_limit = 100'000;
+constexpr std::size_t log_line_limit = 5'000;
+
+json::object& metadata_of(json::object& object) {
+  json::value& m = object["metadata"];
+  if (!m.is_object()) m = json::object();
+  return m.get_object();
+}
+
+const json::value* find_path(const json::object& object, std::string_view dotted) {
+  const json::object* node = &object;
+  const json::value* value = nullptr;
+  while (true) {
+    const auto dot = dotted.find('.');
+    auto it = node->find(dotted.substr(0, dot));
+    if (it == node->end()) return nullptr;
+    value = &it->value();
+    if (dot == std::string_view::npos) return value;
+    if (!value->is_object()) return nullptr;
+    node = &value->get_object();
+    dotted.remove_prefix(dot + 1);
+  }
+}
+
+std::string string_at(const json::object& object, std::string_view dotted) {
+  const json::value* v = find_path(object, dotted);
+  return v != nullptr && v->is_string() ? std::string(v->get_string()) : std::string();
+}
+
+std::string field_text(const json::object& object, const std::string& field) {
+  const json::value* v = find_path(object, field == "source" ? "source.component" : field);
+  if (v == nullptr) return field == "spec.unschedulable" || field == "spec.hostNetwork" ? "false" : "";
+  if (v->is_string()) return std::string(v->get_string());
+  if (v->is_bool()) return v->get_bool() ? "true" : "false";
+  if (v->is_int64()) return std::to_string(v->get_int64());
+  if (v->is_uint64()) return std::to_string(v->get_uint64());
+  return "";
+}
+
+bool matches(const Filter& filter, const std::string& ns, const Pairs& labels, const Pairs& fields) {
+  return (filter.ns.empty() || filter.ns == ns) && filter.labels.matches(labels) && filter.fields.matches(fields);
+}
+
+// The type a watcher sees for a change, given whether it saw the object before and after.
+const char* event_for(const std::string& type, bool before, bool after) {
+  if (type == "DELETED") return after ? "DELETED" : nullptr;
+  if (type == "ADDED") return after ? "ADDED" : nullptr;
+  if (before && after) return "MODIFIED";
+  if (after) return "ADDED";
+  if (before) return "DELETED";
+  return nullptr;
+}
+
+void establish_definition(json::object& crd) {
+  const std::string now = rfc3339(Clock::now());
+  json::object status;
+  json::array conditions;
+  for (const char* type : {"NamesAccepted", "Established"}) {
+    conditions.push_back(json::object{{"type", type},
+                                      {"status", "True"},
+                                      {"lastTransitionTime", now},
+                                      {"reason", type == std::string_view("Established") ? "InitialNamesAccepted" : "NoConflicts"},
+                                      {"message", type == std::string_view("Established")
+                                                      ? "the initial names have been accepted"
+                                                      : "no conflicts found"}});
+  }
+  status["conditions"] = std::move(conditions);
+  if (const json::value* names = find_path(crd, "spec.names")) status["acceptedNames"] = *names;
+  json::array stored;
+  if (const json::value* versions = find_path(crd, "spec.versions"); versions != nullptr && versions->is_array()) {
+    for (const auto& v : versions->get_array()) {
+      if (v.is_object() && v.get_object().contains("storage") && v.get_object().at("storage") == true &&
+          v.get_object().contains("name")) {
+        stored.push_back(v.get_object().at("name"));
+      }
+    }
+  }
+  status["storedVersions"] = std::move(stored);
+  crd["status"] = std::move(status);
+}
+
+bool is_definition(const TypePtr& type) {
+  return type->group == "apiextensions.k8s.io" && type->plural == "customresourcedefinitions";
+}
+
+std::string continue_token(std::uint64_t rv, const std::string& start) {
+  return base64_encode(json::serialize(json::object{{"v", "meta.k8s.io/v1"}, {"rv", rv}, {"start", start}}));
+}
+
+}  // namespace
+
+Store::Store() = default;
+
+TypePtr Store::resolve(std::string_view group, std::string_view version, std::string_view plural) const {
+  std::lock_guard lock(mutex_);
+  return types_.find(group, version, plural);
+}
+
+TypePtr Store::resolve_kind(std::string_view api_version, std::string_view kind) const {
+  std::lock_guard lock(mutex_);
+  return types_.find_kind(api_version, kind);
+}
+
+std::string Store::api_versions_json(std::string_view server_address) const {
+  std::lock_guard lock(mutex_);
+  return types_.api_versions_json(server_address);
+}
+
+std::string Store::group_list_json() const {
+  std::lock_guard lock(mutex_);
+  return types_.group_list_json();
+}
+
+std::optional<std::string> Store::group_json(std::string_view group) const {
+  std::lock_guard lock(mutex_);
+  return types_.group_json(group);
+}
+
+std::optional<std::string> Store::resource_list_json(std::string_view group, std::string_view version) const {
+  std::lock_guard lock(mutex_);
+  return types_.resource_list_json(group, version);
+}
+
+Store::Collection& Store::collection(const TypePtr& type) {
+  Collection& c = collections_[type->storage_key()];
+  if (!c.type) c.type = type;
+  return c;
+}
+
+Store::Stored Store::index(const TypePtr& type, const json::object& object, Text text) const {
+  Stored s;
+  s.json = std::move(text);
+  const json::value* meta = find_path(object, "metadata");
+  if (meta != nullptr && meta->is_object()) {
+    const auto& m = meta->get_object();
+    s.ns = string_at(m, "namespace");
+    s.uid = string_at(m, "uid");
+    if (const json::value* labels = find_path(m, "labels"); labels != nullptr && labels->is_object()) {
+      for (const auto& [k, v] : labels->get_object()) {
+        if (v.is_string()) s.labels.emplace_back(std::string(k), std::string(v.get_string()));
+      }
+    }
+    s.fields.emplace_back("metadata.name", string_at(m, "name"));
+    s.fields.emplace_back("metadata.namespace", s.ns);
+  }
+  for (const auto& f : type->fields) s.fields.emplace_back(f, field_text(object, f));
+  return s;
+}
+
+void Store::record(Collection& c, std::string type, const Stored& now, const Stored* old) {
+  HistoryEntry entry{now.rv, type, now.json, now.ns, now.labels, now.fields, {}, {}, old != nullptr};
+  if (old != nullptr) {
+    entry.old_labels = old->labels;
+    entry.old_fields = old->fields;
+  }
+  std::erase_if(c.watches, [](const std::weak_ptr<Watch>& w) { return w.expired(); });
+  for (const auto& weak : c.watches) {
+    auto w = weak.lock();
+    const bool before = old != nullptr && matches(w->filter, old->ns, old->labels, old->fields);
+    const bool after = matches(w->filter, now.ns, now.labels, now.fields);
+    if (const char* seen = event_for(type, before, after)) w->events.push({seen, now.json});
+  }
+  c.history.push_back(std::move(entry));
+  if (c.history.size() > history_limit) {
+    c.compacted = c.history.front().rv;
+    c.history.pop_front();
+  }
+}
+
+std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const std::string& ns, const std::string& name,
+                                                     Mode mode, const Mutation& mutate) {
+  std::lock_guard lock(mutex_);
+  Collection& c = collection(type);
+  const std::string key = key_of(ns, name);
+  auto it = c.objects.find(key);
+  if (mode == Mode::Create && it != c.objects.end()) return std::unexpected(ApiError::already_exists(type->group, type->plural, name));
+  if (mode == Mode::Update && it == c.objects.end()) return std::unexpected(ApiError::not_found(type->group, type->plural, name));
+
+  std::optional<json::object> current;
+  if (it != c.objects.end()) current = json::parse(*it->second.json).as_object();
+  auto next = mutate(current ? &*current : nullptr);
+  if (!next) return std::unexpected(next.error());
+  json::object& object = *next;
+  if (!object.contains("apiVersion")) object["apiVersion"] = type->api_version();
+  if (!object.contains("kind")) object["kind"] = type->kind;
+  json::object& meta = metadata_of(object);
+  meta["name"] = name;
+  if (type->namespaced) {
+    meta["namespace"] = ns;
+  } else {
+    meta.erase("namespace");
+  }
+  if (current) {
+    const json::object& old_meta = metadata_of(*current);
+    for (const char* key_name : {"uid", "creationTimestamp"}) {
+      if (old_meta.contains(key_name)) meta[key_name] = old_meta.at(key_name);
+    }
+    if (object.contains("spec")) {
+      std::int64_t generation = 1;
+      if (old_meta.contains("generation") && old_meta.at("generation").is_int64()) {
+        generation = old_meta.at("generation").get_int64();
+      }
+      const bool changed = !current->contains("spec") || current->at("spec") != object.at("spec");
+      meta["generation"] = generation + (changed ? 1 : 0);
+    }
+  } else {
+    if (!meta.contains("uid")) meta["uid"] = new_uid();
+    if (!meta.contains("creationTimestamp")) meta["creationTimestamp"] = rfc3339(Clock::now());
+    if (object.contains("spec") && !meta.contains("generation")) meta["generation"] = 1;
+  }
+  const std::uint64_t rv = ++rv_;
+  meta["resourceVersion"] = std::to_string(rv);
+
+  if (is_definition(type)) {
+    if (auto error = types_.add_definition(object)) {
+      return std::unexpected(ApiError::invalid(type->group, "CustomResourceDefinition", name, "spec", *error));
+    }
+    establish_definition(object);
+  }
+
+  auto text = std::make_shared<const std::string>(json::serialize(object));
+  Stored stored = index(type, object, text);
+  stored.rv = rv;
+
+  const bool finished = meta.contains("deletionTimestamp") &&
+                        (!meta.contains("finalizers") || !meta.at("finalizers").is_array() ||
+                         meta.at("finalizers").get_array().empty());
+  if (finished && it != c.objects.end()) {
+    erase_locked(type, c, it, text);
+    return Written{text, false};
+  }
+  const bool created = it == c.objects.end();
+  record(c, created ? "ADDED" : "MODIFIED", stored, created ? nullptr : &it->second);
+  c.objects.insert_or_assign(key, std::move(stored));
+  return Written{text, created};
+}
+
+void Store::erase_locked(const TypePtr& type, Collection& c, std::map<std::string, Stored>::iterator it,
+                         Text final_json) {
+  Stored gone = it->second;
+  gone.json = std::move(final_json);
+  gone.rv = rv_;
+  record(c, "DELETED", gone, nullptr);
+  if (type->plural == "pods" && type->group.empty()) {
+    close_logs_locked(gone.ns, find_value(gone.fields, "metadata.name") ? *find_value(gone.fields, "metadata.name") : "");
+  }
+  c.objects.erase(it);
+}
+
+std::expected<Text, ApiError> Store::remove(const TypePtr& type, const std::string& ns, const std::string& name,
+                                            const Preconditions& preconditions, std::int64_t grace_period_seconds) {
+  std::lock_guard lock(mutex_);
+  return remove_locked(type, ns, name, preconditions, grace_period_seconds);
+}
+
+std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const std::string& ns, const std::string& name,
+                                                   const Preconditions& preconditions,
+                                                   std::int64_t grace_period_seconds) {
+  Collection& c = collection(type);
+  auto it = c.objects.find(key_of(ns, name));
+  if (it == c.objects.end()) return std::unexpected(ApiError::not_found(type->group, type->plural, name));
+  json::object object = json::parse(*it->second.json).as_object();
+  json::object& meta = metadata_of(object);
+  const std::string rv_text = string_at(meta, "resourceVersion");
+  if (!preconditions.uid.empty() && preconditions.uid != it->second.uid) {
+    ApiError e = ApiError::conflict(type->group, type->plural, name);
+    e.message = "Precondition failed: UID in precondition: " + preconditions.uid +
+                ", UID in object meta: " + it->second.uid;
+    return std::unexpected(e);
+  }
+  if (!preconditions.resource_version.empty() && preconditions.resource_version != rv_text) {
+    ApiError e = ApiError::conflict(type->group, type->plural, name);
+    e.message = "Precondition failed: ResourceVersion in precondition: " + preconditions.resource_version +
+                ", ResourceVersion in object meta: " + rv_text;
+    return std::unexpected(e);
+  }
+
+  const bool has_finalizers =
+      meta.contains("finalizers") && meta.at("finalizers").is_array() && !meta.at("finalizers").get_array().empty();
+  if (has_finalizers) {
+    if (meta.contains("deletionTimestamp")) return it->second.json;
+    meta["deletionTimestamp"] = rfc3339(Clock::now());
+    meta["deletionGracePeriodSeconds"] = std::max<std::int64_t>(grace_period_seconds, 0);
+    const std::uint64_t rv = ++rv_;
+    meta["resourceVersion"] = std::to_string(rv);
+    auto text = std::make_shared<const std::string>(json::serialize(object));
+    Stored stored = index(type, object, text);
+    stored.rv = rv;
+    record(c, "MODIFIED", stored, &it->second);
+    it->second = std::move(stored);
+    return text;
+  }
+
+  if (type->plural == "namespaces" && type->group.empty()) {
+    for (auto& [key, other] : collections_) {
+      if (!other.type || !other.type->namespaced) continue;
+      const std::string prefix = name + "/";
+      for (auto o = other.objects.lower_bound(prefix); o != other.objects.end() && o->first.starts_with(prefix);) {
+        ++rv_;
+        auto next = std::next(o);
+        erase_locked(other.type, other, o, o->second.json);
+        o = next;
+      }
+    }
+  }
+  if (is_definition(type)) {
+    for (const auto& key : types_.remove_definition(name)) {
+      auto found = collections_.find(key);
+      if (found == collections_.end()) continue;
+      Collection& custom = found->second;
+      while (!custom.objects.empty()) {
+        ++rv_;
+        erase_locked(custom.type, custom, custom.objects.begin(), custom.objects.begin()->second.json);
+      }
+    }
+  }
+  const std::uint64_t rv = ++rv_;
+  meta["resourceVersion"] = std::to_string(rv);
+  auto text = std::make_shared<const std::string>(json::serialize(object));
+  erase_locked(type, c, c.objects.find(key_of(ns, name)), text);
+  return text;
+}
+
+std::expected<Text, ApiError> Store::get(const TypePtr& type, const std::string& ns, const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  auto c = collections_.find(type->storage_key());
+  if (c != collections_.end()) {
+    auto it = c->second.objects.find(key_of(ns, name));
+    if (it != c->second.objects.end()) return it->second.json;
+  }
+  return std::unexpected(ApiError::not_found(type->group, type->plural, name));
+}
+
+std::expected<Store::ListResult, ApiError> Store::list(const TypePtr& type, const Filter& filter, std::size_t limit,
+                                                       std::string_view token) const {
+  std::lock_guard lock(mutex_);
+  ListResult result;
+  result.resource_version = rv_;
+  auto found = collections_.find(type->storage_key());
+  const std::string prefix = filter.ns.empty() ? std::string() : filter.ns + "/";
+  std::string start = prefix;
+  if (!token.empty()) {
+    json::value decoded;
+    boost::system::error_code ec;
+    decoded = json::parse(base64_decode(token), ec);
+    const json::value* rv = decoded.is_object() ? find_path(decoded.get_object(), "rv") : nullptr;
+    const json::value* from = decoded.is_object() ? find_path(decoded.get_object(), "start") : nullptr;
+    if (ec || rv == nullptr || !rv->is_number() || from == nullptr || !from->is_string()) {
+      return std::unexpected(ApiError::bad_request("continue key is not valid: the continue token is malformed"));
+    }
+    const std::uint64_t token_rv = rv->to_number<std::uint64_t>();
+    if (found != collections_.end() && token_rv < found->second.compacted) {
+      return std::unexpected(ApiError{
+          410, "Expired",
+          "The provided continue parameter is too old to display a consistent list result. You can start a new "
+          "list without the continue parameter, or use the continue token in this response to retrieve the "
+          "remainder of the results. Continuing with the provided token results in an inconsistent list - objects "
+          "that were created, modified, or deleted between the time the first chunk was returned and now may show "
+          "up in the list."});
+    }
+    result.resource_version = token_rv;
+    start = std::max(start, std::string(from->get_string()));
+  }
+  if (found == collections_.end()) return result;
+  const auto& objects = found->second.objects;
+  std::uint64_t remaining = 0;
+  std::string last;
+  for (auto it = objects.lower_bound(start); it != objects.end(); ++it) {
+    if (!prefix.empty() && !it->first.starts_with(prefix)) break;
+    const Stored& s = it->second;
+    if (!matches(filter, s.ns, s.labels, s.fields)) continue;
+    if (limit > 0 && result.items.size() >= limit) {
+      ++remaining;
+      continue;
+    }
+    result.items.push_back(s.json);
+    last = it->first;
+  }
+  if (remaining > 0) {
+    result.next = continue_token(result.resource_version, last + std::string(1, '\0'));
+    if (filter.labels.empty() && filter.fields.empty()) result.remaining = remaining;
+  }
+  return result;
+}
+
+std::expected<std::shared_ptr<Watch>, ApiError> Store::watch(const TypePtr& type, Filter filter,
+                                                             std::optional<std::uint64_t> from) {
+  std::lock_guard lock(mutex_);
+  Collection& c = collection(type);
+  auto w = std::make_shared<Watch>();
+  w->filter = std::move(filter);
+  if (from) {
+    if (*from < c.compacted) {
+      return std::unexpected(ApiError{410, "Expired",
+                                      "too old resource version: " + std::to_string(*from) + " (" +
+                                          std::to_string(c.compacted) + ")"});
+    }
+    for (const auto& e : c.history) {
+      if (e.rv <= *from) continue;
+      const bool before = e.had_old && matches(w->filter, e.ns, e.old_labels, e.old_fields);
+      const bool after = matches(w->filter, e.ns, e.labels, e.fields);
+      if (const char* seen = event_for(e.type, before, after)) w->events.push({seen, e.json});
+    }
+  } else {
+    const std::string prefix = w->filter.ns.empty() ? std::string() : w->filter.ns + "/";
+    for (auto it = c.objects.lower_bound(prefix); it != c.objects.end(); ++it) {
+      if (!prefix.empty() && !it->first.starts_with(prefix)) break;
+      if (matches(w->filter, it->second.ns, it->second.labels, it->second.fields)) {
+        w->events.push({"ADDED", it->second.json});
+      }
+    }
+  }
+  c.watches.push_back(w);
+  return w;
+}
+
+void Store::close_watches() {
+  std::lock_guard lock(mutex_);
+  for (auto& [key, c] : collections_) {
+    for (const auto& weak : c.watches) {
+      if (auto w = weak.lock()) w->events.close();
+    }
+    c.watches.clear();
+  }
+}
+
+int Store::open_watches() const {
+  std::lock_guard lock(mutex_);
+  int count = 0;
+  for (const auto& [key, c] : collections_) {
+    for (const auto& weak : c.watches) {
+      if (auto w = weak.lock(); w && !w->events.closed()) ++count;
+    }
+  }
+  return count;
+}
+
+std::uint64_t Store::resource_version() const {
+  std::lock_guard lock(mutex_);
+  return rv_;
+}
+
+void Store::expire_resource_versions() {
+  std::lock_guard lock(mutex_);
+  for (auto& [key, c] : collections_) {
+    c.history.clear();
+    c.compacted = rv_;
+  }
+}
+
+void Store::append_log(const std::string& ns, const std::string& pod, const std::string& container, LogLine line) {
+  std::lock_guard lock(mutex_);
+  ContainerLog& log = logs_[ns + "/" + pod + "/" + container];
+  std::erase_if(log.followers, [](const auto& w) { return w.expired(); });
+  for (const auto& weak : log.followers) {
+    if (auto f = weak.lock()) f->push(line);
+  }
+  log.lines.push_back(std::move(line));
+  if (log.lines.size() > log_line_limit) log.lines.pop_front();
+}
+
+Store::Logs Store::logs(const std::string& ns, const std::string& pod, const std::string& container, bool follow) {
+  std::lock_guard lock(mutex_);
+  ContainerLog& log = logs_[ns + "/" + pod + "/" + container];
+  Logs out;
+  out.lines.assign(log.lines.begin(), log.lines.end());
+  if (follow) {
+    out.follower = std::make_shared<Mailbox<LogLine>>();
+    log.followers.push_back(out.follower);
+  }
+  return out;
+}
+
+void Store::close_logs_locked(const std::string& ns, const std::string& pod) {
+  const std::string prefix = ns + "/" + pod + "/";
+  for (auto it = logs_.lower_bound(prefix); it != logs_.end() && it->first.starts_with(prefix);) {
+    for (const auto& weak : it->second.followers) {
+      if (auto f = weak.lock()) f->close();
+    }
+    it = logs_.erase(it);
+  }
+}
+
+}  // namespace test_api
