@@ -75,18 +75,29 @@ Response json_response(int status, std::string body) { return Response{status, "
 
 Response text_response(int status, std::string body) { return Response{status, "text/plain; charset=utf-8", std::move(body)}; }
 
-const json::value* at(const json::value& v, std::initializer_list<std::string_view> path) {
-  const json::value* node = &v;
+const json::value* at(const json::object& object, std::initializer_list<std::string_view> path) {
+  const json::object* node = &object;
+  const json::value* found = nullptr;
   for (auto key : path) {
-    if (!node->is_object()) return nullptr;
-    auto it = node->get_object().find(key);
-    if (it == node->get_object().end()) return nullptr;
-    node = &it->value();
+    if (node == nullptr) return nullptr;
+    auto it = node->find(key);
+    if (it == node->end()) return nullptr;
+    found = &it->value();
+    node = found->is_object() ? &found->get_object() : nullptr;
   }
-  return node;
+  return found;
 }
 
-std::string text_at(const json::value& v, std::initializer_list<std::string_view> path) {
+const json::value* at(const json::value& v, std::initializer_list<std::string_view> path) {
+  return v.is_object() ? at(v.get_object(), path) : nullptr;
+}
+
+// A pointer into a temporary would dangle.
+const json::value* at(json::value&&, std::initializer_list<std::string_view>) = delete;
+const json::value* at(json::object&&, std::initializer_list<std::string_view>) = delete;
+
+template <class Json>
+std::string text_at(const Json& v, std::initializer_list<std::string_view> path) {
   const json::value* found = at(v, path);
   return found != nullptr && found->is_string() ? std::string(found->get_string()) : std::string();
 }
@@ -758,6 +769,15 @@ Outcome Api::handle(const Request& request) {
     return text_response(200, "ok");
   }
   if (parts.size() == 1 && parts[0] == "version" && get) return json_response(200, version_json());
+  if (parts[0] == "openapi" && get) {
+    if (parts.size() == 2 && parts[1] == "v3") return json_response(200, store_.openapi_v3_index());
+    std::optional<std::string> document;
+    if (parts.size() == 4 && parts[1] == "v3" && parts[2] == "api") document = store_.openapi_v3_document("", parts[3]);
+    if (parts.size() == 5 && parts[1] == "v3" && parts[2] == "apis") {
+      document = store_.openapi_v3_document(parts[3], parts[4]);
+    }
+    return document ? json_response(200, *document) : error_response(ApiError::path_not_found());
+  }
   if (parts[0] == "api" && parts.size() == 1 && get) return json_response(200, store_.api_versions_json(server_address_));
   if (parts[0] == "apis" && parts.size() == 1 && get) return json_response(200, store_.group_list_json());
 

@@ -293,4 +293,42 @@ std::optional<std::string> ResourceTypes::resource_list_json(std::string_view gr
       {"kind", "APIResourceList"}, {"apiVersion", "v1"}, {"groupVersion", group_version}, {"resources", resources}});
 }
 
+std::string ResourceTypes::openapi_v3_index() const {
+  json::object paths;
+  for (const auto& t : types_) {
+    const std::string key = t->group.empty() ? "api/" + t->version : "apis/" + t->group + "/" + t->version;
+    paths[key] = json::object{{"serverRelativeURL", "/openapi/v3/" + key + "?hash=0"}};
+  }
+  return json::serialize(json::object{{"paths", std::move(paths)}});
+}
+
+std::optional<std::string> ResourceTypes::openapi_v3_document(std::string_view group, std::string_view version) const {
+  json::object paths;
+  const std::string prefix = group.empty() ? "/api/" + std::string(version)
+                                           : "/apis/" + std::string(group) + "/" + std::string(version);
+  bool found = false;
+  for (const auto& t : types_) {
+    if (t->group != group || t->version != version) continue;
+    found = true;
+    if (t->read_only) continue;
+    json::array parameters;
+    for (const char* name : {"dryRun", "fieldManager", "fieldValidation", "force", "pretty"}) {
+      parameters.push_back(json::object{{"name", name}, {"in", "query"}, {"schema", json::object{{"type", "string"}}}});
+    }
+    json::object patch{{"operationId", "patch" + t->kind},
+                       {"parameters", parameters},
+                       {"x-kubernetes-action", "patch"},
+                       {"x-kubernetes-group-version-kind",
+                        json::object{{"group", t->group}, {"version", t->version}, {"kind", t->kind}}},
+                       {"responses", json::object{{"200", json::object{{"description", "OK"}}}}}};
+    const std::string path = prefix + (t->namespaced ? "/namespaces/{namespace}/" : "/") + t->plural + "/{name}";
+    paths[path] = json::object{{"parameters", std::move(parameters)}, {"patch", std::move(patch)}};
+  }
+  if (!found) return std::nullopt;
+  return json::serialize(json::object{{"openapi", "3.0.0"},
+                                      {"info", json::object{{"title", "Kubernetes"}, {"version", "v1.33.0"}}},
+                                      {"paths", std::move(paths)},
+                                      {"components", json::object{{"schemas", json::object()}}}});
+}
+
 }  // namespace test_api

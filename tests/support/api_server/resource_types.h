@@ -54,6 +54,11 @@ class ResourceTypes {
   std::string group_list_json() const;                                    // GET /apis
   std::optional<std::string> group_json(std::string_view group) const;    // GET /apis/<group>
   std::optional<std::string> resource_list_json(std::string_view group, std::string_view version) const;
+  // OpenAPI v3 as far as clients probe it: the index of group versions, and per group version
+  // the object paths with their PATCH operation and query parameters (kubectl looks there for
+  // server-side field validation).
+  std::string openapi_v3_index() const;
+  std::optional<std::string> openapi_v3_document(std::string_view group, std::string_view version) const;
 
  private:
   std::vector<TypePtr> types_;

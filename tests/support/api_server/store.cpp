@@ -134,6 +134,16 @@ std::optional<std::string> Store::resource_list_json(std::string_view group, std
   return types_.resource_list_json(group, version);
 }
 
+std::string Store::openapi_v3_index() const {
+  std::lock_guard lock(mutex_);
+  return types_.openapi_v3_index();
+}
+
+std::optional<std::string> Store::openapi_v3_document(std::string_view group, std::string_view version) const {
+  std::lock_guard lock(mutex_);
+  return types_.openapi_v3_document(group, version);
+}
+
 Store::Collection& Store::collection(const TypePtr& type) {
   Collection& c = collections_[type->storage_key()];
   if (!c.type) c.type = type;

@@ -100,6 +100,8 @@ class Store {
   std::string group_list_json() const;
   std::optional<std::string> group_json(std::string_view group) const;
   std::optional<std::string> resource_list_json(std::string_view group, std::string_view version) const;
+  std::string openapi_v3_index() const;
+  std::optional<std::string> openapi_v3_document(std::string_view group, std::string_view version) const;
 
   // Computes the new object from the current one (null when there is none), then stamps uid,
   // resourceVersion, creationTimestamp and generation and tells the watchers.
