@@ -24,6 +24,7 @@ QPixmap SvgIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State)
 
 // QIcon passes the size in device pixels here (already multiplied by the scale).
 QPixmap SvgIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) {
+  if (!(scale > 0)) scale = 1.0;
   return pixmap_at(QSizeF(size) / scale, scale, mode);
 }
 

@@ -97,6 +97,8 @@ TEST(SymbolRender, PaletteColoursTheLayersInOrder) {
 
 TEST(SymbolRender, IconDrawsAtTheRequestedSizeAndRatio) {
   const QIcon icon = symbol_icon(SymbolName::Trash, Monochrome{GRAY});
+  // Menus and buttons leave out icons that call themselves null.
+  EXPECT_FALSE(icon.isNull());
   const QPixmap pixmap = icon.pixmap(QSize(15, 15), 2.0);
   EXPECT_EQ(pixmap.size(), QSize(30, 30));
   EXPECT_EQ(pixmap.devicePixelRatio(), 2.0);
@@ -108,6 +110,7 @@ TEST(SymbolRender, IconDrawsAtTheRequestedSizeAndRatio) {
 }
 
 TEST(EmbeddedImage, SvgAndPngBecomeIcons) {
+  EXPECT_FALSE(image_icon(assets::POD).isNull());
   const QImage pod = image_of(image_icon(assets::POD).pixmap(QSize(15, 15)));
   EXPECT_EQ(pod.size(), QSize(15, 15));
   EXPECT_GT(painted_pixels(pod), 15);
