@@ -311,6 +311,13 @@ class Handler {
     return object;
   }
 
+  // What the API server itself sets on a new object: a pod starts Pending.
+  void set_initial_status(json::object& object) const {
+    if (t_.type->plural == "pods" && t_.type->group.empty() && !object.contains("status")) {
+      object["status"] = json::object{{"phase", "Pending"}, {"qosClass", "BestEffort"}};
+    }
+  }
+
   std::optional<ApiError> check_namespace() const {
     if (!t_.type->namespaced) return std::nullopt;
     auto namespaces = store_.resolve("", "v1", "namespaces");
@@ -346,9 +353,7 @@ class Handler {
     }
     if (t_.type->has_status) {
       object->erase("status");
-      if (t_.type->plural == "pods" && t_.type->group.empty()) {
-        (*object)["status"] = json::object{{"phase", "Pending"}, {"qosClass", "BestEffort"}};
-      }
+      set_initial_status(*object);
     }
     const std::string manager = manager_of(q_, request_);
     auto written = store_.write(t_.type, t_.ns, name, Store::Mode::Create,
@@ -490,6 +495,7 @@ class Handler {
             return std::unexpected(e);
           }
           if (current != nullptr && t_.type->has_status) keep_status(live, *current, status_only);
+          if (current == nullptr) set_initial_status(live);
           return live;
         });
     if (!written) return error_response(written.error());

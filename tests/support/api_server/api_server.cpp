@@ -193,7 +193,7 @@ std::unique_ptr<ApiServer> ApiServer::start(ServerOptions options) {
         lock.unlock();
         const auto now = steady::now();
         while (next_churn <= now) {
-          churn_step(*self, std::max(options.generated_namespaces, 1), step++);
+          churn_step(*self, options.generated_pods, std::max(options.generated_namespaces, 1), step++);
           next_churn += churn_period;
         }
         if (next_log <= now) {

@@ -11,8 +11,9 @@ void seed_sample_cluster(ApiServer& server);
 // `pods` pods spread over `namespaces` namespaces "bench-<i>", with their metrics.
 void seed_generated_pods(ApiServer& server, int pods, int namespaces);
 
-// One step of steady churn over the generated pods: creates, updates or deletes one pod.
-void churn_step(ApiServer& server, int namespaces, unsigned step);
+// One step of steady churn: creates a pod, updates a generated one and deletes the pod
+// created ten steps before.
+void churn_step(ApiServer& server, int pods, int namespaces, unsigned step);
 
 // One new log line for each running container of the sample cluster.
 void tick_sample_logs(ApiServer& server);

@@ -227,7 +227,7 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
       meta["generation"] = generation + (changed ? 1 : 0);
     }
   } else {
-    if (!meta.contains("uid")) meta["uid"] = new_uid();
+    if (!meta.contains("uid") && !type->read_only) meta["uid"] = new_uid();
     if (!meta.contains("creationTimestamp")) meta["creationTimestamp"] = rfc3339(Clock::now());
     if (object.contains("spec") && !meta.contains("generation")) meta["generation"] = 1;
   }
