@@ -194,7 +194,8 @@ class Handler {
     }
     auto result = store_.list(t_.type, *f, limit, param(q_, "continue"));
     if (!result) return error_response(result.error());
-    json::object meta{{"resourceVersion", std::to_string(result->resource_version)}};
+    json::object meta;
+    if (!t_.type->read_only) meta["resourceVersion"] = std::to_string(result->resource_version);
     if (!result->next.empty()) meta["continue"] = result->next;
     if (result->remaining) meta["remainingItemCount"] = *result->remaining;
     const std::string meta_json = json::serialize(meta);

@@ -232,7 +232,8 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
     if (object.contains("spec") && !meta.contains("generation")) meta["generation"] = 1;
   }
   const std::uint64_t rv = ++rv_;
-  meta["resourceVersion"] = std::to_string(rv);
+  // Metrics are computed on request by their server and carry no version.
+  if (!type->read_only) meta["resourceVersion"] = std::to_string(rv);
 
   if (is_definition(type)) {
     if (auto error = types_.add_definition(object)) {

@@ -1,0 +1,167 @@
+// kubectl, unchanged, against the test API server: if it cannot do its everyday work
+// there, the server is not a faithful peer for our own client.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "api_server/api_server.h"
+#include "kubectl.h"
+
+namespace api_server_test {
+namespace {
+
+using test_api::ApiServer;
+
+std::string timestamp(std::chrono::system_clock::duration ago) {
+  const auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - ago);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
+  return text;
+}
+
+std::string pod_json(const std::string& ns, const std::string& name, const std::string& status) {
+  return R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":")" + name + R"(","namespace":")" + ns +
+         R"(","creationTimestamp":")" + timestamp(std::chrono::hours(72)) +
+         R"("},"spec":{"containers":[{"name":"main","image":"busybox:1.36"}]},"status":)" + status + "}";
+}
+
+class KubectlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (kubectl_path().empty()) {
+      GTEST_SKIP() << "kubectl is not installed (scripts/install-deps installs Debian's kubernetes-client)";
+    }
+    server_ = ApiServer::start();
+    server_->upsert(R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"shop"}})");
+    server_->upsert(pod_json("default", "web-1",
+                             R"({"phase":"Running","containerStatuses":[{"name":"main","ready":true,"restartCount":0,)"
+                             R"("state":{"running":{}}}]})"));
+    server_->upsert(pod_json("shop", "cart-1",
+                             R"({"phase":"Running","containerStatuses":[{"name":"main","ready":false,"restartCount":2,)"
+                             R"("state":{"waiting":{"reason":"CrashLoopBackOff"}},"lastState":{"terminated":)"
+                             R"({"exitCode":1,"finishedAt":")" + timestamp(std::chrono::minutes(30)) + R"("}}}]})"));
+    server_->upsert(pod_json("shop", "cart-2", R"({"phase":"Pending"})"));
+  }
+
+  Result run(const std::vector<std::string>& args) { return kubectl(*server_, args); }
+
+  std::string write_file(const std::string& name, const std::string& text) {
+    const auto path = server_->work_dir() / name;
+    std::ofstream(path) << text;
+    return path.string();
+  }
+
+  std::unique_ptr<ApiServer> server_;
+};
+
+TEST_F(KubectlTest, GetPodsAcrossNamespacesPrintsTheServerTable) {
+  const Result r = run({"get", "pods", "-A"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "NAMESPACE   NAME     READY   STATUS             RESTARTS      AGE\n"
+            "default     web-1    1/1     Running            0             3d\n"
+            "shop        cart-1   0/1     CrashLoopBackOff   2 (30m ago)   3d\n"
+            "shop        cart-2   0/1     Pending            0             3d\n");
+
+  const Result by_token = run({"--context", "tirzo-test-token", "get", "pods", "-n", "shop", "-o", "name"});
+  ASSERT_EQ(by_token.exit_code, 0) << by_token.err;
+  EXPECT_EQ(by_token.out, "pod/cart-1\npod/cart-2\n");
+}
+
+TEST_F(KubectlTest, WatchReceivesChanges) {
+  Running watch(*server_, {"get", "pods", "-n", "shop", "-w"});
+  EXPECT_EQ(watch.next_line(), "NAME     READY   STATUS             RESTARTS      AGE");
+  EXPECT_EQ(watch.next_line(), "cart-1   0/1     CrashLoopBackOff   2 (30m ago)   3d");
+  EXPECT_EQ(watch.next_line(), "cart-2   0/1     Pending            0             3d");
+  // The watch is open once its request arrived; a change made before would only be listed.
+  for (int i = 0; i < 200 && server_->open_watches() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(server_->open_watches(), 1);
+
+  server_->upsert(pod_json("shop", "cart-2",
+                           R"({"phase":"Running","containerStatuses":[{"name":"main","ready":true,"restartCount":0,)"
+                           R"("state":{"running":{}}}]})"));
+  EXPECT_EQ(watch.next_line(), "cart-2   1/1     Running            0             3d");
+  server_->remove("/api/v1/namespaces/shop/pods/cart-1");
+  EXPECT_EQ(watch.next_line(), "cart-1   0/1     CrashLoopBackOff   2 (30m ago)   3d");
+}
+
+TEST_F(KubectlTest, ApplyServerSideScaleAndDelete) {
+  const std::string manifest = write_file("web.yaml", R"(apiVersion: apps/v1
+kind: Deployment
+metadata:
+  name: web
+  namespace: shop
+  labels:
+    app: web
+spec:
+  replicas: 2
+  selector:
+    matchLabels:
+      app: web
+  template:
+    metadata:
+      labels:
+        app: web
+    spec:
+      containers:
+      - name: nginx
+        image: nginx:1.27
+)");
+  Result r = run({"apply", "--server-side", "-f", manifest});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "deployment.apps/web serverside-applied\n");
+  ASSERT_TRUE(server_->get("/apis/apps/v1/namespaces/shop/deployments/web").has_value());
+
+  r = run({"scale", "-n", "shop", "deployment/web", "--replicas=5"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "deployment.apps/web scaled\n");
+  r = run({"get", "-n", "shop", "deployment", "web", "-o", "jsonpath={.spec.replicas}"});
+  EXPECT_EQ(r.out, "5");
+
+  // The scale took .spec.replicas over: applying the manifest again conflicts until forced.
+  r = run({"apply", "--server-side", "-f", manifest});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.err.find("Apply failed with 1 conflict: conflict with \"kubectl\" using apps/v1: .spec.replicas"),
+            std::string::npos)
+      << r.err;
+  r = run({"apply", "--server-side", "--force-conflicts", "-f", manifest});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  r = run({"get", "-n", "shop", "deployment", "web", "-o", "jsonpath={.spec.replicas}"});
+  EXPECT_EQ(r.out, "2");
+
+  r = run({"delete", "-n", "shop", "deployment", "web"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "deployment.apps \"web\" deleted\n");
+  EXPECT_FALSE(server_->get("/apis/apps/v1/namespaces/shop/deployments/web").has_value());
+  r = run({"get", "-n", "shop", "deployment", "web"});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_EQ(r.err, "Error from server (NotFound): deployments.apps \"web\" not found\n");
+}
+
+TEST_F(KubectlTest, LogsFollowStreamsNewLines) {
+  const auto start = std::chrono::system_clock::time_point(std::chrono::seconds(1767225600));  // 2026-01-01
+  for (int i = 1; i <= 3; ++i) {
+    server_->append_log("default", "web-1", "main", "line " + std::to_string(i), start + std::chrono::seconds(i));
+  }
+  Running logs(*server_, {"logs", "-f", "web-1", "--tail=2", "--timestamps"});
+  EXPECT_EQ(logs.next_line(), "2026-01-01T00:00:02.000000000Z line 2");
+  EXPECT_EQ(logs.next_line(), "2026-01-01T00:00:03.000000000Z line 3");
+  server_->append_log("default", "web-1", "main", "line 4", start + std::chrono::seconds(4));
+  EXPECT_EQ(logs.next_line(), "2026-01-01T00:00:04.000000000Z line 4");
+}
+
+TEST_F(KubectlTest, GetRawMetricsGivesTheMetricsList) {
+  server_->upsert(R"({"kind":"PodMetrics","apiVersion":"metrics.k8s.io/v1beta1","metadata":{"name":"web-1",)"
+                  R"("namespace":"default","creationTimestamp":"2026-01-01T00:00:00Z"},"timestamp":"2026-01-01T00:00:00Z",)"
+                  R"("window":"15s","containers":[{"name":"main","usage":{"cpu":"3m","memory":"12Mi"}}]})");
+  const Result r = run({"get", "--raw", "/apis/metrics.k8s.io/v1beta1/pods"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            R"({"kind":"PodMetricsList","apiVersion":"metrics.k8s.io/v1beta1","metadata":{},"items":[)"
+            R"({"kind":"PodMetrics","apiVersion":"metrics.k8s.io/v1beta1","metadata":{"name":"web-1",)"
+            R"("namespace":"default","creationTimestamp":"2026-01-01T00:00:00Z"},"timestamp":"2026-01-01T00:00:00Z",)"
+            R"("window":"15s","containers":[{"name":"main","usage":{"cpu":"3m","memory":"12Mi"}}]}]})");
+}
+
+}  // namespace
+}  // namespace api_server_test
