@@ -47,7 +47,8 @@ Answer request(const test_api::ApiServer& server, const std::string& method, con
   parser.body_limit(1024 * 1024 * 1024);
   http::read(stream, buffer, parser);
   auto& res = parser.get();
-  return Answer{static_cast<int>(res.result_int()), std::string(res[http::field::content_type]), res.body()};
+  return Answer{static_cast<int>(res.result_int()), std::string(res[http::field::content_type]), res.body(),
+                std::string(res[http::field::retry_after])};
 }
 
 }  // namespace api_server_test

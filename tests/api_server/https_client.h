@@ -12,6 +12,7 @@ struct Answer {
   int status = 0;
   std::string content_type;
   std::string body;
+  std::string retry_after;
 };
 
 // One HTTPS request to the test server over a fresh connection, verifying the server
