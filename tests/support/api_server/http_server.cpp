@@ -191,7 +191,11 @@ struct HttpServer::Impl {
       } else if (auto failure = take_failure(path)) {
         outcome = error_response(ApiError::from_status(*failure));
       } else {
-        outcome = api.handle(request);
+        try {
+          outcome = api.handle(request);
+        } catch (const std::exception& e) {
+          outcome = error_response(ApiError{500, "InternalError", std::string("Internal error occurred: ") + e.what()});
+        }
       }
       bool keep_alive = message.keep_alive();
       if (auto* response = std::get_if<Response>(&outcome)) {
