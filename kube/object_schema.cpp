@@ -25,6 +25,9 @@ using Fields = std::initializer_list<std::pair<std::string_view, S>>;
 
 // Every schema lives here for the life of the program; built once, then only read.
 class Builder {
+  // First member: the schemas below are made into it while the builder is built.
+  std::deque<Schema> store_;
+
  public:
   S make(Schema s) {
     store_.push_back(std::move(s));
@@ -46,9 +49,6 @@ class Builder {
   const S strings = arr(str);
   const S string_map = map(str);
   const S quantities = map(quantity);
-
- private:
-  std::deque<Schema> store_;
 };
 
 struct Kinds {

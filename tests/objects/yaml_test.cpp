@@ -2,14 +2,11 @@
 
 #include "kube/object.h"
 #include "kube/yaml.h"
+#include "support.h"
 
 namespace {
 
-kube::Object parse(std::string_view json) {
-  auto object = kube::Object::parse(json);
-  EXPECT_TRUE(object.has_value()) << json;
-  return object ? *object : kube::Object{};
-}
+using objects_test::parse;
 
 // Writes `json` as YAML and reads it back; the result must be the same JSON value.
 void expect_round_trip(std::string_view json, kube::yaml::Form form = kube::yaml::Form::Metadata) {

@@ -1,0 +1,167 @@
+// EntityType::convert: one received object as the value of a view holds it.
+
+#include <type_traits>
+
+#include "background/entity/entity.h"
+#include "background/entity/entity_type.h"
+#include "kube/object_schema.h"
+
+namespace entity {
+
+namespace {
+
+using Result = std::expected<Entity, SkipConvertError>;
+using kube::ApiKind;
+using ET = EntityType;
+using EN = Entity;
+
+SkipConvertError error(std::string message) { return SkipConvertError{kube::JsonError{std::move(message)}, false}; }
+
+template <typename T, typename... Ts>
+constexpr bool one_of = (std::is_same_v<T, Ts> || ...);
+
+// Decodes `object` as `kind`, then keeps what the payload type holds: the row record
+// built from the parsed document, or a copy of the object in a document of its own.
+template <typename Payload>
+Result decode(const kube::Value& object, ApiKind kind) {
+  if (auto checked = kube::check_object(object, kind); !checked) return std::unexpected(error(checked.error()));
+  Payload payload{};
+  if constexpr (requires { Payload::KIND; })
+    payload.record = RowRecord<Payload::KIND>::from_object(object);
+  else if constexpr (requires { payload.object; })
+    payload.object = kube::Object::copy_of(object);
+  else
+    payload.metrics = kube::Object::copy_of(object);
+  return Entity(std::move(payload));
+}
+
+// The owner filter of a cron job's job list: the job must name the owner's uid exactly.
+Result owned_job(const kube::Value& object, const ET::JobListWithOwnerReference& owner) {
+  if (auto checked = kube::check_object(object, ApiKind::Job); !checked) return std::unexpected(error(checked.error()));
+  for (const auto& reference : object["metadata"]["ownerReferences"].items()) {
+    if (reference["uid"].string() == owner.owner_uid)
+      return Entity(EN::JobList{RowRecord<RecordKind::Job>::from_object(object)});
+  }
+  return std::unexpected(SkipConvertError{kube::JsonError{}, true});
+}
+
+template <typename T>
+Result convert_as(const T& value, const EntityType& self, const kube::Value& o) {
+  if constexpr (one_of<T, ET::Cluster, ET::Workload, ET::Configuration, ET::Networking, ET::Storage,
+                       ET::Administration, ET::AccessControl, ET::Lease, ET::HorizontalPodAutoscalerList,
+                       ET::EndpointList, ET::CustomResourceDefinitionGroup>)
+    return std::unexpected(error("invalid entity type"));
+  else if constexpr (one_of<T, ET::CustomResourceDefinitionEntityList, ET::CustomResourceDefinitionEntity>)
+    return Entity(EN::CustomResourceDefinitionEntity{self, kube::Object::copy_of(o)});
+  else if constexpr (std::is_same_v<T, ET::JobListWithOwnerReference>)
+    return owned_job(o, value);
+  // Nodes and their metrics.
+  else if constexpr (std::is_same_v<T, ET::NodeList>) return decode<EN::NodeList>(o, ApiKind::Node);
+  else if constexpr (std::is_same_v<T, ET::NodeListWithMetrics>) return decode<EN::NodeListWithMetrics>(o, ApiKind::Node);
+  else if constexpr (std::is_same_v<T, ET::Node>) return decode<EN::Node>(o, ApiKind::Node);
+  else if constexpr (std::is_same_v<T, ET::NodeWithMetric>) return decode<EN::NodeWithMetric>(o, ApiKind::Node);
+  else if constexpr (one_of<T, ET::NodeListMetric, ET::NodeMetric>) return decode<EN::NodeMetric>(o, ApiKind::NodeMetrics);
+  // Namespaces.
+  else if constexpr (std::is_same_v<T, ET::NamespaceList>) return decode<EN::NamespaceList>(o, ApiKind::Namespace);
+  else if constexpr (std::is_same_v<T, ET::Namespace>) return decode<EN::Namespace>(o, ApiKind::Namespace);
+  // Pods and their metrics.
+  else if constexpr (std::is_same_v<T, ET::PodList>) return decode<EN::PodList>(o, ApiKind::Pod);
+  else if constexpr (one_of<T, ET::PodListWithMetrics, ET::PodListWithMetricsOnNode,
+                            ET::PodListWithMetricsOwnerReference, ET::PodListWithMetricsByLabels>)
+    return decode<EN::PodListWithMetrics>(o, ApiKind::Pod);
+  else if constexpr (std::is_same_v<T, ET::Pod>) return decode<EN::Pod>(o, ApiKind::Pod);
+  else if constexpr (std::is_same_v<T, ET::PodWithMetric>) return decode<EN::PodWithMetric>(o, ApiKind::Pod);
+  else if constexpr (one_of<T, ET::PodListMetric, ET::PodMetric>) return decode<EN::PodMetric>(o, ApiKind::PodMetrics);
+  // Workloads.
+  else if constexpr (std::is_same_v<T, ET::DeploymentList>) return decode<EN::DeploymentList>(o, ApiKind::Deployment);
+  else if constexpr (std::is_same_v<T, ET::Deployment>) return decode<EN::Deployment>(o, ApiKind::Deployment);
+  else if constexpr (std::is_same_v<T, ET::ReplicaSetList>) return decode<EN::ReplicaSetList>(o, ApiKind::ReplicaSet);
+  else if constexpr (std::is_same_v<T, ET::ReplicaSet>) return decode<EN::ReplicaSet>(o, ApiKind::ReplicaSet);
+  else if constexpr (std::is_same_v<T, ET::DaemonSetList>) return decode<EN::DaemonSetList>(o, ApiKind::DaemonSet);
+  else if constexpr (std::is_same_v<T, ET::DaemonSet>) return decode<EN::DaemonSet>(o, ApiKind::DaemonSet);
+  else if constexpr (std::is_same_v<T, ET::StatefulSetList>) return decode<EN::StatefulSetList>(o, ApiKind::StatefulSet);
+  else if constexpr (std::is_same_v<T, ET::StatefulSet>) return decode<EN::StatefulSet>(o, ApiKind::StatefulSet);
+  else if constexpr (std::is_same_v<T, ET::JobList>) return decode<EN::JobList>(o, ApiKind::Job);
+  else if constexpr (std::is_same_v<T, ET::Job>) return decode<EN::Job>(o, ApiKind::Job);
+  else if constexpr (std::is_same_v<T, ET::CronJobList>) return decode<EN::CronJobList>(o, ApiKind::CronJob);
+  else if constexpr (std::is_same_v<T, ET::CronJob>) return decode<EN::CronJob>(o, ApiKind::CronJob);
+  else if constexpr (std::is_same_v<T, ET::ReplicationControllerList>)
+    return decode<EN::ReplicationController>(o, ApiKind::ReplicationController);
+  // Configuration.
+  else if constexpr (std::is_same_v<T, ET::ConfigMapList>) return decode<EN::ConfigMapList>(o, ApiKind::ConfigMap);
+  else if constexpr (std::is_same_v<T, ET::ConfigMap>) return decode<EN::ConfigMap>(o, ApiKind::ConfigMap);
+  else if constexpr (std::is_same_v<T, ET::SecretList>) return decode<EN::SecretList>(o, ApiKind::Secret);
+  else if constexpr (std::is_same_v<T, ET::Secret>) return decode<EN::Secret>(o, ApiKind::Secret);
+  else if constexpr (std::is_same_v<T, ET::ResourceQuotaList>) return decode<EN::ResourceQuotaList>(o, ApiKind::ResourceQuota);
+  else if constexpr (std::is_same_v<T, ET::ResourceQuota>) return decode<EN::ResourceQuota>(o, ApiKind::ResourceQuota);
+  else if constexpr (std::is_same_v<T, ET::LimitRangeList>) return decode<EN::LimitRangeList>(o, ApiKind::LimitRange);
+  else if constexpr (std::is_same_v<T, ET::LimitRange>) return decode<EN::LimitRange>(o, ApiKind::LimitRange);
+  else if constexpr (std::is_same_v<T, ET::PodDisruptionBudgetList>)
+    return decode<EN::PodDisruptionBudgetList>(o, ApiKind::PodDisruptionBudget);
+  else if constexpr (std::is_same_v<T, ET::PodDisruptionBudget>)
+    return decode<EN::PodDisruptionBudget>(o, ApiKind::PodDisruptionBudget);
+  // Networking.
+  else if constexpr (std::is_same_v<T, ET::ServiceList>) return decode<EN::ServiceList>(o, ApiKind::Service);
+  else if constexpr (std::is_same_v<T, ET::Service>) return decode<EN::Service>(o, ApiKind::Service);
+  else if constexpr (std::is_same_v<T, ET::EndpointSlicesList>) return decode<EN::EndpointSlicesList>(o, ApiKind::EndpointSlice);
+  else if constexpr (std::is_same_v<T, ET::EndpointSlice>) return decode<EN::EndpointSlice>(o, ApiKind::EndpointSlice);
+  else if constexpr (std::is_same_v<T, ET::IngressList>) return decode<EN::IngressList>(o, ApiKind::Ingress);
+  else if constexpr (std::is_same_v<T, ET::Ingress>) return decode<EN::Ingress>(o, ApiKind::Ingress);
+  else if constexpr (std::is_same_v<T, ET::IngressClassList>) return decode<EN::IngressClassList>(o, ApiKind::IngressClass);
+  else if constexpr (std::is_same_v<T, ET::IngressClass>) return decode<EN::IngressClass>(o, ApiKind::IngressClass);
+  else if constexpr (one_of<T, ET::NetworkPolicyList, ET::NetworkPolicy>)
+    return decode<EN::NetworkPolicy>(o, ApiKind::NetworkPolicy);
+  // Storage.
+  else if constexpr (std::is_same_v<T, ET::PersistentVolumeList>)
+    return decode<EN::PersistentVolumeList>(o, ApiKind::PersistentVolume);
+  else if constexpr (std::is_same_v<T, ET::PersistentVolume>) return decode<EN::PersistentVolume>(o, ApiKind::PersistentVolume);
+  else if constexpr (std::is_same_v<T, ET::PersistentVolumeClaimList>)
+    return decode<EN::PersistentVolumeClaimList>(o, ApiKind::PersistentVolumeClaim);
+  else if constexpr (std::is_same_v<T, ET::PersistentVolumeClaim>)
+    return decode<EN::PersistentVolumeClaim>(o, ApiKind::PersistentVolumeClaim);
+  else if constexpr (std::is_same_v<T, ET::VolumeAttachmentList>)
+    return decode<EN::VolumeAttachment>(o, ApiKind::VolumeAttachment);
+  else if constexpr (std::is_same_v<T, ET::StorageClassList>) return decode<EN::StorageClassList>(o, ApiKind::StorageClass);
+  else if constexpr (std::is_same_v<T, ET::StorageClass>) return decode<EN::StorageClass>(o, ApiKind::StorageClass);
+  else if constexpr (std::is_same_v<T, ET::CSIDriverList>) return decode<EN::CSIDriver>(o, ApiKind::CSIDriver);
+  else if constexpr (std::is_same_v<T, ET::CSINodeList>) return decode<EN::CSINode>(o, ApiKind::CSINode);
+  // Access control.
+  else if constexpr (std::is_same_v<T, ET::ServiceAccountList>) return decode<EN::ServiceAccountList>(o, ApiKind::ServiceAccount);
+  else if constexpr (std::is_same_v<T, ET::ServiceAccount>) return decode<EN::ServiceAccount>(o, ApiKind::ServiceAccount);
+  else if constexpr (std::is_same_v<T, ET::RoleList>) return decode<EN::RoleList>(o, ApiKind::Role);
+  else if constexpr (std::is_same_v<T, ET::Role>) return decode<EN::Role>(o, ApiKind::Role);
+  else if constexpr (std::is_same_v<T, ET::RoleBindingList>) return decode<EN::RoleBindingList>(o, ApiKind::RoleBinding);
+  else if constexpr (std::is_same_v<T, ET::RoleBinding>) return decode<EN::RoleBinding>(o, ApiKind::RoleBinding);
+  else if constexpr (std::is_same_v<T, ET::ClusterRoleList>) return decode<EN::ClusterRoleList>(o, ApiKind::ClusterRole);
+  else if constexpr (std::is_same_v<T, ET::ClusterRole>) return decode<EN::ClusterRole>(o, ApiKind::ClusterRole);
+  else if constexpr (std::is_same_v<T, ET::ClusterRoleBindingList>)
+    return decode<EN::ClusterRoleBindingList>(o, ApiKind::ClusterRoleBinding);
+  else if constexpr (std::is_same_v<T, ET::ClusterRoleBinding>)
+    return decode<EN::ClusterRoleBinding>(o, ApiKind::ClusterRoleBinding);
+  // Administration.
+  else if constexpr (std::is_same_v<T, ET::CustomResourceDefinitionList>)
+    return decode<EN::CustomResourceDefinitionList>(o, ApiKind::CustomResourceDefinition);
+  else if constexpr (std::is_same_v<T, ET::PriorityClassList>) return decode<EN::PriorityClassList>(o, ApiKind::PriorityClass);
+  else if constexpr (std::is_same_v<T, ET::PriorityClass>) return decode<EN::PriorityClass>(o, ApiKind::PriorityClass);
+  else if constexpr (std::is_same_v<T, ET::RuntimeClassList>) return decode<EN::RuntimeClassList>(o, ApiKind::RuntimeClass);
+  else if constexpr (std::is_same_v<T, ET::RuntimeClass>) return decode<EN::RuntimeClass>(o, ApiKind::RuntimeClass);
+  else if constexpr (std::is_same_v<T, ET::MutatingWebhookConfigurationList>)
+    return decode<EN::MutatingWebhookConfigurationList>(o, ApiKind::MutatingWebhookConfiguration);
+  else if constexpr (std::is_same_v<T, ET::MutatingWebhookConfiguration>)
+    return decode<EN::MutatingWebhookConfiguration>(o, ApiKind::MutatingWebhookConfiguration);
+  else if constexpr (std::is_same_v<T, ET::ValidatingWebhookConfigurationList>)
+    return decode<EN::ValidatingWebhookConfigurationList>(o, ApiKind::ValidatingWebhookConfiguration);
+  else if constexpr (std::is_same_v<T, ET::ValidatingWebhookConfiguration>)
+    return decode<EN::ValidatingWebhookConfiguration>(o, ApiKind::ValidatingWebhookConfiguration);
+  else if constexpr (std::is_same_v<T, ET::Event>) return decode<EN::Event>(o, ApiKind::Event);
+  else
+    static_assert(!sizeof(T), "every EntityType alternative converts or is refused");
+}
+
+}  // namespace
+
+std::expected<Entity, SkipConvertError> EntityType::convert(const kube::Value& object) const {
+  return std::visit([&](const auto& value) { return convert_as(value, *this, object); }, variant());
+}
+
+}  // namespace entity

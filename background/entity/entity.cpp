@@ -1,0 +1,39 @@
+#include "background/entity/entity.h"
+
+namespace entity {
+
+namespace {
+
+template <typename T>
+concept HoldsRecord = requires(const T& t) { t.record.metadata(); };
+template <typename T>
+concept HoldsObject = requires(const T& t) { t.object; };
+template <typename T>
+concept HoldsMetrics = requires(const T& t) { t.metrics.metadata(); };
+
+// Every alternative's INDEX is its position in the variant.
+template <std::size_t... I>
+constexpr bool indexes_match(std::index_sequence<I...>) {
+  return ((std::variant_alternative_t<I, Entity::Variant>::INDEX == I) && ...);
+}
+static_assert(Entity::COUNT == 80);
+static_assert(indexes_match(std::make_index_sequence<Entity::COUNT>{}));
+
+}  // namespace
+
+kube::ObjectMeta Entity::metadata() const {
+  return std::visit(
+      []<typename T>(const T& value) -> kube::ObjectMeta {
+        if constexpr (HoldsRecord<T>)
+          return value.record.metadata();
+        else if constexpr (HoldsObject<T>)
+          return kube::ObjectMeta::of_object(value.object);
+        else if constexpr (HoldsMetrics<T>)
+          return kube::ObjectMeta::of_object(value.metrics);
+        else
+          return {};
+      },
+      value_);
+}
+
+}  // namespace entity
