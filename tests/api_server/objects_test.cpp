@@ -1,0 +1,170 @@
+// Writes as our client sends them: apply of edited YAML, the merge patches of the actions,
+// the scale subresource, and the life cycles of definitions and namespaces.
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+#include "api_server/api_server.h"
+#include "https_client.h"
+
+namespace api_server_test {
+namespace {
+
+namespace json = boost::json;
+using test_api::ApiServer;
+
+const std::string deployments = "/apis/apps/v1/namespaces/default/deployments";
+
+const char* const deployment_yaml = R"(apiVersion: apps/v1
+kind: Deployment
+metadata:
+  name: web
+  labels:
+    app: web
+    team: shop
+spec:
+  replicas: 2
+  selector:
+    matchLabels: {app: web}
+  template:
+    metadata:
+      labels: {app: web}
+    spec:
+      containers:
+      - name: nginx
+        image: nginx:1.27
+)";
+
+class ObjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { server_ = ApiServer::start(); }
+
+  json::value send(const std::string& method, const std::string& target, const std::string& body,
+                   const std::string& type, int expected_status) {
+    const Answer a = request(*server_, method, target, body, type);
+    EXPECT_EQ(a.status, expected_status) << a.body;
+    return json::parse(a.body);
+  }
+
+  std::unique_ptr<ApiServer> server_;
+};
+
+TEST_F(ObjectsTest, ApplyOfEditedYamlCreatesUpdatesAndRemovesFields) {
+  const std::string apply = deployments + "/web?fieldManager=tirzo&force=true";
+  json::value created = send("PATCH", apply, deployment_yaml, "application/apply-patch+yaml", 201);
+  EXPECT_EQ(created.at("metadata").at("managedFields").at(0).at("manager"), "tirzo");
+  EXPECT_EQ(created.at("metadata").at("generation"), 1);
+
+  // The user deleted a label and changed the image in the editor.
+  std::string edited = deployment_yaml;
+  edited.replace(edited.find("    team: shop\n"), 15, "");
+  edited.replace(edited.find("nginx:1.27"), 10, "nginx:1.28");
+  json::value updated = send("PATCH", apply, edited, "application/apply-patch+yaml", 200);
+  EXPECT_FALSE(updated.at("metadata").at("labels").as_object().contains("team"));
+  EXPECT_EQ(updated.at("spec").at("template").at("spec").at("containers").at(0).at("image"), "nginx:1.28");
+  EXPECT_EQ(updated.at("metadata").at("generation"), 2);
+  EXPECT_EQ(updated.at("metadata").at("uid"), created.at("metadata").at("uid"));
+
+  // Another manager owning a field with another value conflicts, until forced.
+  std::string scaled = edited;
+  scaled.replace(scaled.find("replicas: 2"), 11, "replicas: 7");
+  const json::value conflict =
+      send("PATCH", deployments + "/web?fieldManager=autoscaler", scaled, "application/apply-patch+yaml", 409);
+  EXPECT_EQ(conflict.at("message"), "Apply failed with 1 conflict: conflict with \"tirzo\" using apps/v1: .spec.replicas");
+  EXPECT_EQ(conflict.at("details").at("causes").at(0).at("field"), ".spec.replicas");
+  EXPECT_EQ(conflict.at("details").at("causes").at(0).at("reason"), "FieldManagerConflict");
+  const json::value forced = send("PATCH", deployments + "/web?fieldManager=autoscaler&force=true", scaled,
+                                  "application/apply-patch+yaml", 200);
+  EXPECT_EQ(forced.at("spec").at("replicas"), 7);
+}
+
+TEST_F(ObjectsTest, ActionsPatchScaleAndCreate) {
+  send("PATCH", deployments + "/web?fieldManager=tirzo&force=true", deployment_yaml, "application/apply-patch+yaml", 201);
+
+  // Rollout restart: a merge patch of the template's annotations.
+  const json::value restarted =
+      send("PATCH", deployments + "/web",
+           R"({"spec":{"template":{"metadata":{"annotations":{"kubectl.kubernetes.io/restartedAt":"2026-01-01T00:00:00Z"}}}}})",
+           "application/merge-patch+json", 200);
+  EXPECT_EQ(restarted.at("spec").at("template").at("metadata").at("annotations").at("kubectl.kubernetes.io/restartedAt"),
+            "2026-01-01T00:00:00Z");
+  EXPECT_EQ(restarted.at("spec").at("template").at("metadata").at("labels").at("app"), "web");
+
+  const json::value scale = send("GET", deployments + "/web/scale", "", "", 200);
+  EXPECT_EQ(scale.at("kind"), "Scale");
+  EXPECT_EQ(scale.at("apiVersion"), "autoscaling/v1");
+  EXPECT_EQ(scale.at("spec").at("replicas"), 2);
+  EXPECT_EQ(scale.at("status").at("selector"), "app=web");
+  const json::value rescaled =
+      send("PATCH", deployments + "/web/scale", R"({"spec":{"replicas":0}})", "application/merge-patch+json", 200);
+  EXPECT_EQ(rescaled.at("spec").at("replicas"), 0);
+  EXPECT_EQ(json::parse(*server_->get(deployments + "/web")).at("spec").at("replicas"), 0);
+  const json::value negative =
+      send("PATCH", deployments + "/web/scale", R"({"spec":{"replicas":-1}})", "application/merge-patch+json", 422);
+  EXPECT_EQ(negative.at("reason"), "Invalid");
+
+  // CronJob suspend, then a Job from its template.
+  server_->upsert(R"({"apiVersion":"batch/v1","kind":"CronJob","metadata":{"name":"report","namespace":"default"},)"
+                  R"("spec":{"schedule":"0 2 * * *","jobTemplate":{"spec":{"template":{"spec":{"restartPolicy":"Never",)"
+                  R"("containers":[{"name":"r","image":"busybox"}]}}}}}})");
+  const json::value suspended = send("PATCH", "/apis/batch/v1/namespaces/default/cronjobs/report",
+                                     R"({"spec":{"suspend":true}})", "application/merge-patch+json", 200);
+  EXPECT_EQ(suspended.at("spec").at("suspend"), true);
+  const json::value job = send("POST", "/apis/batch/v1/namespaces/default/jobs",
+                               R"({"apiVersion":"batch/v1","kind":"Job","metadata":{"generateName":"report-manual-",)"
+                               R"("annotations":{"cronjob.kubernetes.io/instantiate":"manual"}},"spec":{"template":)"
+                               R"({"spec":{"restartPolicy":"Never","containers":[{"name":"r","image":"busybox"}]}}}})",
+                               "application/json", 201);
+  const std::string name(job.at("metadata").at("name").as_string());
+  EXPECT_TRUE(name.starts_with("report-manual-")) << name;
+  EXPECT_EQ(name.size(), std::string("report-manual-").size() + 5);
+  EXPECT_FALSE(job.at("metadata").at("uid").as_string().empty());
+}
+
+TEST_F(ObjectsTest, DeletionHonoursFinalizersAndCascadesNamespaces) {
+  server_->upsert(R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"team"}})");
+  server_->upsert(R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"kept","namespace":"team","finalizers":["example.com/hold"]}})");
+  server_->upsert(R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"plain","namespace":"team"}})");
+
+  const json::value held = send("DELETE", "/api/v1/namespaces/team/configmaps/kept?gracePeriodSeconds=5", "", "", 200);
+  EXPECT_TRUE(held.at("metadata").as_object().contains("deletionTimestamp"));
+  EXPECT_EQ(held.at("metadata").at("deletionGracePeriodSeconds"), 5);
+  ASSERT_TRUE(server_->get("/api/v1/namespaces/team/configmaps/kept").has_value());
+  // Removing the last finalizer finishes the deletion.
+  send("PATCH", "/api/v1/namespaces/team/configmaps/kept", R"({"metadata":{"finalizers":null}})",
+       "application/merge-patch+json", 200);
+  EXPECT_FALSE(server_->get("/api/v1/namespaces/team/configmaps/kept").has_value());
+
+  send("DELETE", "/api/v1/namespaces/team", "", "", 200);
+  EXPECT_TRUE(server_->list("/api/v1/namespaces/team/configmaps").empty());
+}
+
+TEST_F(ObjectsTest, DefinitionsServeTheirCustomResources) {
+  send("POST", "/apis/apiextensions.k8s.io/v1/customresourcedefinitions",
+       R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"
+       R"("spec":{"group":"example.com","scope":"Namespaced","names":{"plural":"widgets","singular":"widget","kind":"Widget",)"
+       R"("shortNames":["wd"]},"versions":[{"name":"v1","served":true,"storage":true,"subresources":{"scale":)"
+       R"({"specReplicasPath":".spec.size","statusReplicasPath":".status.size"}}}]}})",
+       "application/json", 201);
+  const json::value groups = send("GET", "/apis", "", "", 200);
+  bool listed = false;
+  for (const auto& g : groups.at("groups").as_array()) listed = listed || g.at("name") == "example.com";
+  EXPECT_TRUE(listed);
+  const json::value resources = send("GET", "/apis/example.com/v1", "", "", 200);
+  EXPECT_EQ(resources.at("resources").at(0).at("name"), "widgets");
+  EXPECT_EQ(resources.at("resources").at(0).at("shortNames").at(0), "wd");
+  EXPECT_EQ(resources.at("resources").at(1).at("name"), "widgets/scale");
+
+  const std::string widgets = "/apis/example.com/v1/namespaces/default/widgets";
+  send("POST", widgets, R"({"apiVersion":"example.com/v1","kind":"Widget","metadata":{"name":"w1"},"spec":{"size":1}})",
+       "application/json", 201);
+  send("PUT", widgets + "/w1/scale", R"({"kind":"Scale","apiVersion":"autoscaling/v1","spec":{"replicas":4}})",
+       "application/json", 200);
+  EXPECT_EQ(json::parse(*server_->get(widgets + "/w1")).at("spec").at("size"), 4);
+
+  send("DELETE", "/apis/apiextensions.k8s.io/v1/customresourcedefinitions/widgets.example.com", "", "", 200);
+  EXPECT_EQ(request(*server_, "GET", widgets).status, 404);
+  EXPECT_EQ(request(*server_, "GET", "/apis/example.com/v1").status, 404);
+}
+
+}  // namespace
+}  // namespace api_server_test
