@@ -168,11 +168,12 @@ std::unique_ptr<ApiServer> ApiServer::start(ServerOptions options) {
 
   std::unique_ptr<ApiServer> server(new ApiServer(std::move(impl)));
   Impl& i = *server->impl_;
+  if (options.sample_cluster) seed_sample_cluster(*server);
   for (const char* ns : {"default", "kube-system", "kube-public", "kube-node-lease"}) {
+    if (server->get(object_path("v1", "namespaces", "", ns))) continue;
     server->upsert(R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":")" + std::string(ns) +
                    R"("},"spec":{"finalizers":["kubernetes"]},"status":{"phase":"Active"}})");
   }
-  if (options.sample_cluster) seed_sample_cluster(*server);
   if (options.generated_pods > 0) seed_generated_pods(*server, options.generated_pods, options.generated_namespaces);
   if (options.churn_per_second > 0 || options.sample_cluster) {
     ApiServer* self = server.get();
