@@ -1,0 +1,91 @@
+#include "background/row_set/entity_rows.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace row_set {
+
+namespace {
+
+using entity::Entity;
+
+bool same(const kube::Object& a, const kube::Object& b) { return a.value() == b.value(); }
+
+bool same(const std::optional<kube::Object>& a, const std::optional<kube::Object>& b) {
+  if (!a || !b) return a.has_value() == b.has_value();
+  return same(*a, *b);
+}
+
+template <class P>
+bool payload_equal(const P& a, const P& b) {
+  bool equal = true;
+  if constexpr (requires { a.record; }) equal = equal && a.record == b.record;
+  if constexpr (requires { a.object; }) equal = equal && same(a.object, b.object);
+  if constexpr (requires { a.metrics; }) equal = equal && same(a.metrics, b.metrics);
+  if constexpr (requires { a.entity_type; }) equal = equal && a.entity_type == b.entity_type;
+  if constexpr (requires { a.container; }) equal = equal && same(a.container, b.container);
+  if constexpr (requires { a.status; }) equal = equal && same(a.status, b.status);
+  if constexpr (requires { a.key; }) equal = equal && a.key == b.key && a.value == b.value;
+  return equal;
+}
+
+std::string text(std::optional<std::string_view> value) { return std::string(value.value_or("")); }
+
+}  // namespace
+
+ObjectKey RowTraits<Entity>::key(const Entity& entity) {
+  const auto meta = entity.metadata();
+  std::optional<std::string> namespace_;
+  if (const auto value = meta.namespace_()) namespace_ = std::string(*value);
+  return {text(meta.uid()), text(meta.name()), std::move(namespace_)};
+}
+
+bool RowTraits<Entity>::equal(const Entity& stored, const Entity& pushed) {
+  if (stored.index() != pushed.index()) return false;
+  return std::visit(
+      [&](const auto& payload) {
+        using P = std::decay_t<decltype(payload)>;
+        return payload_equal(payload, *pushed.get_if<P>());
+      },
+      stored.variant());
+}
+
+MetricsRole RowTraits<Entity>::metrics_role(const Entity& entity) {
+  if (entity.is<Entity::PodListWithMetrics>() || entity.is<Entity::PodWithMetric>()) {
+    return MetricsRole::TakesPodMetrics;
+  }
+  if (entity.is<Entity::NodeListWithMetrics>() || entity.is<Entity::NodeWithMetric>()) {
+    return MetricsRole::TakesNodeMetrics;
+  }
+  if (entity.is<Entity::PodMetric>()) return MetricsRole::PodMetrics;
+  if (entity.is<Entity::NodeMetric>()) return MetricsRole::NodeMetrics;
+  return MetricsRole::None;
+}
+
+Entity RowTraits<Entity>::with_metrics(const Entity& entity, const Entity* metrics) {
+  std::optional<kube::Object> usage;
+  if (metrics) {
+    if (const auto* pod = metrics->get_if<Entity::PodMetric>()) usage = pod->metrics;
+    if (const auto* node = metrics->get_if<Entity::NodeMetric>()) usage = node->metrics;
+  }
+  return std::visit(
+      [&](const auto& payload) -> Entity {
+        if constexpr (requires { payload.metrics = usage; }) {
+          auto joined = payload;
+          joined.metrics = std::move(usage);
+          return joined;
+        } else {
+          return payload;
+        }
+      },
+      entity.variant());
+}
+
+template struct BasicRowData<Entity>;
+template class BasicDataRows<Entity>;
+template class BasicDataRowsMerger<Entity>;
+template class BasicRowSet<Entity>;
+
+}  // namespace row_set

@@ -1,0 +1,42 @@
+#pragma once
+
+// The row model over the program's objects: RowSet, DataRowsMerger, DataRows, RowData and HandleEvent
+// of entity::Entity, and how rows read an entity (uid and name keys, equality, the metrics join and the
+// row builder of each kind).
+
+#include "background/entity/entity.h"
+#include "background/row_set/data_rows.h"
+#include "background/row_set/data_rows_merger.h"
+#include "background/row_set/handle_event.h"
+#include "background/row_set/row_data.h"
+#include "background/row_set/row_set.h"
+#include "background/row_set/row_traits.h"
+
+namespace row_set {
+
+template <>
+struct RowTraits<entity::Entity> {
+  // Uid, name and namespace from Entity::metadata; absent texts are empty.
+  static ObjectKey key(const entity::Entity& entity);
+  // Same variant and every payload field equal (records field by field, objects by content).
+  static bool equal(const entity::Entity& stored, const entity::Entity& pushed);
+  // The row of an entity: the kind's row builder, the namespace object row, or the fallback row.
+  static BasicRowData<entity::Entity> row(const entity::Entity& entity);
+  static MetricsRole metrics_role(const entity::Entity& entity);
+  static entity::Entity with_metrics(const entity::Entity& entity, const entity::Entity* metrics);
+};
+
+using RowData = BasicRowData<entity::Entity>;
+using DataRows = BasicDataRows<entity::Entity>;
+using DataRowsMerger = BasicDataRowsMerger<entity::Entity>;
+using RowSet = BasicRowSet<entity::Entity>;
+using HandleEvent = BasicHandleEvent<entity::Entity>;
+using Handler = RowSet::Handler;
+using RowSetCallback = RowSet::RowSetCallback;
+
+extern template struct BasicRowData<entity::Entity>;
+extern template class BasicDataRows<entity::Entity>;
+extern template class BasicDataRowsMerger<entity::Entity>;
+extern template class BasicRowSet<entity::Entity>;
+
+}  // namespace row_set
