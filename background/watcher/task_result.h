@@ -1,0 +1,45 @@
+#pragma once
+
+// TaskResult: the outcome of a command or the report of a watch.
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace watcher {
+
+struct TaskResult {
+  struct Error {
+    std::string title;
+    std::string message;
+    friend bool operator==(const Error&, const Error&) = default;
+  };
+  struct Info {
+    std::string title;
+    std::string message;
+    friend bool operator==(const Info&, const Info&) = default;
+  };
+  struct Done {
+    friend bool operator==(const Done&, const Done&) = default;
+  };
+
+  std::variant<Error, Info, Done> value;
+
+  template <class T>
+    requires std::is_constructible_v<decltype(value), T &&>
+  TaskResult(T&& result) : value(std::forward<T>(result)) {}  // NOLINT(google-explicit-constructor)
+
+  template <class T>
+  bool is() const {
+    return std::holds_alternative<T>(value);
+  }
+  template <class T>
+  const T* get_if() const {
+    return std::get_if<T>(&value);
+  }
+
+  friend bool operator==(const TaskResult&, const TaskResult&) = default;
+};
+
+}  // namespace watcher
