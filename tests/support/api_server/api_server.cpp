@@ -133,7 +133,7 @@ struct ApiServer::Impl {
     if (!t) throw t.error();
     auto written = store.write(t->type, t->ns, t->name, mode,
                                [&](const json::object*) -> std::expected<json::object, ApiError> {
-                                 return value.get_object();
+                                 return std::move(value.get_object());
                                });
     if (!written) throw StoreError(written.error().code, written.error().message);
     return *written->json;

@@ -50,8 +50,10 @@ std::string field_text(const json::object& object, const std::string& field) {
   return "";
 }
 
-bool matches(const Filter& filter, const std::string& ns, const Pairs& labels, const Pairs& fields) {
-  return (filter.ns.empty() || filter.ns == ns) && filter.labels.matches(labels) && filter.fields.matches(fields);
+template <class Index>
+bool matches(const Filter& filter, const Index& index) {
+  return (filter.ns.empty() || filter.ns == index.ns) && filter.labels.matches(index.labels) &&
+         filter.fields.matches(index.fields);
 }
 
 // The type a watcher sees for a change, given whether it saw the object before and after.
@@ -151,36 +153,33 @@ Store::Collection& Store::collection(const TypePtr& type) {
 }
 
 Store::Stored Store::index(const TypePtr& type, const json::object& object, Text text) const {
-  Stored s;
-  s.json = std::move(text);
+  auto index = std::make_shared<Index>();
   const json::value* meta = find_path(object, "metadata");
+  index->fields.reserve(type->fields.size() + 2);
   if (meta != nullptr && meta->is_object()) {
     const auto& m = meta->get_object();
-    s.ns = string_at(m, "namespace");
-    s.uid = string_at(m, "uid");
+    index->ns = string_at(m, "namespace");
+    index->uid = string_at(m, "uid");
     if (const json::value* labels = find_path(m, "labels"); labels != nullptr && labels->is_object()) {
+      index->labels.reserve(labels->get_object().size());
       for (const auto& [k, v] : labels->get_object()) {
-        if (v.is_string()) s.labels.emplace_back(std::string(k), std::string(v.get_string()));
+        if (v.is_string()) index->labels.emplace_back(std::string(k), std::string(v.get_string()));
       }
     }
-    s.fields.emplace_back("metadata.name", string_at(m, "name"));
-    s.fields.emplace_back("metadata.namespace", s.ns);
+    index->fields.emplace_back("metadata.name", string_at(m, "name"));
+    index->fields.emplace_back("metadata.namespace", index->ns);
   }
-  for (const auto& f : type->fields) s.fields.emplace_back(f, field_text(object, f));
-  return s;
+  for (const auto& f : type->fields) index->fields.emplace_back(f, field_text(object, f));
+  return Stored{std::move(text), 0, std::move(index)};
 }
 
 void Store::record(Collection& c, std::string type, const Stored& now, const Stored* old) {
-  HistoryEntry entry{now.rv, type, now.json, now.ns, now.labels, now.fields, {}, {}, old != nullptr};
-  if (old != nullptr) {
-    entry.old_labels = old->labels;
-    entry.old_fields = old->fields;
-  }
+  HistoryEntry entry{now.rv, type, now.json, now.index, old != nullptr ? old->index : nullptr};
   std::erase_if(c.watches, [](const std::weak_ptr<Watch>& w) { return w.expired(); });
   for (const auto& weak : c.watches) {
     auto w = weak.lock();
-    const bool before = old != nullptr && matches(w->filter, old->ns, old->labels, old->fields);
-    const bool after = matches(w->filter, now.ns, now.labels, now.fields);
+    const bool before = old != nullptr && matches(w->filter, *old->index);
+    const bool after = matches(w->filter, *now.index);
     if (const char* seen = event_for(type, before, after)) w->events.push({seen, now.json});
   }
   c.history.push_back(std::move(entry));
@@ -266,7 +265,8 @@ void Store::erase_locked(const TypePtr& type, Collection& c, std::map<std::strin
   gone.rv = rv_;
   record(c, "DELETED", gone, nullptr);
   if (type->plural == "pods" && type->group.empty()) {
-    close_logs_locked(gone.ns, find_value(gone.fields, "metadata.name") ? *find_value(gone.fields, "metadata.name") : "");
+    const std::string* name = find_value(gone.index->fields, "metadata.name");
+    close_logs_locked(gone.index->ns, name != nullptr ? *name : std::string());
   }
   c.objects.erase(it);
 }
@@ -286,10 +286,10 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
   json::object object = json::parse(*it->second.json).as_object();
   json::object& meta = metadata_of(object);
   const std::string rv_text = string_at(meta, "resourceVersion");
-  if (!preconditions.uid.empty() && preconditions.uid != it->second.uid) {
+  if (!preconditions.uid.empty() && preconditions.uid != it->second.index->uid) {
     ApiError e = ApiError::conflict(type->group, type->plural, name);
     e.message = "Precondition failed: UID in precondition: " + preconditions.uid +
-                ", UID in object meta: " + it->second.uid;
+                ", UID in object meta: " + it->second.index->uid;
     return std::unexpected(e);
   }
   if (!preconditions.resource_version.empty() && preconditions.resource_version != rv_text) {
@@ -392,7 +392,7 @@ std::expected<Store::ListResult, ApiError> Store::list(const TypePtr& type, cons
   for (auto it = objects.lower_bound(start); it != objects.end(); ++it) {
     if (!prefix.empty() && !it->first.starts_with(prefix)) break;
     const Stored& s = it->second;
-    if (!matches(filter, s.ns, s.labels, s.fields)) continue;
+    if (!matches(filter, *s.index)) continue;
     if (limit > 0 && result.items.size() >= limit) {
       ++remaining;
       continue;
@@ -421,15 +421,15 @@ std::expected<std::shared_ptr<Watch>, ApiError> Store::watch(const TypePtr& type
     }
     for (const auto& e : c.history) {
       if (e.rv <= *from) continue;
-      const bool before = e.had_old && matches(w->filter, e.ns, e.old_labels, e.old_fields);
-      const bool after = matches(w->filter, e.ns, e.labels, e.fields);
+      const bool before = e.old != nullptr && matches(w->filter, *e.old);
+      const bool after = matches(w->filter, *e.now);
       if (const char* seen = event_for(e.type, before, after)) w->events.push({seen, e.json});
     }
   } else {
     const std::string prefix = w->filter.ns.empty() ? std::string() : w->filter.ns + "/";
     for (auto it = c.objects.lower_bound(prefix); it != c.objects.end(); ++it) {
       if (!prefix.empty() && !it->first.starts_with(prefix)) break;
-      if (matches(w->filter, it->second.ns, it->second.labels, it->second.fields)) {
+      if (matches(w->filter, *it->second.index)) {
         w->events.push({"ADDED", it->second.json});
       }
     }

@@ -153,21 +153,25 @@ class Store {
   static std::string key_of(const std::string& ns, const std::string& name) { return ns + "/" + name; }
 
  private:
+  // What selectors look at, shared by an object and its history entries.
+  struct Index {
+    std::string ns;
+    std::string uid;
+    Pairs labels;
+    Pairs fields;
+  };
+  using IndexPtr = std::shared_ptr<const Index>;
   struct Stored {
     Text json;
     std::uint64_t rv = 0;
-    Pairs labels;
-    Pairs fields;
-    std::string ns;
-    std::string uid;
+    IndexPtr index;
   };
   struct HistoryEntry {
     std::uint64_t rv;
     std::string type;
     Text json;
-    std::string ns;
-    Pairs labels, fields, old_labels, old_fields;
-    bool had_old = false;
+    IndexPtr now;
+    IndexPtr old;  // null for ADDED and DELETED
   };
   struct Collection {
     TypePtr type;
