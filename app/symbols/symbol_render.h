@@ -29,7 +29,7 @@ struct Hierarchical {
 // one colour paints both layers with it.
 struct Palette {
   QColor primary;
-  std::optional<QColor> secondary;
+  std::optional<QColor> secondary = std::nullopt;
 };
 
 using Tint = std::variant<Monochrome, Hierarchical, Palette>;

@@ -49,7 +49,7 @@ TEST(SymbolRender, EverySymbolShowsInEveryTint) {
   const Case cases[] = {
       {"monochrome", Monochrome{RED}, RED},
       {"hierarchical", Hierarchical{RED}, RED},
-      {"palette of one", Palette{GRAY, std::nullopt}, GRAY},
+      {"palette of one", Palette{GRAY}, GRAY},
       {"palette of two", Palette{RED, GRAY}, RED},
   };
   for (const auto symbol : ALL_SYMBOLS) {
