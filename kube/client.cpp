@@ -130,42 +130,50 @@ std::expected<Client, ClientError> Client::create(asio::io_context& io, ClientCo
 const std::string& Client::default_namespace() const { return state_->config.default_namespace; }
 const std::string& Client::context_name() const { return state_->config.context_name; }
 
+// GCC 12 may destroy a temporary inside a co_await expression twice, so requests are
+// built as named values first.
 asio::awaitable<Client::Result> Client::get(std::string path) {
-  co_return co_await detail::perform(state_, detail::Request{http::verb::get, std::move(path), {}, {}});
+  detail::Request request{http::verb::get, std::move(path), {}, {}};
+  co_return co_await detail::perform(state_, std::move(request));
 }
 
 asio::awaitable<Client::Result> Client::list(std::string path, ListParams params) {
-  co_return co_await detail::perform(state_, detail::Request{http::verb::get, path + list_query(params), {}, {}});
+  detail::Request request{http::verb::get, path + list_query(params), {}, {}};
+  co_return co_await detail::perform(state_, std::move(request));
 }
 
 asio::awaitable<Client::Result> Client::create(std::string collection, std::string json) {
-  co_return co_await detail::perform(
-      state_, detail::Request{http::verb::post, std::move(collection), "application/json", std::move(json)});
+  detail::Request request{http::verb::post, std::move(collection), "application/json", std::move(json)};
+  co_return co_await detail::perform(state_, std::move(request));
 }
 
 asio::awaitable<Client::Result> Client::remove(std::string path, DeleteParams params) {
-  co_return co_await detail::perform(state_, detail::Request{http::verb::delete_, path + delete_query(params), {}, {}});
+  detail::Request request{http::verb::delete_, path + delete_query(params), {}, {}};
+  co_return co_await detail::perform(state_, std::move(request));
 }
 
 asio::awaitable<Client::Result> Client::merge_patch(std::string path, std::string json) {
-  co_return co_await detail::perform(
-      state_, detail::Request{http::verb::patch, std::move(path), "application/merge-patch+json", std::move(json)});
+  detail::Request request{http::verb::patch, std::move(path), "application/merge-patch+json", std::move(json)};
+  co_return co_await detail::perform(state_, std::move(request));
 }
 
 asio::awaitable<Client::Result> Client::apply(std::string path, std::string json, std::string field_manager,
                                               bool force) {
-  co_return co_await detail::perform(state_, detail::Request{http::verb::patch, path + apply_query(field_manager, force),
-                                                             "application/apply-patch+yaml", std::move(json)});
+  detail::Request request{http::verb::patch, path + apply_query(field_manager, force), "application/apply-patch+yaml",
+                          std::move(json)};
+  co_return co_await detail::perform(state_, std::move(request));
 }
 
 asio::awaitable<Client::Result> Client::scale(std::string object, std::int64_t replicas) {
-  co_return co_await merge_patch(object + "/scale", fmt::format(R"({{"spec":{{"replicas":{}}}}})", replicas));
+  detail::Request request{http::verb::patch, object + "/scale", "application/merge-patch+json",
+                          fmt::format(R"({{"spec":{{"replicas":{}}}}})", replicas)};
+  co_return co_await detail::perform(state_, std::move(request));
 }
 
 asio::awaitable<std::expected<LineStream, ApiError>> Client::watch(std::string collection, WatchParams params,
                                                                    std::chrono::milliseconds idle_timeout) {
-  auto exchange = co_await detail::open_stream(
-      state_, detail::Request{http::verb::get, collection + watch_query(params), {}, {}});
+  detail::Request request{http::verb::get, collection + watch_query(params), {}, {}};
+  auto exchange = co_await detail::open_stream(state_, std::move(request));
   if (!exchange) {
     co_return std::unexpected(exchange.error());
   }
@@ -177,7 +185,8 @@ asio::awaitable<std::expected<LineStream, ApiError>> Client::watch(std::string c
 asio::awaitable<std::expected<LineStream, ApiError>> Client::logs(std::string namespace_name, std::string pod,
                                                                   LogParams params, std::size_t max_line_bytes) {
   const std::string path = object_path(ApiResource{"", "v1", "pods"}, namespace_name, pod, "log") + log_query(params);
-  auto exchange = co_await detail::open_stream(state_, detail::Request{http::verb::get, path, {}, {}});
+  detail::Request request{http::verb::get, path, {}, {}};
+  auto exchange = co_await detail::open_stream(state_, std::move(request));
   if (!exchange) {
     co_return std::unexpected(exchange.error());
   }

@@ -300,8 +300,8 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
       }
       if (!*next) {
         if (!any_event && Clock::now() - opened < timings.quick_close) {
-          if (!co_await fail(WatchStage::WatchStream,
-                             ApiError{ErrorKind::Connect, 0, {}, "the server ended the watch at once"})) {
+          ApiError closed{ErrorKind::Connect, 0, {}, "the server ended the watch at once"};
+          if (!co_await fail(WatchStage::WatchStream, std::move(closed))) {
             co_return;
           }
         }

@@ -1,4 +1,5 @@
 #include <fmt/format.h>
+#include <simdjson.h>
 
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,9 @@ class Reader {
     if (fy_parser_get_stream_error(parser.get()))
       return std::unexpected(YamlError{diag_message_.empty() ? "invalid YAML" : trimmed(diag_message_)});
     if (out_.empty()) return std::string("null");
+    // Escapes in quoted scalars can spell bytes that are no UTF-8 (a lone surrogate).
+    if (!simdjson::validate_utf8(out_.data(), out_.size()))
+      return std::unexpected(YamlError{"YAML text holds characters that are not valid UTF-8"});
     return std::move(out_);
   }
 

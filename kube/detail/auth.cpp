@@ -88,10 +88,13 @@ asio::awaitable<std::expected<std::optional<std::string>, ApiError>> Authenticat
     if (running_) {
       auto run = running_;
       co_await run->done.async_wait(asio::as_tuple(asio::use_awaitable));
-      if (run->result && !*run->result) {
-        co_return std::unexpected(run->result->error());
+      if (run->result) {
+        if (!*run->result) {
+          co_return std::unexpected(run->result->error());
+        }
+        co_return std::optional<std::string>("Bearer " + (*run->result)->token);
       }
-      continue;  // the run succeeded (cached) or was abandoned: look again
+      continue;  // the run was abandoned: look again
     }
     auto run = std::make_shared<PluginRun>(co_await asio::this_coro::executor);
     running_ = run;
@@ -113,8 +116,11 @@ asio::awaitable<std::expected<std::optional<std::string>, ApiError>> Authenticat
       run->result = std::unexpected(credential.error());
       co_return std::unexpected(credential.error());
     }
+    // A token that is already expired is still used once: the server has the last word.
+    std::optional<std::string> header("Bearer " + credential->token);
     cached_ = *credential;
     run->result = std::move(*credential);
+    co_return header;
   }
 }
 

@@ -44,7 +44,8 @@ asio::awaitable<std::expected<void, ApiError>> connect(ClientState& state, Excha
   const std::uint16_t port = proxy ? proxy->port : state.config.port;
 
   tcp::resolver resolver(state.io);
-  auto [resolve_error, endpoints] = co_await resolver.async_resolve(host, std::to_string(port), use_tuple);
+  const std::string service = std::to_string(port);
+  auto [resolve_error, endpoints] = co_await resolver.async_resolve(host, service, use_tuple);
   if (resolve_error) {
     co_return std::unexpected(
         ApiError{ErrorKind::Connect, 0, {}, fmt::format("cannot resolve {}: {}", host, resolve_error.message())});

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "kube/api_path.h"
+#include "server_fixture.h"
+
+namespace kube_client_tests {
+namespace {
+
+using RequestsTest = ServerTest;
+
+const kube::ApiResource PODS{"", "v1", "pods"};
+const kube::ApiResource DEPLOYMENTS{"apps", "v1", "deployments"};
+
+TEST_F(RequestsTest, CreateGetPatchApplyScaleDelete) {
+  auto client = make_client(config());
+  const auto pods = kube::collection_path(PODS, "default");
+  const auto web = kube::object_path(PODS, "default", "web");
+
+  auto created = run(client.create(pods, pod_json("web")));
+  ASSERT_TRUE(created.has_value()) << created.error().text();
+  EXPECT_NE(created->find("\"uid\""), std::string::npos);
+
+  auto patched = run(client.merge_patch(web, R"({"metadata":{"labels":{"tier":"front"}}})"));
+  ASSERT_TRUE(patched.has_value()) << patched.error().text();
+  auto fetched = run(client.get(web));
+  ASSERT_TRUE(fetched.has_value()) << fetched.error().text();
+  EXPECT_NE(fetched->find("\"tier\":\"front\""), std::string::npos) << *fetched;
+
+  const auto deployment = kube::object_path(DEPLOYMENTS, "default", "api");
+  auto applied = run(client.apply(
+      deployment,
+      R"({"apiVersion":"apps/v1","kind":"Deployment","metadata":{"name":"api","namespace":"default"},)"
+      R"("spec":{"replicas":1,"selector":{"matchLabels":{"app":"api"}},"template":{"metadata":{"labels":{"app":"api"}},)"
+      R"("spec":{"containers":[{"name":"main","image":"api"}]}}}})",
+      "tirzo", true));
+  ASSERT_TRUE(applied.has_value()) << applied.error().text();
+  const auto worker = kube::object_path(DEPLOYMENTS, "default", "worker");
+  server->create(
+      R"({"apiVersion":"apps/v1","kind":"Deployment","metadata":{"name":"worker","namespace":"default"},)"
+      R"("spec":{"replicas":2,"selector":{"matchLabels":{"app":"w"}},"template":{"metadata":{"labels":{"app":"w"}},)"
+      R"("spec":{"containers":[{"name":"main","image":"w"}]}}}})");
+  auto scaled = run(client.scale(worker, 0));
+  ASSERT_TRUE(scaled.has_value()) << scaled.error().text();
+  fetched = run(client.get(worker));
+  ASSERT_TRUE(fetched.has_value());
+  EXPECT_NE(fetched->find("\"replicas\":0"), std::string::npos) << *fetched;
+
+  auto removed = run(client.remove(web, {0, std::nullopt}));
+  ASSERT_TRUE(removed.has_value()) << removed.error().text();
+  auto gone = run(client.get(web));
+  ASSERT_FALSE(gone.has_value());
+  EXPECT_EQ(gone.error().kind, kube::ErrorKind::Status);
+  EXPECT_EQ(gone.error().code, 404);
+  EXPECT_EQ(gone.error().reason, "NotFound");
+  EXPECT_NE(gone.error().message.find("web"), std::string::npos) << gone.error().debug_text();
+
+  bool found_requests = false;
+  for (const auto& request : server->requests()) {
+    if (request.method == "PATCH" && request.target.starts_with(deployment + "?")) {
+      EXPECT_EQ(request.target, deployment + "?fieldManager=tirzo&force=true");
+      EXPECT_EQ(request.content_type, "application/apply-patch+yaml");
+      found_requests = true;
+    }
+    if (request.method == "PATCH" && request.target == worker + "/scale") {
+      EXPECT_EQ(request.content_type, "application/merge-patch+json");
+      EXPECT_EQ(request.body, R"({"spec":{"replicas":0}})");
+    }
+  }
+  EXPECT_TRUE(found_requests);
+}
+
+TEST_F(RequestsTest, ListFiltersBySelectorsAndPages) {
+  auto client = make_client(config());
+  for (int i = 0; i < 5; ++i) {
+    server->create(pod_json(fmt::format("p{}", i), "default", i % 2 == 0 ? "even" : "odd"));
+  }
+  kube::ListParams params;
+  params.label_selector = "app in (even)";
+  params.limit = 2;
+  auto page = run(client.list(kube::collection_path(PODS, "default"), params));
+  ASSERT_TRUE(page.has_value()) << page.error().text();
+  EXPECT_NE(page->find("\"p0\""), std::string::npos);
+  EXPECT_NE(page->find("\"p2\""), std::string::npos);
+  EXPECT_EQ(page->find("\"p1\""), std::string::npos);
+  EXPECT_NE(page->find("\"continue\""), std::string::npos);
+}
+
+TEST_F(RequestsTest, ErrorsCarryTheStatusAndTransportFailuresSayWhere) {
+  auto client = make_client(config());
+  server->fail_next(500, 1, "/api/v1/namespaces/default/pods");
+  auto failed = run(client.list(kube::collection_path(PODS, "default"), {}));
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error().code, 500);
+  EXPECT_EQ(failed.error().kind, kube::ErrorKind::Status);
+
+  const auto port = server->port();
+  server->stop();
+  auto refused = run(client.get("/api/v1/namespaces"));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().kind, kube::ErrorKind::Connect);
+  EXPECT_NE(refused.error().text().find(fmt::format("127.0.0.1:{}", port)), std::string::npos)
+      << refused.error().text();
+}
+
+TEST_F(RequestsTest, PodLogsStreamAsLinesAndFollow) {
+  auto client = make_client(config());
+  server->create(pod_json("web"));
+  server->append_log("default", "web", "main", "first");
+  server->append_log("default", "web", "main", "second");
+  IoThread thread(io);
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  bool ended = false;
+  asio::co_spawn(
+      io,
+      [&]() -> asio::awaitable<void> {
+        std::string ns = "default";
+        std::string pod = "web";
+        kube::LogParams params{"main", true, 25, false, false};
+        auto stream = co_await client.logs(ns, pod, params);
+        if (!stream) {
+          const std::lock_guard lock(mutex);
+          lines.push_back("error: " + stream.error().text());
+          co_return;
+        }
+        for (;;) {
+          auto line = co_await stream->next_line();
+          const std::lock_guard lock(mutex);
+          if (!line || !*line) {
+            ended = true;
+            co_return;
+          }
+          lines.emplace_back(**line);
+        }
+      },
+      asio::detached);
+  auto count = [&] {
+    const std::lock_guard lock(mutex);
+    return lines.size();
+  };
+  ASSERT_TRUE(eventually([&] { return count() == 2; }));
+  server->append_log("default", "web", "main", "third");
+  ASSERT_TRUE(eventually([&] { return count() == 3; }));
+  const std::lock_guard lock(mutex);
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_FALSE(ended);
+}
+
+}  // namespace
+}  // namespace kube_client_tests

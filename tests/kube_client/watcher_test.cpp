@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <simdjson.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/post.hpp>
+
+#include "kube/api_path.h"
+#include "kube/watcher.h"
+#include "server_fixture.h"
+
+namespace kube_client_tests {
+namespace {
+
+std::string name_of(std::string_view object) {
+  simdjson::ondemand::parser parser;
+  const simdjson::padded_string padded(object);
+  std::string_view name;
+  auto document = parser.iterate(padded);
+  if (document["metadata"]["name"].get_string().get(name) != simdjson::SUCCESS) {
+    return "?";
+  }
+  return std::string(name);
+}
+
+// What a consumer of the facility would hold: the objects by name, rebuilt on every listing.
+class Mirror {
+ public:
+  void handle(const kube::WatchItem& item) {
+    const std::lock_guard lock(mutex_);
+    if (!item) {
+      errors_.push_back(item.error().text());
+      return;
+    }
+    ++events_;
+    switch (item->kind) {
+      case kube::WatchEventKind::Init:
+        ++listings_;
+        listing_.clear();
+        break;
+      case kube::WatchEventKind::InitApply:
+        listing_.insert(name_of(item->object));
+        break;
+      case kube::WatchEventKind::InitDone:
+        names_ = listing_;
+        break;
+      case kube::WatchEventKind::Applied:
+        names_.insert(name_of(item->object));
+        break;
+      case kube::WatchEventKind::Deleted:
+        names_.erase(name_of(item->object));
+        break;
+    }
+  }
+
+  std::set<std::string> names() const {
+    const std::lock_guard lock(mutex_);
+    return names_;
+  }
+  int listings() const {
+    const std::lock_guard lock(mutex_);
+    return listings_;
+  }
+  int events() const {
+    const std::lock_guard lock(mutex_);
+    return events_;
+  }
+  std::vector<std::string> errors() const {
+    const std::lock_guard lock(mutex_);
+    return errors_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::set<std::string> listing_;
+  std::set<std::string> names_;
+  int listings_ = 0;
+  int events_ = 0;
+  std::vector<std::string> errors_;
+};
+
+class WatcherTest : public ServerTest {
+ protected:
+  test_api::ServerOptions server_options() override {
+    test_api::ServerOptions options;
+    options.bookmark_interval = std::chrono::milliseconds(50);
+    return options;
+  }
+
+  static kube::WatchTimings short_timings() {
+    kube::WatchTimings timings;
+    timings.initial_backoff = std::chrono::milliseconds(10);
+    timings.max_backoff = std::chrono::milliseconds(80);
+    timings.quick_close = std::chrono::milliseconds(0);
+    timings.idle_margin = std::chrono::milliseconds(2000);
+    return timings;
+  }
+
+  void start(kube::WatchSettings settings, kube::WatchTimings timings = short_timings()) {
+    client.emplace(make_client(config()));
+    thread.emplace(io);
+    asio::co_spawn(
+        io,
+        [this, settings, timings]() -> asio::awaitable<void> {
+          co_await kube::watch_objects(*client, settings, [this](const kube::WatchItem& item) { mirror.handle(item); },
+                                       timings);
+          finished = true;
+        },
+        asio::bind_cancellation_slot(cancel.slot(), asio::detached));
+  }
+
+  void TearDown() override {
+    if (thread) {
+      asio::post(io, [this] { cancel.emit(asio::cancellation_type::terminal); });
+      EXPECT_TRUE(eventually([this] { return finished.load(); })) << "the watch did not end when cancelled";
+      thread.reset();
+    }
+  }
+
+  std::set<std::string> server_names(const std::string& collection = "/api/v1/namespaces/default/pods") {
+    std::set<std::string> names;
+    for (const auto& object : server->list(collection)) {
+      names.insert(name_of(object));
+    }
+    return names;
+  }
+
+  bool converged() {
+    return eventually([this] { return mirror.names() == server_names(); });
+  }
+
+  int requests_like(std::string_view method, std::string_view fragment) {
+    int count = 0;
+    for (const auto& request : server->requests()) {
+      count += request.method == method && request.target.find(fragment) != std::string::npos ? 1 : 0;
+    }
+    return count;
+  }
+
+  static kube::WatchSettings pods() {
+    kube::WatchSettings settings;
+    settings.collection = kube::collection_path({"", "v1", "pods"}, "default");
+    settings.timeout_seconds = 60;
+    return settings;
+  }
+
+  Mirror mirror;
+  asio::cancellation_signal cancel;
+  std::atomic<bool> finished{false};
+  std::optional<kube::Client> client;
+  std::optional<IoThread> thread;
+};
+
+TEST_F(WatcherTest, ListsInPagesThenFollowsChanges) {
+  for (int i = 0; i < 25; ++i) {
+    server->create(pod_json(fmt::format("pod-{:02}", i)));
+  }
+  server->create(pod_json("elsewhere", "other"));
+  auto settings = pods();
+  settings.page_size = 10;
+  settings.label_selector = "app=web";
+  start(settings);
+  ASSERT_TRUE(converged());
+  EXPECT_EQ(mirror.names().size(), 25u);
+  EXPECT_EQ(requests_like("GET", "limit=10"), 3);
+  EXPECT_EQ(requests_like("GET", "continue="), 2);
+
+  server->create(pod_json("new"));
+  server->create(pod_json("filtered-out", "default", "db"));
+  server->upsert(pod_json("pod-03", "default", "db"));  // no longer selected: the watch reports it deleted
+  server->remove("/api/v1/namespaces/default/pods/pod-04");
+  ASSERT_TRUE(eventually([&] {
+    auto names = mirror.names();
+    return names.contains("new") && !names.contains("pod-03") && !names.contains("pod-04");
+  }));
+  EXPECT_FALSE(mirror.names().contains("filtered-out"));
+  EXPECT_EQ(mirror.listings(), 1);
+  EXPECT_TRUE(mirror.errors().empty());
+}
+
+TEST_F(WatcherTest, EndedWatchResumesFromTheLastBookmarkWithoutListing) {
+  server->create(pod_json("a"));
+  start(pods());
+  ASSERT_TRUE(converged());
+  ASSERT_TRUE(eventually([&] { return server->open_watches() == 1; }));
+  const int events = mirror.events();
+  server->create(pod_json("unwatched", "other"));  // moves the resourceVersion; bookmarks carry it
+  const auto version = server->resource_version();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(mirror.events(), events) << "bookmarks reach no handler";
+
+  server->close_watches();
+  ASSERT_TRUE(eventually([&] { return requests_like("GET", fmt::format("resourceVersion={}", version)) == 1; }));
+  server->create(pod_json("b"));
+  ASSERT_TRUE(converged());
+  EXPECT_EQ(mirror.listings(), 1);
+  EXPECT_EQ(requests_like("GET", "/pods") - requests_like("GET", "watch=true"), 1) << "one listing, then watches";
+  EXPECT_TRUE(mirror.errors().empty());
+}
+
+TEST_F(WatcherTest, WatchClosedAtOnceCountsAsFailure) {
+  start(pods(), [] {
+    auto timings = short_timings();
+    timings.quick_close = std::chrono::seconds(30);
+    return timings;
+  }());
+  ASSERT_TRUE(eventually([&] { return server->open_watches() == 1; }));
+  server->close_watches();
+  ASSERT_TRUE(eventually([&] { return !mirror.errors().empty(); }));
+  EXPECT_NE(mirror.errors().front().find("watch stream failed: the server ended the watch at once"),
+            std::string::npos)
+      << mirror.errors().front();
+  server->create(pod_json("after"));
+  ASSERT_TRUE(converged());
+  EXPECT_EQ(mirror.listings(), 1);
+}
+
+TEST_F(WatcherTest, GoneListsAgainAndDropsWhatVanished) {
+  server->create(pod_json("stays"));
+  server->create(pod_json("goes"));
+  start(pods());
+  ASSERT_TRUE(converged());
+  ASSERT_TRUE(eventually([&] { return server->open_watches() == 1; }));
+  server->close_watches();
+  // While no watch is open, the history expires: the next watch gets 410.
+  server->remove("/api/v1/namespaces/default/pods/goes");
+  server->create(pod_json("comes"));
+  server->expire_resource_versions();
+  ASSERT_TRUE(eventually([&] { return mirror.listings() >= 2; }));
+  ASSERT_TRUE(converged());
+  EXPECT_EQ(mirror.names(), (std::set<std::string>{"comes", "stays"}));
+  EXPECT_TRUE(mirror.errors().empty()) << mirror.errors().front();
+}
+
+TEST_F(WatcherTest, ServerErrorsBackOffThenRecover) {
+  server->create(pod_json("a"));
+  server->fail_next(500, 4, "/api/v1/namespaces/default/pods");
+  start(pods());
+  ASSERT_TRUE(converged());
+  const auto errors = mirror.errors();
+  ASSERT_EQ(errors.size(), 4u);
+  for (const auto& error : errors) {
+    EXPECT_NE(error.find("failed to perform initial object list: "), std::string::npos) << error;
+    EXPECT_NE(error.find("(500)"), std::string::npos) << error;
+  }
+
+  // Failures of the watch itself keep the listing: no second Init.
+  ASSERT_TRUE(eventually([&] { return server->open_watches() == 1; }));
+  server->fail_next(503, 3, "/api/v1/namespaces/default/pods");
+  server->close_watches();
+  server->create(pod_json("b"));
+  ASSERT_TRUE(converged());
+  EXPECT_EQ(mirror.listings(), 1);
+  EXPECT_EQ(mirror.errors().size(), 7u);
+}
+
+TEST_F(WatcherTest, FollowsTheServerThroughARestart) {
+  server->create(pod_json("before"));
+  start(pods());
+  ASSERT_TRUE(converged());
+  server->stop();
+  server->create(pod_json("during"));
+  server->remove("/api/v1/namespaces/default/pods/before");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  server->restart();
+  ASSERT_TRUE(converged());
+  EXPECT_EQ(mirror.names(), (std::set<std::string>{"during"}));
+  EXPECT_FALSE(mirror.errors().empty()) << "the refused connections are reported";
+}
+
+}  // namespace
+}  // namespace kube_client_tests
