@@ -25,7 +25,8 @@
 #include "background/entity/watcher_config.h"
 
 namespace kube {
-class Value;  // kube/object_value.h
+class Value;              // kube/object_value.h
+struct ObjectReference;   // kube/object_fields.h
 }
 
 namespace entity {
@@ -33,6 +34,7 @@ namespace entity {
 struct EntityId;  // background/entity/entity_id.h
 class Entity;     // background/entity/entity.h
 struct SkipConvertError;
+struct ObjectMetaOwnerReference;  // background/entity/navigation_target.h
 
 // Payload shapes shared by many alternatives. The index makes each alternative its own type
 // and equals its position in EntityType's variant.
@@ -295,6 +297,15 @@ class EntityType {
 
   // The icon block of the value (background/entity/entity_type_icon.cpp).
   std::span<const std::uint8_t> icon() const;
+
+  // Navigation targets (background/entity/navigation_target.cpp).
+  // The value that identifies a received object or a table row; PodList for an entity that
+  // names no object of a table.
+  static EntityType from(const Entity& entity);
+  // The owning ReplicaSet, DaemonSet or StatefulSet of an object; nothing for other owners.
+  static std::optional<EntityType> from(const ObjectMetaOwnerReference& owner);
+  // A referenced PersistentVolumeClaim; Cluster for a reference of any other kind.
+  static EntityType from(const kube::ObjectReference& reference);
 
   // Same alternative and equal payloads, pod selectors included.
   friend bool operator==(const EntityType&, const EntityType&) = default;
