@@ -156,3 +156,15 @@ template <> struct RowRecordOf<RecordKind::ValidatingWebhookConfiguration> {
   using type = rows::validation_webhook_configuration::ValidatingWebhookConfiguration;
 };
 }  // namespace entity
+
+#include "background/row_set/entities/event.h"
+#include "background/row_set/entities/namespace.h"
+#include "background/row_set/entities/node.h"
+#include "background/row_set/entities/pod.h"
+
+namespace entity {
+template <> struct RowRecordOf<RecordKind::Node> { using type = row_set::entities::node::Node; };
+template <> struct RowRecordOf<RecordKind::Event> { using type = row_set::entities::event::Event; };
+template <> struct RowRecordOf<RecordKind::Namespace> { using type = row_set::entities::namespace_::Namespace; };
+template <> struct RowRecordOf<RecordKind::Pod> { using type = row_set::entities::pod::Pod; };
+}  // namespace entity
