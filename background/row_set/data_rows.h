@@ -4,9 +4,9 @@
 #include <boost/uuid/uuid.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +20,7 @@
 #include "background/row_set/row_change.h"
 #include "background/row_set/row_data.h"
 #include "background/row_set/row_traits.h"
+#include "background/row_set/slot_order.h"
 #include "background/row_set/uuid_text.h"
 
 namespace row_set {
@@ -62,10 +63,13 @@ class BasicDataRows {
   }
 
   std::optional<E> get_raw_by_name(std::string_view name) const {
-    for (const auto slot : order_) {
-      if (entry(slot).row.meta.name == name) return entry(slot).row.raw;
-    }
-    return std::nullopt;
+    std::optional<E> found;
+    order_.visit_until([&](Slot slot) {
+      if (entry(slot).row.meta.name != name) return false;
+      found = entry(slot).row.raw;
+      return true;
+    });
+    return found;
   }
 
   std::optional<RowData> get_rows_by_index(std::size_t index) const {
@@ -94,7 +98,7 @@ class BasicDataRows {
     const auto slot = slot_of(RowTraits<E>::key(entity).uid);
     if (!slot) return RowChange::Unchanged{};
     const auto position = position_of(*slot);
-    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
+    order_.erase(position);
     release(*slot);
     return RowChange::Deleted{position};
   }
@@ -105,16 +109,18 @@ class BasicDataRows {
     sort_column_ = std::move(column);
     ascending_ = ascending;
     sort_pos_ = pos(sort_column_);
-    for (const auto slot : order_) {
+    auto slots = order_.to_vector();
+    for (const auto slot : slots) {
       auto& row_entry = entry(slot);
       row_entry.key = sort_key(row_entry.row);
     }
-    std::stable_sort(order_.begin(), order_.end(), [this](Slot a, Slot b) {
+    std::stable_sort(slots.begin(), slots.end(), [this](Slot a, Slot b) {
       const auto& key_a = entry(a).key;
       const auto& key_b = entry(b).key;
       return ascending_ ? key_a < key_b : key_b < key_a;
     });
-    for (std::size_t i = 0; i < order_.size(); ++i) entry(order_[i]).seq = static_cast<std::int64_t>(i);
+    for (std::size_t i = 0; i < slots.size(); ++i) entry(slots[i]).seq = static_cast<std::int64_t>(i);
+    order_.assign(slots);
     low_seq_ = 0;
     high_seq_ = static_cast<std::int64_t>(order_.size());
   }
@@ -122,7 +128,10 @@ class BasicDataRows {
   std::vector<RowData> get_rows() const {
     std::vector<RowData> rows;
     rows.reserve(order_.size());
-    for (const auto slot : order_) rows.push_back(entry(slot).row);
+    order_.visit_until([&](Slot slot) {
+      rows.push_back(entry(slot).row);
+      return false;
+    });
     return rows;
   }
 
@@ -134,7 +143,7 @@ class BasicDataRows {
  private:
   friend class BasicDataRowsMerger<E>;
 
-  using Slot = std::uint32_t;
+  using Slot = SlotOrder::Slot;
 
   struct Entry {
     RowData row;
@@ -172,7 +181,9 @@ class BasicDataRows {
     return static_cast<std::size_t>(found - range.begin());
   }
 
-  std::size_t position_of(Slot slot) const { return lower_bound_in(order_, slot); }
+  std::size_t position_of(Slot slot) const {
+    return order_.lower_bound(slot, [this](Slot a, Slot b) { return before(a, b); });
+  }
 
   std::optional<Slot> slot_of(const std::string& uid) const {
     const auto found = by_uid_.find(uid);
@@ -236,7 +247,7 @@ class BasicDataRows {
       row_entry.key = sort_key(row_entry.row);
       const auto slot = allocate(std::move(row_entry));
       const auto position = position_of(slot);
-      order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position), slot);
+      order_.insert(position, slot);
       return {RowChange::Inserted{position}, slot};
     }
     const auto slot = *existing;
@@ -262,21 +273,13 @@ class BasicDataRows {
   // Moves the row at `from` to its place in the order; returns its new position.
   std::size_t reposition(std::size_t from) {
     const auto slot = order_[from];
-    const auto first = order_.begin();
-    if (from > 0 && before(slot, order_[from - 1])) {
-      const auto to = lower_bound_in(std::span<const Slot>(order_.data(), from), slot);
-      std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(from),
-                  first + static_cast<std::ptrdiff_t>(from + 1));
-      return to;
-    }
-    if (from + 1 < order_.size() && before(order_[from + 1], slot)) {
-      const auto tail = std::span<const Slot>(order_.data() + from + 1, order_.size() - from - 1);
-      const auto to = from + lower_bound_in(tail, slot);
-      std::rotate(first + static_cast<std::ptrdiff_t>(from), first + static_cast<std::ptrdiff_t>(from + 1),
-                  first + static_cast<std::ptrdiff_t>(to + 1));
-      return to;
-    }
-    return from;
+    const bool in_place = (from == 0 || before(order_[from - 1], slot)) &&
+                          (from + 1 == order_.size() || before(slot, order_[from + 1]));
+    if (in_place) return from;
+    order_.erase(from);
+    const auto to = position_of(slot);
+    order_.insert(to, slot);
+    return to;
   }
 
   // Removes every row the predicate selects (given the row and its listing generation), keeping the
@@ -286,15 +289,16 @@ class BasicDataRows {
     std::size_t removed = 0;
     std::vector<Slot> kept;
     kept.reserve(order_.size());
-    for (const auto slot : order_) {
+    order_.visit_until([&](Slot slot) {
       if (pred(std::as_const(entry(slot).row), entry(slot).seen)) {
         release(slot);
         ++removed;
       } else {
         kept.push_back(slot);
       }
-    }
-    order_ = std::move(kept);
+      return false;
+    });
+    order_.assign(kept);
     return removed;
   }
 
@@ -305,9 +309,9 @@ class BasicDataRows {
   std::map<std::string, std::size_t, std::less<>> column_index_;
   std::optional<std::size_t> sort_pos_;
 
-  std::vector<std::optional<Entry>> slots_;
+  std::deque<std::optional<Entry>> slots_;  // a deque: entries never move when it grows
   std::vector<Slot> free_slots_;
-  std::vector<Slot> order_;  // display order
+  SlotOrder order_;  // display order
   std::unordered_map<std::string, Slot> by_uid_;
   std::unordered_multimap<std::string, Slot> by_join_key_;
   std::int64_t low_seq_ = 0;

@@ -194,9 +194,10 @@ class BasicDataRowsMerger {
 
   void rebuild_view() {
     std::vector<Slot> view;
-    for (const auto slot : data_.order_) {
+    data_.order_.visit_until([&](Slot slot) {
       if (passes(slot)) view.push_back(slot);
-    }
+      return false;
+    });
     filtered_ = std::move(view);
   }
 
