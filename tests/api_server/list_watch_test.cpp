@@ -181,6 +181,17 @@ TEST_F(ListWatchTest, FaultsAreInjectedWhereAsked) {
   EXPECT_EQ(closed.status, 200);
   EXPECT_EQ(events(closed.body).size(), 5u);
 
+  Answer errored;
+  std::thread failing([&] { errored = request(*server_, "GET", "/api/v1/pods?watch=1&resourceVersion=0"); });
+  while (server_->open_watches() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  server_->fail_watches(410);
+  failing.join();
+  const std::string last_line = errored.body.substr(errored.body.rfind('\n', errored.body.size() - 2) + 1);
+  const json::value error = json::parse(last_line);
+  EXPECT_EQ(error.at("type"), "ERROR");
+  EXPECT_EQ(error.at("object").at("code"), 410);
+  EXPECT_EQ(error.at("object").at("reason"), "Expired");
+
   bool failed = false;
   std::thread dropped([&] {
     try {

@@ -740,7 +740,7 @@ std::optional<Target> resolve_path(const Store& store, std::string_view path) {
 
 std::string WatchStream::event_line(const WatchEvent& event) const {
   std::string object = *event.object;
-  if (table) object = table_json(*type, {event.object}, R"({"resourceVersion":""})", row_object);
+  if (table && event.type != "ERROR") object = table_json(*type, {event.object}, R"({"resourceVersion":""})", row_object);
   return R"({"type":")" + event.type + R"(","object":)" + object + "}\n";
 }
 
@@ -778,6 +778,14 @@ Outcome Api::handle(const Request& request) {
   if (parts.size() == 1 && parts[0] == "version" && get) return json_response(200, version_json());
   if (parts[0] == "openapi" && get) {
     if (parts.size() == 2 && parts[1] == "v3") return json_response(200, store_.openapi_v3_index());
+    // A document without definitions: kubectl releases that validate on the client side
+    // skip kinds the document does not describe (the empty protobuf message is zero bytes).
+    if (parts.size() == 2 && parts[1] == "v2") {
+      if (request.accept.find("protobuf") != std::string::npos) {
+        return Response{200, "application/com.github.proto-openapi.spec.v2@v1.0+protobuf", ""};
+      }
+      return json_response(200, R"({"swagger":"2.0","info":{"title":"Kubernetes","version":"v1.33.0"},"paths":{}})");
+    }
     std::optional<std::string> document;
     if (parts.size() == 4 && parts[1] == "v3" && parts[2] == "api") document = store_.openapi_v3_document("", parts[3]);
     if (parts.size() == 5 && parts[1] == "v3" && parts[2] == "apis") {

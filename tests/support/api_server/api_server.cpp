@@ -265,6 +265,9 @@ void ApiServer::append_log(std::string_view ns, std::string_view pod, std::strin
 }
 
 void ApiServer::close_watches() { impl_->store.close_watches(); }
+void ApiServer::fail_watches(int status) {
+  impl_->store.close_watches(std::make_shared<const std::string>(ApiError::from_status(status).to_json()));
+}
 void ApiServer::reset_connections() { impl_->http->reset_connections(); }
 void ApiServer::fail_next(int status, int count, std::string path_prefix) {
   impl_->http->fail_next(status, count, std::move(path_prefix));

@@ -77,6 +77,9 @@ class ApiServer {
 
   // Fault injection.
   void close_watches();      // ends every open watch stream cleanly
+  // Ends every open watch with an ERROR event carrying a Status of this code, as the API
+  // server does when the history a watch needs is compacted away (410 Expired).
+  void fail_watches(int status = 410);
   void reset_connections();  // drops every connection at the socket, mid-answer included
   // The next `count` requests whose path starts with `path_prefix` get `status` (a Status body;
   // 429 and 503 carry Retry-After: 1).

@@ -438,11 +438,14 @@ std::expected<std::shared_ptr<Watch>, ApiError> Store::watch(const TypePtr& type
   return w;
 }
 
-void Store::close_watches() {
+void Store::close_watches(Text error) {
   std::lock_guard lock(mutex_);
   for (auto& [key, c] : collections_) {
     for (const auto& weak : c.watches) {
-      if (auto w = weak.lock()) w->events.close();
+      auto w = weak.lock();
+      if (!w) continue;
+      if (error) w->events.push({"ERROR", error});
+      w->events.close();
     }
     c.watches.clear();
   }

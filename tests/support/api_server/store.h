@@ -137,7 +137,8 @@ class Store {
   // for the current objects first.
   std::expected<std::shared_ptr<Watch>, ApiError> watch(const TypePtr& type, Filter filter,
                                                         std::optional<std::uint64_t> from);
-  void close_watches();
+  // Ends every watch; with `error`, after an ERROR event carrying that Status.
+  void close_watches(Text error = nullptr);
   int open_watches() const;
   std::uint64_t resource_version() const;
   void expire_resource_versions();
