@@ -192,8 +192,10 @@ asio::awaitable<std::expected<std::string, ApiError>> read_body(Exchange& exchan
                                                                std::chrono::milliseconds idle_timeout,
                                                                const ClientState& state) {
   std::string body;
+  // Room beyond the body lets a JSON parser pad it without copying a large list page.
+  constexpr std::size_t PARSER_PADDING = 64;
   if (const auto length = exchange.parser->content_length(); length && *length <= limit) {
-    body.reserve(static_cast<std::size_t>(*length));
+    body.reserve(static_cast<std::size_t>(*length) + PARSER_PADDING);
   }
   for (;;) {
     auto got = co_await read_body_some(exchange, idle_timeout, state);

@@ -121,20 +121,25 @@ TEST_F(AuthTlsTest, InsecureContextWarnsOncePerContext) {
                                                      const std::lock_guard lock(mutex);
                                                      lines.emplace_back(line);
                                                    }});
+  // The warning is once per process: fresh names for a repeated run.
+  static int round = 0;
+  ++round;
+  const std::string first = fmt::format("insecure-once-{}", round);
+  const std::string second = fmt::format("insecure-twice-{}", round);
   auto insecure = config();
   insecure.ca_pem.clear();
   insecure.insecure_skip_tls_verify = true;
-  insecure.context_name = "insecure-once";
+  insecure.context_name = first;
   make_client(insecure);
   make_client(insecure);
-  insecure.context_name = "insecure-twice";
+  insecure.context_name = second;
   make_client(insecure);
   make_client(config());
   const std::lock_guard lock(mutex);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("WARN"), std::string::npos);
-  EXPECT_NE(lines[0].find("\"insecure-once\""), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("\"insecure-twice\""), std::string::npos) << lines[1];
+  EXPECT_NE(lines[0].find("\"" + first + "\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"" + second + "\""), std::string::npos) << lines[1];
 }
 
 TEST_F(AuthTlsTest, CertificatesThatTlsRefusesFailClientCreation) {

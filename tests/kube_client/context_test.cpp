@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "background/context/context.h"
+#include "background/context/tls_provider.h"
 #include "log/log.h"
 #include "scratch_dir.h"
 
@@ -65,6 +66,15 @@ TEST(GetAllContexts, UnreadableFileIsLoggedAndTheOthersStillList) {
   }
   EXPECT_NE(lines[0].find("YAML error"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("No such file"), std::string::npos) << lines[1];
+}
+
+TEST(TlsProvider, InstallsOnceAndStopsTheProgramOnASecondInstall) {
+  EXPECT_DEATH(
+      {
+        context::check();
+        context::check();
+      },
+      "failed to install the OpenSSL crypto provider");
 }
 
 }  // namespace

@@ -93,6 +93,16 @@ TEST_F(RequestsTest, ErrorsCarryTheStatusAndTransportFailuresSayWhere) {
   EXPECT_EQ(failed.error().code, 500);
   EXPECT_EQ(failed.error().kind, kube::ErrorKind::Status);
 
+  kube::ClientOptions impatient;
+  impatient.read_timeout = std::chrono::milliseconds(100);
+  auto slow_client = make_client(config(), impatient);
+  server->set_delay(std::chrono::milliseconds(1000));
+  auto slow = run(slow_client.get("/api/v1/namespaces"));
+  server->set_delay(std::chrono::milliseconds(0));
+  ASSERT_FALSE(slow.has_value());
+  EXPECT_EQ(slow.error().kind, kube::ErrorKind::Timeout);
+  EXPECT_NE(slow.error().text().find("timed out"), std::string::npos) << slow.error().text();
+
   const auto port = server->port();
   server->stop();
   auto refused = run(client.get("/api/v1/namespaces"));

@@ -205,7 +205,9 @@ TEST_F(WatcherTest, EndedWatchResumesFromTheLastBookmarkWithoutListing) {
 }
 
 TEST_F(WatcherTest, WatchClosedAtOnceCountsAsFailure) {
-  start(pods(), [] {
+  auto settings = pods();
+  settings.bookmarks = false;  // a bookmark would count as something received
+  start(settings, [] {
     auto timings = short_timings();
     timings.quick_close = std::chrono::seconds(30);
     return timings;
@@ -226,16 +228,18 @@ TEST_F(WatcherTest, GoneListsAgainAndDropsWhatVanished) {
   server->create(pod_json("goes"));
   start(pods());
   ASSERT_TRUE(converged());
-  ASSERT_TRUE(eventually([&] { return server->open_watches() == 1; }));
-  server->close_watches();
-  // While no watch is open, the history expires: the next watch gets 410.
+  // Changes the watch cannot see, then a history that no longer reaches back: 410.
+  server->stop();
   server->remove("/api/v1/namespaces/default/pods/goes");
   server->create(pod_json("comes"));
   server->expire_resource_versions();
+  server->restart();
   ASSERT_TRUE(eventually([&] { return mirror.listings() >= 2; }));
   ASSERT_TRUE(converged());
   EXPECT_EQ(mirror.names(), (std::set<std::string>{"comes", "stays"}));
-  EXPECT_TRUE(mirror.errors().empty()) << mirror.errors().front();
+  for (const auto& error : mirror.errors()) {
+    EXPECT_EQ(error.find("410"), std::string::npos) << "a 410 lists again without a failure: " << error;
+  }
 }
 
 TEST_F(WatcherTest, ServerErrorsBackOffThenRecover) {
