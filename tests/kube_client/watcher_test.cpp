@@ -242,6 +242,40 @@ TEST_F(WatcherTest, GoneListsAgainAndDropsWhatVanished) {
   }
 }
 
+TEST_F(WatcherTest, ErrorEventsListAgainAndBrokenStreamsResume) {
+  server->create(pod_json("a"));
+  start(pods());
+  ASSERT_TRUE(converged());
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    int listings;
+    const char* error;  // nullptr: nothing reported
+  };
+  const Case cases[] = {
+      {"410 event", [&] { server->fail_watches(410); }, 2, nullptr},
+      {"500 event", [&] { server->fail_watches(500); }, 3, "error returned by the API server during watch: "},
+      {"dropped connection", [&] { server->reset_connections(); }, 3, "watch stream failed: "},
+  };
+  int pod = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(eventually([&] { return server->open_watches() == 1; }));
+    const auto errors = mirror.errors().size();
+    c.fault();
+    server->create(pod_json(fmt::format("p{}", ++pod)));
+    ASSERT_TRUE(converged());
+    ASSERT_TRUE(eventually([&] { return mirror.listings() == c.listings; }));
+    const auto now = mirror.errors();
+    if (c.error == nullptr) {
+      EXPECT_EQ(now.size(), errors);
+    } else {
+      ASSERT_EQ(now.size(), errors + 1);
+      EXPECT_NE(now.back().find(c.error), std::string::npos) << now.back();
+    }
+  }
+}
+
 TEST_F(WatcherTest, ServerErrorsBackOffThenRecover) {
   server->create(pod_json("a"));
   server->fail_next(500, 4, "/api/v1/namespaces/default/pods");
