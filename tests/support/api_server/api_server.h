@@ -65,9 +65,12 @@ class ApiServer {
   // "/api/v1/namespaces/default/pods/web", "/apis/apps/v1/deployments".
   static std::string object_path(std::string_view api_version, std::string_view plural, std::string_view ns,
                                  std::string_view name);
-  std::string create(std::string_view json);  // fills uid, resourceVersion, creationTimestamp
+  // Objects go in as given (status included); uid and creationTimestamp are filled when
+  // missing, resourceVersion always; a namespaced object without namespace lands in
+  // "default". Both return the stored JSON and throw StoreError when refused.
+  std::string create(std::string_view json);  // 409 when it exists
   std::string upsert(std::string_view json);  // creates or replaces; watchers see ADDED or MODIFIED
-  bool remove(std::string_view path);         // watchers see DELETED
+  bool remove(std::string_view path);         // watchers see DELETED; false when absent
   std::optional<std::string> get(std::string_view path) const;
   std::vector<std::string> list(std::string_view path) const;
   std::uint64_t resource_version() const;  // of the last change
@@ -86,7 +89,7 @@ class ApiServer {
   void fail_next(int status, int count = 1, std::string path_prefix = {});
   void set_delay(std::chrono::milliseconds delay);  // before every answer
   void expire_resource_versions();  // watches and continue tokens from older versions get 410
-  int open_watches() const;
+  int open_watches() const;  // streams open now: tests wait for a client's watch before changing objects
 
   void stop();     // closes the listener and every connection
   void restart();  // same port, certificates and store
