@@ -16,6 +16,11 @@ void PumpedMainThread::post(std::function<void()> closure) {
   posted_.notify_all();
 }
 
+std::size_t PumpedMainThread::queued() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
 std::size_t PumpedMainThread::pump() {
   std::size_t ran = 0;
   for (;;) {

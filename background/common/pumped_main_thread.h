@@ -22,6 +22,8 @@ class PumpedMainThread : public MainThread {
   bool is_main() const override;
   void post(std::function<void()> closure) override;
 
+  // Closures waiting to run.
+  std::size_t queued() const;
   // Runs every closure queued so far (and those they queue); how many ran.
   std::size_t pump();
   // Pumps until the predicate holds or the time is up; the predicate's last value.
@@ -30,7 +32,7 @@ class PumpedMainThread : public MainThread {
 
  private:
   std::thread::id owner_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable posted_;
   std::deque<std::function<void()>> queue_;
 };
