@@ -62,7 +62,7 @@ struct HttpServer::Impl {
   asio::io_context io;
   ssl::context tls{ssl::context::tls_server};
   std::optional<tcp::acceptor> acceptor;
-  std::uint16_t bound_port = 0;
+  std::atomic<std::uint16_t> bound_port{0};  // read by the test thread
   std::vector<std::weak_ptr<Connection>> connections;  // on the server's thread only
   std::thread thread;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
