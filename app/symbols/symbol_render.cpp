@@ -32,9 +32,18 @@ QByteArray paint_attributes(const char* property, const LayerPaint& paint) {
   return out;
 }
 
-void paint_layer(QByteArray& svg, const char* token, const LayerPaint& paint) {
+// Both layers are first renamed to marks that no colour text contains, so that a layer
+// painted in the other layer's marking colour (grey #808080) is not painted again.
+void paint_layers(QByteArray& svg, const LayerPaint& primary, const LayerPaint& secondary) {
   for (const char* property : {"fill", "stroke"}) {
-    svg.replace(QByteArray(property) + "=\"" + token + '"', paint_attributes(property, paint));
+    const QByteArray prefix = QByteArray(property) + "=\"";
+    svg.replace(prefix + PRIMARY + '"', prefix + "@primary\"");
+    svg.replace(prefix + SECONDARY + '"', prefix + "@secondary\"");
+  }
+  for (const char* property : {"fill", "stroke"}) {
+    const QByteArray prefix = QByteArray(property) + "=\"";
+    svg.replace(prefix + "@primary\"", paint_attributes(property, primary));
+    svg.replace(prefix + "@secondary\"", paint_attributes(property, secondary));
   }
 }
 
@@ -66,8 +75,7 @@ QByteArray tinted_svg(SymbolName symbol, const Tint& tint) {
   const auto bytes = drawing(symbol);
   QByteArray svg(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   const Layers layers = layers_of(symbol, tint);
-  paint_layer(svg, PRIMARY, layers.primary);
-  paint_layer(svg, SECONDARY, layers.secondary);
+  paint_layers(svg, layers.primary, layers.secondary);
   return svg;
 }
 

@@ -89,6 +89,14 @@ TEST(SymbolRender, PaletteColoursTheLayersInOrder) {
   EXPECT_EQ(QColor::fromRgba(badge.pixel(37, 11)), RED);
   EXPECT_GT(pixels_of(badge, GRAY), 20);
 
+  // Grey is also the colour that marks the secondary layer in the drawings.
+  const QImage grey_first = render(SymbolName::BellBadge, Palette{GRAY, RED});
+  EXPECT_EQ(QColor::fromRgba(grey_first.pixel(37, 11)), GRAY);
+  EXPECT_GT(pixels_of(grey_first, RED), 20);
+  const QImage grey_hierarchical = render(SymbolName::XmarkCircleFill, Hierarchical{GRAY});
+  EXPECT_EQ(QColor::fromRgba(grey_hierarchical.pixel(24, 24)), GRAY);
+  EXPECT_LT(qAlpha(grey_hierarchical.pixel(24, 8)), 160);
+
   const QImage info = render(SymbolName::InfoCircleFill, Palette{WHITE, BLUE});
   EXPECT_GT(pixels_of(info, WHITE), 20);
   EXPECT_GT(pixels_of(info, BLUE), 200);
