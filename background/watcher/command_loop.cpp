@@ -69,7 +69,8 @@ struct Loop {
               TLOG_INFO("remove watch log {} - {}", a.pod, a.namespace_);
               const auto found = std::find_if(log_handlers.begin(), log_handlers.end(), [&](const auto& handler) {
                 const auto* log = handler.request.template get_if<TaskAction::WatchLog>();
-                return log != nullptr && log->pod == a.pod && log->namespace_ == a.namespace_;
+                return log != nullptr && log->pod == a.pod && log->namespace_ == a.namespace_ &&
+                       log->callback == a.callback;
               });
               if (found != log_handlers.end()) log_handlers.erase(found);
               co_return;

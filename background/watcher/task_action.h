@@ -34,9 +34,12 @@ struct TaskAction {
     std::vector<std::string> containers;
     LogLineCallback callback;
   };
+  // Stop the log task of the page that asks: the one of this pod and namespace started with
+  // the same callback, so another page following the same pod keeps its stream.
   struct DropWatchLog {
     std::string pod;
     std::string namespace_;
+    LogLineCallback callback;
   };
   // Stop one watch task.
   struct DropEntityWatch {
