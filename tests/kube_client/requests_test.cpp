@@ -112,11 +112,11 @@ TEST_F(RequestsTest, ErrorsCarryTheStatusAndTransportFailuresSayWhere) {
       << refused.error().text();
 }
 
-TEST_F(RequestsTest, PodLogsStreamAsLinesAndFollow) {
+TEST_F(RequestsTest, PodLogsStreamAsBoundedLinesAndFollow) {
   auto client = make_client(config());
   server->create(pod_json("web"));
-  server->append_log("default", "web", "main", "first");
-  server->append_log("default", "web", "main", "second");
+  server->append_log("default", "web", "main", "first\r");
+  server->append_log("default", "web", "main", "second-line-cut-here");
   IoThread thread(io);
   std::mutex mutex;
   std::vector<std::string> lines;
@@ -127,7 +127,7 @@ TEST_F(RequestsTest, PodLogsStreamAsLinesAndFollow) {
         std::string ns = "default";
         std::string pod = "web";
         kube::LogParams params{"main", true, 25, false, false};
-        auto stream = co_await client.logs(ns, pod, params);
+        auto stream = co_await client.logs(ns, pod, params, 11);
         if (!stream) {
           const std::lock_guard lock(mutex);
           lines.push_back("error: " + stream.error().text());
@@ -152,7 +152,7 @@ TEST_F(RequestsTest, PodLogsStreamAsLinesAndFollow) {
   server->append_log("default", "web", "main", "third");
   ASSERT_TRUE(eventually([&] { return count() == 3; }));
   const std::lock_guard lock(mutex);
-  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second-line", "third"}));
   EXPECT_FALSE(ended);
 }
 
