@@ -1,10 +1,95 @@
+#include <cctype>
+#include <random>
+#include <string>
+
+#include <boost/json.hpp>
+
 #include "background/watcher/operations/cluster_operations.h"
+#include "background/watcher/operations/object_target.h"
 
 namespace watcher::operations {
+namespace {
 
-boost::asio::awaitable<void> cronjob_trigger(OperationContext context, TaskAction::CronJobTrigger) {
-  context.notify_error("error suspend", "not supported");
-  co_return;
+namespace json = boost::json;
+
+constexpr const char* TRIGGER_ERROR = "error trigger CronJob";
+
+// Six characters drawn from the letters and digits, lower-cased.
+std::string job_suffix() {
+  static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) {
+    suffix += static_cast<char>(std::tolower(static_cast<unsigned char>(alphabet[pick(random)])));
+  }
+  return suffix;
+}
+
+const json::object* object_at(const json::object& parent, std::string_view key) {
+  const auto* value = parent.if_contains(key);
+  return value != nullptr ? value->if_object() : nullptr;
+}
+
+std::string text_at(const json::object* parent, std::string_view key) {
+  if (parent == nullptr) return {};
+  const auto* value = parent->if_contains(key);
+  const auto* text = value != nullptr ? value->if_string() : nullptr;
+  return text != nullptr ? std::string(*text) : std::string();
+}
+
+// The Job the CronJob's template describes, owned by the CronJob; an error text when the
+// fetched CronJob lacks what the Job needs.
+std::expected<std::string, std::string> job_from(std::string_view cronjob_json) {
+  boost::system::error_code ec;
+  const json::value parsed = json::parse(cronjob_json, ec);
+  const json::object* cronjob = ec ? nullptr : parsed.if_object();
+  if (cronjob == nullptr) return std::unexpected("the CronJob could not be read");
+  const json::object* metadata = object_at(*cronjob, "metadata");
+  const std::string name = text_at(metadata, "name");
+  const std::string namespace_ = text_at(metadata, "namespace");
+  const std::string uid = text_at(metadata, "uid");
+  const json::object* spec = object_at(*cronjob, "spec");
+  const json::object* job_template = spec != nullptr ? object_at(*spec, "jobTemplate") : nullptr;
+  const json::object* job_spec = job_template != nullptr ? object_at(*job_template, "spec") : nullptr;
+  if (name.empty() || uid.empty() || job_spec == nullptr) {
+    return std::unexpected("the CronJob has no name, uid or job template");
+  }
+  const json::object* template_metadata = object_at(*job_template, "metadata");
+  json::object job_metadata = template_metadata != nullptr ? *template_metadata : json::object();
+  job_metadata["name"] = name + "-" + job_suffix();
+  job_metadata["namespace"] = namespace_;
+  job_metadata["ownerReferences"] =
+      json::array{json::object{{"apiVersion", "batch/v1"}, {"kind", "CronJob"}, {"name", name}, {"uid", uid}}};
+  const json::object job{
+      {"apiVersion", "batch/v1"}, {"kind", "Job"}, {"metadata", std::move(job_metadata)}, {"spec", *job_spec}};
+  return json::serialize(job);
+}
+
+}  // namespace
+
+// A failure to read the CronJob and a failure to create its Job are reported apart.
+boost::asio::awaitable<void> cronjob_trigger(OperationContext context, TaskAction::CronJobTrigger action) {
+  if (!action.entity_type.is<entity::EntityType::CronJob>()) co_return;
+  const auto id = identity_of(action.entity_type);
+  if (!id) {
+    context.notify_error(TRIGGER_ERROR, no_identity_message(action.entity_type));
+    co_return;
+  }
+  const kube::ApiResource cronjobs{"batch", "v1", "cronjobs"};
+  const auto fetched = co_await context.client.get(kube::object_path(cronjobs, id->namespace_, id->name));
+  if (!fetched) {
+    context.notify_error("error get CronJob", fetched.error().text());
+    co_return;
+  }
+  const auto job = job_from(*fetched);
+  if (!job) {
+    context.notify_error(TRIGGER_ERROR, job.error());
+    co_return;
+  }
+  const kube::ApiResource jobs{"batch", "v1", "jobs"};
+  const auto created = co_await context.client.create(kube::collection_path(jobs, id->namespace_), *job);
+  if (!created) context.notify_error(TRIGGER_ERROR, created.error().text());
 }
 
 }  // namespace watcher::operations

@@ -1,10 +1,23 @@
 #include "background/watcher/operations/cluster_operations.h"
+#include "background/watcher/operations/object_target.h"
+#include "log/log.h"
 
 namespace watcher::operations {
+namespace {
+constexpr std::string_view LOG_TARGET = "background::watcher::background";
+}
 
-boost::asio::awaitable<void> scale(OperationContext context, TaskAction::Scale) {
-  context.notify_error("error scale", "not supported");
-  co_return;
+// Sent for any kind: a kind without a scale subresource is refused by the server, and that
+// refusal is reported.
+boost::asio::awaitable<void> scale(OperationContext context, TaskAction::Scale action) {
+  TLOG_INFO("scale entity {} -> {}", action.entity_type, action.replicas);
+  const auto id = identity_of(action.entity_type);
+  if (!id) {
+    context.notify_error("error scale", no_identity_message(action.entity_type));
+    co_return;
+  }
+  const auto scaled = co_await context.client.scale(object_path_of(action.entity_type, *id), action.replicas);
+  if (!scaled) context.notify_error("error scale", scaled.error().text());
 }
 
 }  // namespace watcher::operations
