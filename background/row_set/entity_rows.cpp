@@ -72,13 +72,9 @@ Entity RowTraits<Entity>::with_metrics(const Entity& entity, const Entity* metri
   }
   return std::visit(
       [&](const auto& payload) -> Entity {
-        if constexpr (requires { payload.metrics = usage; }) {
-          auto joined = payload;
-          joined.metrics = std::move(usage);
-          return joined;
-        } else {
-          return payload;
-        }
+        auto joined = payload;
+        if constexpr (requires { joined.metrics = usage; }) joined.metrics = std::move(usage);
+        return joined;
       },
       entity.variant());
 }
