@@ -210,7 +210,9 @@ int run(const Flags& flags) {
 
   if (flags.compare) {
     const auto raw = raw_download(*context);
-    const auto kubectl = kubectl_list(*context);
+    // The faster of two runs: the first also fills kubectl's discovery cache, as a user's is.
+    auto kubectl = kubectl_list(*context);
+    if (const auto again = kubectl_list(*context); again && (!kubectl || *again < *kubectl)) kubectl = again;
     line += raw ? fmt::format(" raw_download_s={:.3f} raw_bytes={}", raw->time.count(), raw->bytes) : " raw_download_s=na";
     line += kubectl ? fmt::format(" kubectl_s={:.3f}", kubectl->count()) : " kubectl_s=na";
     line += fmt::format(" ready_over_raw={} ready_over_kubectl={}", ratio(table_ready.count(), raw ? raw->time.count() : 0),
