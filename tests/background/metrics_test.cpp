@@ -1,0 +1,77 @@
+#include "fixture.h"
+
+namespace background_tests {
+namespace {
+
+using entity::EntityType;
+
+std::string pod_metrics_json(std::string_view cpu) {
+  return fmt::format(
+      R"({{"apiVersion":"metrics.k8s.io/v1beta1","kind":"PodMetrics","metadata":{{"name":"web","namespace":"m"}},)"
+      R"("timestamp":"2026-01-01T00:00:00Z","window":"15s",)"
+      R"("containers":[{{"name":"app","usage":{{"cpu":"{}","memory":"64Mi"}}}}]}})",
+      cpu);
+}
+
+// The text of one column of the first row; nothing while there is no row.
+std::optional<std::string> first_cell(const watcher::RowSet& rows, std::string_view column) {
+  const auto locked = rows.lock_rows();
+  const auto pos = locked->pos(column);
+  const auto row = locked->get_rows_by_index(0);
+  if (!pos || !row || *pos >= row->cells.size()) return std::nullopt;
+  return row->cells[*pos].val();
+}
+
+TEST_F(BackgroundTest, MetricsJoinTheRowsAndRecoverAfterAFailedRound) {
+  server_->create(namespace_json("m"));
+  server_->create(pod_json("m", "web", "Running"));
+  server_->upsert(pod_metrics_json("100m"));
+  server_->create(R"({"apiVersion":"v1","kind":"Node","metadata":{"name":"node-1"},)"
+                  R"("status":{"conditions":[{"type":"Ready","status":"True"}]}})");
+  server_->upsert(
+      R"({"apiVersion":"metrics.k8s.io/v1beta1","kind":"NodeMetrics","metadata":{"name":"node-1"},)"
+      R"("timestamp":"2026-01-01T00:00:00Z","window":"15s","usage":{"cpu":"250m","memory":"1Gi"}})");
+
+  auto& background = start();
+  background.set_default_namespaces(EntityType::PodListWithMetrics{}, {"m"});
+  MirrorView pods(background.take_row_set(EntityType::PodListWithMetrics{}));
+  const auto nodes = background.take_row_set(EntityType::NodeListWithMetrics{});
+  const auto pod_cpu = [&] { return first_cell(background.take_row_set(EntityType::PodListWithMetrics{}), "cpu"); };
+  const auto node_cpu = [&] { return first_cell(nodes, "cpu"); };
+  ASSERT_TRUE(pump_until([&] {
+    return pod_cpu().value_or("-") != "-" && node_cpu().value_or("-") != "-";
+  })) << pod_cpu().value_or("no row") << " / " << node_cpu().value_or("no row");
+  const auto joined = *pod_cpu();
+
+  // One round fails: one notification; the next round lists again and the new usage shows.
+  server_->fail_next(500, 1, "/apis/metrics.k8s.io/v1beta1/namespaces/m/pods");
+  ASSERT_TRUE(pump_until([&] { return notes_.size() == 1; }));
+  EXPECT_TRUE(notes_[0].starts_with("error watch: failed to perform initial object list: ")) << notes_[0];
+  server_->upsert(pod_metrics_json("900m"));
+  EXPECT_TRUE(pump_until([&] { return pod_cpu() != joined; })) << joined;
+  EXPECT_EQ(notes_.size(), 1u);
+  EXPECT_EQ(pods.current().size(), 1u) << "metrics rounds never remove the rows they join";
+}
+
+// A watch that fails again and again reports once per streak of failures.
+TEST_F(BackgroundTest, OneNotificationPerFailureStreak) {
+  server_->create(pod_json("default", "web", "Running"));
+  auto& background = start();
+  MirrorView view(background.take_row_set(EntityType::PodList{}));
+  ASSERT_TRUE(pump_until([&] { return view.current().size() == 1 && server_->open_watches() == 1; }));
+
+  int serial = 0;
+  for (int streak = 1; streak <= 2; ++streak) {
+    SCOPED_TRACE(streak);
+    server_->fail_next(500, 4, "/api/v1/namespaces/default/pods");
+    server_->close_watches();
+    ASSERT_TRUE(pump_until([&] { return server_->open_watches() == 1 && !notes_.empty(); }));
+    // The watch is back: the next change arrives and ends the streak.
+    server_->create(pod_json("default", fmt::format("new-{}", ++serial), "Running"));
+    ASSERT_TRUE(pump_until([&] { return view.current().size() == static_cast<std::size_t>(1 + serial); }));
+    EXPECT_EQ(notes_.size(), static_cast<std::size_t>(streak)) << ::testing::PrintToString(notes_);
+  }
+}
+
+}  // namespace
+}  // namespace background_tests

@@ -1,0 +1,38 @@
+#include "fixture.h"
+
+namespace background_tests {
+namespace {
+
+using entity::EntityType;
+
+// Releasing a backend whose worker waits for the main thread returns (no deadlock), and no
+// callback of that backend runs afterwards.
+TEST_F(BackgroundTest, ReleaseWhileTheWorkerWaitsInAHop) {
+  server_->create(pod_json("default", "web", "Running"));
+  LogCapture log;
+  auto& background = start();
+  MirrorView view(background.take_row_set(EntityType::PodList{}));
+  for (int i = 0; i < 2000 && main_->queued() == 0; ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_GT(main_->queued(), 0u) << "the worker waits in a hop";
+
+  background_.reset();
+  main_->pump();
+  EXPECT_EQ(view.changes(), 0) << "a cancelled hop never runs";
+  EXPECT_TRUE(notes_.empty());
+
+  const auto messages = log.messages();
+  const auto drop = std::find(messages.begin(), messages.end(), "Background::drop");
+  const auto abort = std::find(messages.begin(), messages.end(), "abort async handler Pods");
+  ASSERT_NE(drop, messages.end());
+  ASSERT_NE(abort, messages.end());
+  EXPECT_LT(drop, abort);
+
+  // The row set outlives its backend with its last rows and no further changes.
+  server_->create(pod_json("default", "api", "Running"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  main_->pump();
+  EXPECT_EQ(view.changes(), 0);
+}
+
+}  // namespace
+}  // namespace background_tests
