@@ -54,7 +54,8 @@ TEST(NetworkingRows, TablesShowAddressesPortsAndRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    expect_table(rows("networking.json", c.key, c.view), c.view, c.rows);
+    const auto* file = std::string_view(c.key) == "services" ? "services.json" : "networking.json";
+    expect_table(rows(file, c.key, c.view), c.view, c.rows);
   }
   const auto slices = rows("networking.json", "endpoint_slices", EntityType::EndpointSlicesList{});
   EXPECT_EQ(std::get<row_set::CellView::Tags>(row_named(slices, "web-abc12").cells[2].value).tags,
@@ -62,7 +63,7 @@ TEST(NetworkingRows, TablesShowAddressesPortsAndRules) {
 }
 
 TEST(NetworkingRows, ServiceTargetSelectsItsPodsAndASelectorlessServiceNone) {
-  const auto services = rows("networking.json", "services", EntityType::ServiceList{});
+  const auto services = rows("services.json", "services", EntityType::ServiceList{});
   const auto selector = [&](std::string_view name) {
     return row_named(services, name).meta.entity_type.get_if<EntityType::Service>()->selector;
   };
