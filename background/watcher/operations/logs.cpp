@@ -4,11 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/deferred.hpp>
-#include <boost/asio/experimental/parallel_group.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 #include "background/watcher/operations/cluster_operations.h"
 #include "background/watcher/operations/utf8.h"
@@ -50,6 +47,18 @@ asio::awaitable<void> follow(kube::LineStream stream, std::string container, Log
   }
 }
 
+// The readers of streams[from] and every later one, run side by side until all have ended.
+asio::awaitable<void> follow_all(std::vector<kube::LineStream>& streams, const std::vector<std::string>& containers,
+                                 const LogLineCallback& callback, std::size_t from) {
+  using namespace asio::experimental::awaitable_operators;
+  if (from + 1 == streams.size()) {
+    co_await follow(std::move(streams[from]), containers[from], callback);
+  } else {
+    co_await (follow(std::move(streams[from]), containers[from], callback) &&
+              follow_all(streams, containers, callback, from + 1));
+  }
+}
+
 }  // namespace
 
 boost::asio::awaitable<void> logs(kube::Client client, TaskAction::WatchLog action) {
@@ -70,18 +79,8 @@ boost::asio::awaitable<void> logs(kube::Client client, TaskAction::WatchLog acti
     }
     streams.push_back(std::move(*opened));
   }
-  if (!streams.empty()) {
-    // Every container's lines are delivered as they arrive; aborting the task cancels every reader.
-    const auto executor = co_await asio::this_coro::executor;
-    using Reader = decltype(asio::co_spawn(executor, std::declval<asio::awaitable<void>>(), asio::deferred));
-    std::vector<Reader> readers;
-    for (std::size_t i = 0; i < streams.size(); ++i) {
-      readers.push_back(asio::co_spawn(executor, follow(std::move(streams[i]), action.containers[i], action.callback),
-                                       asio::deferred));
-    }
-    co_await asio::experimental::make_parallel_group(std::move(readers))
-        .async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
-  }
+  // Every container's lines are delivered as they arrive; aborting the task cancels every reader.
+  if (!streams.empty()) co_await follow_all(streams, action.containers, action.callback, 0);
   if (co_await aborted()) co_return;
   (*action.callback)("", "EOF");
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+// A running Background on the test API server, seeded with a namespace "shop", with every
+// notification and Patch answer recorded as "title: message" (or "Done").
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/json.hpp>
+#include <fmt/format.h>
+
+#include "api_server/api_server.h"
+#include "background/common/main_thread.h"
+#include "background/common/pumped_main_thread.h"
+#include "background/watcher/background.h"
+
+namespace operations_tests {
+
+using namespace std::chrono_literals;
+
+// Texts recorded from the worker thread.
+class Recorder {
+ public:
+  void add(std::string text) {
+    std::lock_guard lock(mutex_);
+    texts_.push_back(std::move(text));
+  }
+  std::vector<std::string> texts() const {
+    std::lock_guard lock(mutex_);
+    return texts_;
+  }
+  std::size_t size() const { return texts().size(); }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> texts_;
+};
+
+inline std::string result_text(const watcher::TaskResult& result) {
+  if (const auto* error = result.get_if<watcher::TaskResult::Error>()) return error->title + ": " + error->message;
+  if (const auto* info = result.get_if<watcher::TaskResult::Info>()) return info->title + ": " + info->message;
+  return "Done";
+}
+
+class OperationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main_ = std::make_shared<common::PumpedMainThread>();
+    common::install_main_thread(main_);
+    server_ = test_api::ApiServer::start();
+    server_->create(R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"shop"}})");
+    auto created = watcher::Background::create(
+        context::Context{"tirzo-test-cert", "tirzo-test", "tirzo-test-cert", server_->kubeconfig_path().string()});
+    ASSERT_TRUE(created.has_value()) << created.error().debug_text();
+    background_ = std::move(*created);
+    background_->run(std::make_shared<const std::function<void(const boost::uuids::uuid&, const watcher::TaskResult&)>>(
+        [this](const boost::uuids::uuid& id, const watcher::TaskResult& result) {
+          EXPECT_EQ(id, background_->id);
+          notes_.add(result_text(result));
+        }));
+  }
+  void TearDown() override {
+    background_.reset();
+    main_->pump();
+    common::install_main_thread(nullptr);
+  }
+
+  watcher::TaskResultCallback recording(Recorder& recorder) {
+    return std::make_shared<const std::function<void(const watcher::TaskResult&)>>(
+        [&recorder](const watcher::TaskResult& result) { recorder.add(result_text(result)); });
+  }
+
+  // Waits until every command sent so far has been served: commands are served in order,
+  // and a Patch of a value that names no object answers at once without a request.
+  void settle() {
+    Recorder marker;
+    background_->send_action(watcher::TaskAction::Patch{entity::EntityType::PodList{}, "", recording(marker)});
+    ASSERT_TRUE(main_->pump_until([&] { return marker.size() == 1; }));
+  }
+
+  bool pump_until(const std::function<bool()>& predicate) { return main_->pump_until(predicate, 20s); }
+
+  // The stored object at `path`, parsed; null when absent.
+  boost::json::value stored(std::string_view path) const {
+    const auto json = server_->get(path);
+    return json ? boost::json::parse(*json) : boost::json::value();
+  }
+
+  std::shared_ptr<common::PumpedMainThread> main_;
+  std::unique_ptr<test_api::ApiServer> server_;
+  std::shared_ptr<watcher::Background> background_;
+  Recorder notes_;
+};
+
+}  // namespace operations_tests

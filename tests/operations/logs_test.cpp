@@ -1,0 +1,155 @@
+#include <regex>
+
+#include "fixture.h"
+
+namespace operations_tests {
+namespace {
+
+using watcher::TaskAction;
+
+// The lines one logs page receives, "container|line".
+class Page {
+  std::shared_ptr<Recorder> lines_ = std::make_shared<Recorder>();
+
+ public:
+  // Shares the recorder: a stream may outlive the page's test body until the backend stops.
+  watcher::LogLineCallback callback = std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+      [lines = lines_](const std::string& container, const std::string& line) { lines->add(container + "|" + line); });
+  std::vector<std::string> lines() const { return lines_->texts(); }
+  // The lines without their time stamps ("<RFC 3339> " after the container).
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& line : lines()) {
+      const auto bar = line.find('|');
+      const auto space = line.find(' ', bar);
+      out.push_back(line.substr(0, bar) == "" || space == std::string::npos
+                        ? line
+                        : line.substr(0, bar + 1) + line.substr(space + 1));
+    }
+    return out;
+  }
+  bool has(std::string_view text) const {
+    const auto all = texts();
+    return std::find(all.begin(), all.end(), text) != all.end();
+  }
+
+};
+
+class LogsTest : public OperationsTest {
+ protected:
+  void SetUp() override {
+    OperationsTest::SetUp();
+    server_->create(
+        R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"multi","namespace":"shop"},)"
+        R"("spec":{"containers":[{"name":"a","image":"x"},{"name":"b","image":"x"}]}})");
+  }
+  std::vector<std::string> log_requests() const {
+    std::vector<std::string> out;
+    for (const auto& r : server_->requests()) {
+      if (r.target.find("/log?") != std::string::npos) out.push_back(r.target);
+    }
+    return out;
+  }
+};
+
+TEST_F(LogsTest, LinesOfEveryContainerArriveInOrderUntilTheServerEndsThem) {
+  for (int i = 0; i < 30; ++i) server_->append_log("shop", "multi", "a", fmt::format("old {}", i));
+  server_->clear_requests();
+  Page page;
+  background_->send_action(TaskAction::WatchLog{"multi", "shop", {"a", "b"}, page.callback});
+  ASSERT_TRUE(pump_until([&] { return page.lines().size() == 25; }));
+  EXPECT_EQ(log_requests(),
+            (std::vector<std::string>{
+                "/api/v1/namespaces/shop/pods/multi/log?container=a&follow=true&tailLines=25&timestamps=true",
+                "/api/v1/namespaces/shop/pods/multi/log?container=b&follow=true&tailLines=25&timestamps=true"}));
+  EXPECT_EQ(page.texts().front(), "a|old 5");
+  EXPECT_TRUE(std::regex_match(page.lines().front(), std::regex(R"(a\|\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z old 5)")))
+      << page.lines().front();
+
+  // Interleaved lines keep their order and their container; a "\r\n" end is taken off; a
+  // huge line is cut short of a broken character; a line that is not UTF-8 is skipped.
+  const std::string huge = "x" + [] {
+    std::string s;
+    for (int i = 0; i < 20000; ++i) s += "\xC3\xA9";
+    return s;
+  }();
+  // Each line is awaited before the next is written: the two containers' streams are
+  // separate connections, so only lines written one after the other arrive in that order.
+  const auto append = [&](const char* container, const std::string& line, const std::string& seen) {
+    server_->append_log("shop", "multi", container, line);
+    ASSERT_TRUE(pump_until([&] { return page.has(seen); })) << seen;
+  };
+  append("a", "first", "a|first");
+  append("b", "second", "b|second");
+  append("a", "third\r", "a|third");
+  server_->append_log("shop", "multi", "b", huge);
+  server_->append_log("shop", "multi", "b", "bad \xFF\xFE byte");
+  append("b", "after", "b|after");
+  auto texts = page.texts();
+  const std::vector<std::string> news(texts.begin() + 25, texts.end());
+  ASSERT_EQ(news.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(news.begin(), news.begin() + 3),
+            (std::vector<std::string>{"a|first", "b|second", "a|third"}));
+  const std::string& cut = news[3];
+  EXPECT_TRUE(cut.starts_with("b|x\xC3\xA9"));
+  EXPECT_LT(cut.size(), huge.size());
+  EXPECT_TRUE(cut.ends_with("\xC3\xA9")) << "a cut line keeps whole characters";
+  EXPECT_EQ(news[4], "b|after");
+
+  // Deleting the pod closes both streams: the page gets the end marker once.
+  server_->remove("/api/v1/namespaces/shop/pods/multi");
+  ASSERT_TRUE(pump_until([&] { return page.has("|EOF"); }));
+  settle();
+  EXPECT_EQ(page.texts().back(), "|EOF");
+  EXPECT_EQ(page.texts().size(), 31u);
+}
+
+TEST_F(LogsTest, OpeningStopsAtTheFirstContainerThatFails) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> containers;
+    std::vector<std::string> requested;  // the container parameter of each request
+    std::string reported;                // the only call: "|" + error text prefix, or "|EOF"
+  };
+  const Case cases[] = {
+      {"no containers", {}, {}, "|EOF"},
+      {"the second of three unknown", {"a", "nope", "b"}, {"a", "nope"}, "|BadRequest (400): container nope"},
+  };
+  server_->append_log("shop", "multi", "a", "never shown");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server_->clear_requests();
+    Page page;
+    background_->send_action(TaskAction::WatchLog{"multi", "shop", c.containers, page.callback});
+    ASSERT_TRUE(pump_until([&] { return !page.lines().empty(); }));
+    settle();
+    ASSERT_EQ(page.lines().size(), 1u);
+    EXPECT_TRUE(page.lines().front().starts_with(c.reported)) << page.lines().front();
+    std::vector<std::string> requested;
+    for (const auto& target : log_requests()) {
+      const auto at = target.find("container=") + 10;
+      requested.push_back(target.substr(at, target.find('&', at) - at));
+    }
+    EXPECT_EQ(requested, c.requested);
+  }
+}
+
+TEST_F(LogsTest, DroppingOnePageLeavesTheOtherPageOfThePodStreaming) {
+  Page first, second;
+  background_->send_action(TaskAction::WatchLog{"multi", "shop", {"a"}, first.callback});
+  background_->send_action(TaskAction::WatchLog{"multi", "shop", {"a"}, second.callback});
+  server_->append_log("shop", "multi", "a", "both");
+  ASSERT_TRUE(pump_until([&] { return first.has("a|both") && second.has("a|both"); }));
+
+  background_->send_action(TaskAction::DropWatchLog{"multi", "shop", second.callback});
+  settle();
+  server_->append_log("shop", "multi", "a", "only first");
+  ASSERT_TRUE(pump_until([&] { return first.has("a|only first"); }));
+  server_->remove("/api/v1/namespaces/shop/pods/multi");
+  ASSERT_TRUE(pump_until([&] { return first.has("|EOF"); }));
+  settle();
+  EXPECT_EQ(second.texts(), std::vector<std::string>{"a|both"}) << "a dropped stream reports nothing, not even EOF";
+}
+
+}  // namespace
+}  // namespace operations_tests

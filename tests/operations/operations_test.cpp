@@ -1,0 +1,209 @@
+#include <regex>
+
+#include <fmt/ranges.h>
+
+#include "fixture.h"
+
+namespace operations_tests {
+namespace {
+
+using entity::EntityType;
+using watcher::TaskAction;
+namespace json = boost::json;
+
+std::string workload_json(std::string_view kind, std::string_view name) {
+  return fmt::format(
+      R"({{"apiVersion":"apps/v1","kind":"{}","metadata":{{"name":"{}","namespace":"shop"}},)"
+      R"("spec":{{"replicas":2,"selector":{{"matchLabels":{{"app":"{}"}}}},)"
+      R"("template":{{"metadata":{{"labels":{{"app":"{}"}}}},"spec":{{"containers":[{{"name":"app","image":"nginx"}}]}}}}}}}})",
+      kind, name, name, name);
+}
+
+std::string pod_json(std::string_view name) {
+  return fmt::format(
+      R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"{}","namespace":"shop"}},)"
+      R"("spec":{{"containers":[{{"name":"app","image":"nginx"}}]}}}})",
+      name);
+}
+
+constexpr const char* CRONJOB = R"({"apiVersion":"batch/v1","kind":"CronJob","metadata":{"name":"nightly","namespace":"shop"},)"
+                                R"("spec":{"schedule":"0 1 * * *","suspend":false,"jobTemplate":{"metadata":{"labels":{"team":"ops"}},)"
+                                R"("spec":{"template":{"spec":{"restartPolicy":"Never","containers":[{"name":"job","image":"busybox"}]}}}}}})";
+constexpr const char* CONFIG_MAP =
+    R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"settings","namespace":"shop"},"data":{"a":"1"}})";
+
+constexpr const char* DEPLOYMENT_PATH = "/apis/apps/v1/namespaces/shop/deployments/web";
+constexpr const char* CRONJOB_PATH = "/apis/batch/v1/namespaces/shop/cronjobs/nightly";
+constexpr const char* JOBS_PATH = "/apis/batch/v1/namespaces/shop/jobs";
+constexpr const char* CONFIG_MAP_PATH = "/api/v1/namespaces/shop/configmaps/settings";
+constexpr const char* APPLY_TARGET = "/api/v1/namespaces/shop/configmaps/settings?fieldManager=tirzo&force=true";
+
+const EntityType WEB = EntityType::Deployment{"", "web", "shop", {}};
+const EntityType NIGHTLY = EntityType::CronJob{"", "nightly", "shop"};
+const EntityType SETTINGS = EntityType::ConfigMap{"", "settings", "shop"};
+
+std::string settings_yaml(std::string_view name, std::string_view namespace_, std::string_view resource_version) {
+  return fmt::format(
+      "apiVersion: v1\nkind: ConfigMap\nmetadata:\n  name: {}\n  namespace: {}\n  resourceVersion: \"{}\"\n"
+      "data:\n  a: \"2\"\n",
+      name, namespace_, resource_version);
+}
+
+// Each command against the server: the requests it sent, the state it left, and what the UI
+// was told (the notifier's errors and a Patch's answer, "title: message" prefixes).
+TEST_F(OperationsTest, CommandsSendTheirRequestsAndReportFailures) {
+  const auto current_rv = [&] { return json::value_to<std::string>(stored(CONFIG_MAP_PATH).at_pointer("/metadata/resourceVersion")); };
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<TaskAction(watcher::TaskResultCallback)> action;
+    std::vector<std::string> requests;  // "METHOD target"
+    std::string content_type;           // of the last request, when given
+    std::string body_part;              // in the last request's body, when given
+    std::vector<std::string> reported;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"delete three, the second missing: force deletes at once",
+       [&] {
+         server_->upsert(pod_json("p1"));
+         server_->upsert(pod_json("p3"));
+       },
+       [](auto) {
+         return TaskAction::DeleteEntity{{EntityType::Pod{"", "p1", "shop"}, EntityType::Pod{"", "p2", "shop"},
+                                          EntityType::Pod{"", "p3", "shop"}},
+                                         true};
+       },
+       {"DELETE /api/v1/namespaces/shop/pods/p1?gracePeriodSeconds=0",
+        "DELETE /api/v1/namespaces/shop/pods/p2?gracePeriodSeconds=0",
+        "DELETE /api/v1/namespaces/shop/pods/p3?gracePeriodSeconds=0"},
+       "", "",
+       {"error delete: NotFound (404)"},
+       [&] {
+         EXPECT_FALSE(server_->get("/api/v1/namespaces/shop/pods/p1"));
+         EXPECT_FALSE(server_->get("/api/v1/namespaces/shop/pods/p3"));
+       }},
+      {"delete of a cluster-scoped object, not forced",
+       [&] { server_->upsert(R"({"apiVersion":"v1","kind":"Node","metadata":{"name":"node-9"}})"); },
+       [](auto) { return TaskAction::DeleteEntity{{EntityType::Node{"", "node-9"}}, false}; },
+       {"DELETE /api/v1/nodes/node-9"}, "", "", {},
+       [&] { EXPECT_FALSE(server_->get("/api/v1/nodes/node-9")); }},
+      {"delete of a value that names no object", nullptr,
+       [](auto) { return TaskAction::DeleteEntity{{EntityType::PodList{}}, false}; }, {}, "", "",
+       {"error delete: Pods does not name one object"}, nullptr},
+      {"scale to zero", nullptr, [](auto) { return TaskAction::Scale{WEB, 0}; },
+       {"PATCH /apis/apps/v1/namespaces/shop/deployments/web/scale"}, "application/merge-patch+json",
+       R"({"spec":{"replicas":0}})", {},
+       [&] { EXPECT_EQ(stored(DEPLOYMENT_PATH).at_pointer("/spec/replicas"), 0); }},
+      {"scale refused", [&] { server_->fail_next(403, 1, "/apis/apps/v1/namespaces/shop/deployments/web"); },
+       [](auto) { return TaskAction::Scale{WEB, 3}; },
+       {"PATCH /apis/apps/v1/namespaces/shop/deployments/web/scale"}, "", "", {"error scale: Forbidden (403)"},
+       [&] { EXPECT_EQ(stored(DEPLOYMENT_PATH).at_pointer("/spec/replicas"), 0); }},
+      {"rollout restart", nullptr, [](auto) { return TaskAction::Restart{WEB}; },
+       {std::string("PATCH ") + DEPLOYMENT_PATH}, "application/merge-patch+json", "kubectl.kubernetes.io/restartedAt",
+       {},
+       [&] {
+         const auto at = stored(DEPLOYMENT_PATH).at_pointer(
+             "/spec/template/metadata/annotations/kubectl.kubernetes.io~1restartedAt");
+         EXPECT_TRUE(std::regex_match(std::string(at.as_string()),
+                                      std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.(\d{3}|\d{6}|\d{9}))?\+00:00)")))
+             << at;
+       }},
+      {"rollout restart of a missing deployment", nullptr,
+       [](auto) { return TaskAction::Restart{EntityType::Deployment{"", "gone", "shop", {}}}; },
+       {"PATCH /apis/apps/v1/namespaces/shop/deployments/gone"}, "", "", {"error rollout restart: NotFound (404)"},
+       nullptr},
+      {"rollout restart of a replica set is not offered", nullptr,
+       [](auto) { return TaskAction::Restart{EntityType::ReplicaSet{"", "web-1", "shop", {}}}; }, {}, "", "", {},
+       nullptr},
+      {"suspend", nullptr, [](auto) { return TaskAction::CronJobSuspendResume{NIGHTLY, true}; },
+       {std::string("PATCH ") + CRONJOB_PATH}, "application/merge-patch+json", R"({"spec":{"suspend":true}})", {},
+       [&] { EXPECT_EQ(stored(CRONJOB_PATH).at_pointer("/spec/suspend"), true); }},
+      {"resume refused", [&] { server_->fail_next(403, 1, CRONJOB_PATH); },
+       [](auto) { return TaskAction::CronJobSuspendResume{NIGHTLY, false}; }, {std::string("PATCH ") + CRONJOB_PATH},
+       "", "", {"error suspend: Forbidden (403)"},
+       [&] { EXPECT_EQ(stored(CRONJOB_PATH).at_pointer("/spec/suspend"), true); }},
+      {"trigger", nullptr, [](auto) { return TaskAction::CronJobTrigger{NIGHTLY}; },
+       {std::string("GET ") + CRONJOB_PATH, std::string("POST ") + JOBS_PATH}, "application/json", "", {},
+       [&] {
+         const auto jobs = server_->list(JOBS_PATH);
+         ASSERT_EQ(jobs.size(), 1u);
+         const auto job = json::parse(jobs.front());
+         EXPECT_TRUE(std::regex_match(std::string(job.at_pointer("/metadata/name").as_string()),
+                                      std::regex("nightly-[a-z0-9]{6}")));
+         EXPECT_EQ(job.at_pointer("/metadata/labels/team"), "ops");
+         EXPECT_EQ(job.at_pointer("/metadata/ownerReferences/0/kind"), "CronJob");
+         EXPECT_EQ(job.at_pointer("/metadata/ownerReferences/0/uid"), stored(CRONJOB_PATH).at_pointer("/metadata/uid"));
+         EXPECT_EQ(job.at_pointer("/spec/template/spec/containers/0/image"), "busybox");
+       }},
+      {"trigger of a missing CronJob", nullptr,
+       [](auto) { return TaskAction::CronJobTrigger{EntityType::CronJob{"", "gone", "shop"}}; },
+       {"GET /apis/batch/v1/namespaces/shop/cronjobs/gone"}, "", "", {"error get CronJob: NotFound (404)"}, nullptr},
+      {"trigger whose Job is refused", [&] { server_->fail_next(403, 1, JOBS_PATH); },
+       [](auto) { return TaskAction::CronJobTrigger{NIGHTLY}; },
+       {std::string("GET ") + CRONJOB_PATH, std::string("POST ") + JOBS_PATH}, "", "",
+       {"error trigger CronJob: Forbidden (403)"}, [&] { EXPECT_EQ(server_->list(JOBS_PATH).size(), 1u); }},
+      {"apply", nullptr,
+       [&](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "shop", current_rv()), callback}; },
+       {std::string("PATCH ") + APPLY_TARGET}, "application/apply-patch+yaml", R"("data":{"a":"2"})", {"Done"},
+       [&] { EXPECT_EQ(stored(CONFIG_MAP_PATH).at_pointer("/data/a"), "2"); }},
+      {"apply over a change made meanwhile",
+       [&] { server_->upsert(R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"settings","namespace":"shop"},"data":{"a":"3"}})"); },
+       [](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "shop", "1"), callback}; },
+       {std::string("PATCH ") + APPLY_TARGET}, "", "",
+       {"error update yaml: error update yaml settings: ApiError { kind: Status, code: 409"},
+       [&] { EXPECT_EQ(stored(CONFIG_MAP_PATH).at_pointer("/data/a"), "3"); }},
+      {"apply refused", [&] { server_->fail_next(403, 1, CONFIG_MAP_PATH); },
+       [&](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "shop", current_rv()), callback}; },
+       {std::string("PATCH ") + APPLY_TARGET}, "", "",
+       {"error update yaml: error update yaml settings: ApiError { kind: Status, code: 403"}, nullptr},
+      {"invalid YAML", nullptr,
+       [](auto callback) { return TaskAction::Patch{SETTINGS, "data: [unclosed", callback}; }, {}, "", "",
+       {"Error parse yaml: "}, nullptr},
+      {"YAML that is not a mapping", nullptr,
+       [](auto callback) { return TaskAction::Patch{SETTINGS, "- a\n- b\n", callback}; }, {}, "", "",
+       {"Error parse yaml: the YAML text is not a mapping"}, nullptr},
+      {"a changed name", nullptr,
+       [](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("other", "shop", "1"), callback}; }, {},
+       "", "", {"error update yaml: error update yaml other: the name cannot be changed"},
+       [&] { EXPECT_FALSE(server_->get("/api/v1/namespaces/shop/configmaps/other")); }},
+      {"a changed namespace", nullptr,
+       [](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "default", "1"), callback}; },
+       {}, "", "", {"error update yaml: error update yaml settings: the namespace cannot be changed"}, nullptr},
+      {"apply of a value that names no object", nullptr,
+       [](auto callback) { return TaskAction::Patch{EntityType::ConfigMapList{}, "a: 1", callback}; }, {}, "", "",
+       {"error update yaml: "}, nullptr},
+  };
+
+  server_->create(workload_json("Deployment", "web"));
+  server_->create(CRONJOB);
+  server_->create(CONFIG_MAP);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.prepare) c.prepare();
+    server_->clear_requests();
+    const auto notes_before = notes_.size();
+    background_->send_action(c.action(recording(notes_)));
+    settle();
+
+    std::vector<std::string> requests;
+    const auto recorded = server_->requests();
+    for (const auto& r : recorded) requests.push_back(r.method + " " + r.target);
+    EXPECT_EQ(requests, c.requests);
+    if (!recorded.empty()) {
+      if (!c.content_type.empty()) {
+        EXPECT_EQ(recorded.back().content_type, c.content_type);
+      }
+      EXPECT_NE(recorded.back().body.find(c.body_part), std::string::npos) << recorded.back().body;
+    }
+
+    const auto notes = notes_.texts();
+    const std::vector<std::string> reported(notes.begin() + static_cast<std::ptrdiff_t>(notes_before), notes.end());
+    ASSERT_EQ(reported.size(), c.reported.size()) << fmt::format("{}", fmt::join(reported, " | "));
+    for (std::size_t i = 0; i < reported.size(); ++i) EXPECT_TRUE(reported[i].starts_with(c.reported[i])) << reported[i];
+    if (c.check) c.check();
+  }
+}
+
+}  // namespace
+}  // namespace operations_tests
