@@ -219,6 +219,7 @@ int run(const Flags& flags) {
                         ratio(table_ready.count(), kubectl ? kubectl->count() : 0));
   }
   std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
 
   background->drop_rowset_handler(pods, handler_id);
   background.reset();
