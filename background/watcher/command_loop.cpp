@@ -20,11 +20,6 @@ namespace {
 namespace asio = boost::asio;
 constexpr std::string_view LOG_TARGET = "background::watcher::background";
 
-template <class... F>
-struct overloaded : F... {
-  using F::operator()...;
-};
-
 // A drop request matches a watch of an equal value; with a namespace, only a watch of that
 // namespace; without one, a watch of any namespace.
 bool matches(const Task& running, const Task& request) {
@@ -41,60 +36,58 @@ struct Loop {
 
   operations::OperationContext operation_context() const { return {state.id, state.client, state.notifier}; }
 
+  // Watch and log bookkeeping; false for a cluster operation.
+  bool manage(TaskAction& action) {
+    if (auto* a = action.get_if<TaskAction::EntityWatch>()) {
+      TLOG_INFO("added task {}", a->task.entity_type);
+      auto handle = spawn_abortable(executor, watch(state.id, state.client, a->task, state.notifier, state.timings));
+      watch_handlers.emplace_back(std::move(a->task), std::move(handle), state.stopping);
+    } else if (auto* a = action.get_if<TaskAction::DropEntityWatch>()) {
+      TLOG_INFO("remove task {}", a->task.entity_type);
+      const auto found = std::find_if(watch_handlers.begin(), watch_handlers.end(),
+                                      [&](const auto& handler) { return matches(handler.request, a->task); });
+      if (found != watch_handlers.end()) watch_handlers.erase(found);
+    } else if (auto* a = action.get_if<TaskAction::WatchLog>()) {
+      TaskAction request = *a;
+      TLOG_INFO("watch log {}", request.debug_text());
+      auto handle = spawn_abortable(executor, operations::logs(state.client, std::move(*a)));
+      log_handlers.emplace_back(std::move(request), std::move(handle), state.stopping);
+    } else if (auto* a = action.get_if<TaskAction::DropWatchLog>()) {
+      TLOG_INFO("remove watch log {} - {}", a->pod, a->namespace_);
+      const auto found = std::find_if(log_handlers.begin(), log_handlers.end(), [&](const auto& handler) {
+        const auto* log = handler.request.template get_if<TaskAction::WatchLog>();
+        return log != nullptr && log->pod == a->pod && log->namespace_ == a->namespace_ &&
+               log->callback == a->callback;
+      });
+      if (found != log_handlers.end()) log_handlers.erase(found);
+    } else if (action.is<TaskAction::Stop>()) {
+      watch_handlers.clear();
+      log_handlers.clear();
+      state.receiver->channel.close();
+      TLOG_INFO("stop background watcher");
+      stopped = true;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The cluster operations, awaited one at a time.
   asio::awaitable<void> serve(TaskAction action) {
-    co_await std::visit(
-        overloaded{
-            [&](TaskAction::EntityWatch& a) -> asio::awaitable<void> {
-              TLOG_INFO("added task {}", a.task.entity_type);
-              auto handle =
-                  spawn_abortable(executor, watch(state.id, state.client, a.task, state.notifier, state.timings));
-              watch_handlers.emplace_back(std::move(a.task), std::move(handle), state.stopping);
-              co_return;
-            },
-            [&](TaskAction::DropEntityWatch& a) -> asio::awaitable<void> {
-              TLOG_INFO("remove task {}", a.task.entity_type);
-              const auto found = std::find_if(watch_handlers.begin(), watch_handlers.end(),
-                                              [&](const auto& handler) { return matches(handler.request, a.task); });
-              if (found != watch_handlers.end()) watch_handlers.erase(found);
-              co_return;
-            },
-            [&](TaskAction::WatchLog& a) -> asio::awaitable<void> {
-              TaskAction request = a;
-              TLOG_INFO("watch log {}", request.debug_text());
-              auto handle = spawn_abortable(executor, operations::logs(state.client, std::move(a)));
-              log_handlers.emplace_back(std::move(request), std::move(handle), state.stopping);
-              co_return;
-            },
-            [&](TaskAction::DropWatchLog& a) -> asio::awaitable<void> {
-              TLOG_INFO("remove watch log {} - {}", a.pod, a.namespace_);
-              const auto found = std::find_if(log_handlers.begin(), log_handlers.end(), [&](const auto& handler) {
-                const auto* log = handler.request.template get_if<TaskAction::WatchLog>();
-                return log != nullptr && log->pod == a.pod && log->namespace_ == a.namespace_ &&
-                       log->callback == a.callback;
-              });
-              if (found != log_handlers.end()) log_handlers.erase(found);
-              co_return;
-            },
-            [&](TaskAction::Stop&) -> asio::awaitable<void> {
-              watch_handlers.clear();
-              log_handlers.clear();
-              state.receiver->channel.close();
-              TLOG_INFO("stop background watcher");
-              stopped = true;
-              co_return;
-            },
-            [&](TaskAction::Patch& a) { return operations::patch(operation_context(), std::move(a)); },
-            [&](TaskAction::DeleteEntity& a) { return operations::delete_entity(operation_context(), std::move(a)); },
-            [&](TaskAction::Scale& a) { return operations::scale(operation_context(), std::move(a)); },
-            [&](TaskAction::Restart& a) { return operations::restart(operation_context(), std::move(a)); },
-            [&](TaskAction::CronJobSuspendResume& a) {
-              return operations::cronjob_suspend_resume(operation_context(), std::move(a));
-            },
-            [&](TaskAction::CronJobTrigger& a) {
-              return operations::cronjob_trigger(operation_context(), std::move(a));
-            },
-        },
-        action.value);
+    if (manage(action)) co_return;
+    if (auto* a = action.get_if<TaskAction::Patch>()) {
+      co_await operations::patch(operation_context(), std::move(*a));
+    } else if (auto* a = action.get_if<TaskAction::DeleteEntity>()) {
+      co_await operations::delete_entity(operation_context(), std::move(*a));
+    } else if (auto* a = action.get_if<TaskAction::Scale>()) {
+      co_await operations::scale(operation_context(), std::move(*a));
+    } else if (auto* a = action.get_if<TaskAction::Restart>()) {
+      co_await operations::restart(operation_context(), std::move(*a));
+    } else if (auto* a = action.get_if<TaskAction::CronJobSuspendResume>()) {
+      co_await operations::cronjob_suspend_resume(operation_context(), std::move(*a));
+    } else if (auto* a = action.get_if<TaskAction::CronJobTrigger>()) {
+      co_await operations::cronjob_trigger(operation_context(), std::move(*a));
+    }
   }
 };
 
