@@ -57,7 +57,7 @@ JsonParser& JsonParser::operator=(JsonParser&&) noexcept = default;
 std::expected<Value, JsonError> JsonParser::parse(std::string_view json) {
   auto& buffer = impl_->buffer;
   if (buffer.size() < json.size()) buffer = simdjson::padded_string(json.size() + json.size() / 2);
-  std::memcpy(buffer.data(), json.data(), json.size());
+  if (!json.empty()) std::memcpy(buffer.data(), json.data(), json.size());
   simdjson::dom::element root;
   if (const auto code = impl_->parser.parse(buffer.data(), json.size(), false).get(root))
     return std::unexpected(error_of(code));

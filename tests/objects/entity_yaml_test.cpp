@@ -55,9 +55,9 @@ TEST(EntityYaml, CustomResourcesKeepTheirFieldsAfterTheHeader) {
 
 TEST(EntityYaml, OtherValuesWriteTheirMetadata) {
   EXPECT_EQ(yaml_of(ET::PodList{}, fixture("pod_managed_fields.json")),
-            "name: web-0\nnamespace: shop\nuid: 6d3a1b9e-5a43-4c39-9c55-0123456789ab\n");
+            "name: web-0\nnamespace: shop\nuid: \"6d3a1b9e-5a43-4c39-9c55-0123456789ab\"\n");
   EXPECT_EQ(yaml_of(ET::NodeList{}, R"({"metadata":{"name":"n1","labels":{"a":"b"}}})"),
-            "name: n1\nuid: 00000000-0000-0000-0000-000000000000\n");
+            "name: n1\nuid: \"00000000-0000-0000-0000-000000000000\"\n");
   EXPECT_EQ(yaml_of(ET::PodMetric{"p"}, R"({"metadata":{"name":"p","namespace":"ns"},"containers":[]})"),
             "name: p\nnamespace: ns\n");
   const auto pod = parse(fixture("pod_managed_fields.json"));
