@@ -1,17 +1,10 @@
 #include "background/row_set/uuid_text.h"
 
+#include <boost/uuid/uuid_io.hpp>
+
 namespace row_set {
 
-std::string uuid_text(const boost::uuids::uuid& id) {
-  static constexpr char DIGITS[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(36);
-  for (std::size_t i = 0; i < id.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-    text.push_back(DIGITS[id.data[i] >> 4]);
-    text.push_back(DIGITS[id.data[i] & 0x0f]);
-  }
-  return text;
-}
+// Kept out of the header: uuid_io pulls in the stream headers.
+std::string uuid_text(const boost::uuids::uuid& id) { return boost::uuids::to_string(id); }
 
 }  // namespace row_set
