@@ -95,7 +95,10 @@ struct Loop {
 
 asio::awaitable<void> command_loop(LoopState state) {
   using namespace asio::experimental::awaitable_operators;
-  Loop loop{std::move(state), co_await asio::this_coro::executor, {}, {}, false};
+  // The executor is fetched before the aggregate is built: GCC 12 mis-destroys aggregate members
+  // built ahead of a co_await inside the same braced initializer.
+  auto executor = co_await asio::this_coro::executor;
+  Loop loop{std::move(state), std::move(executor), {}, {}, false};
   TLOG_INFO("ran background task");
   auto& channel = loop.state.receiver->channel;
   while (!loop.stopped) {

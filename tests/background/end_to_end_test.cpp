@@ -7,9 +7,7 @@ using entity::EntityType;
 
 // A view of the pods of two namespaces keeps an exact copy of the server's objects through
 // churn, dropped streams, expired versions and a server restart: nothing lost, no ghost rows.
-// Disabled: the backend corrupts its heap once a watch or an operation reports an error
-// notification (issue 11); this test shows it and is enabled again with the fix.
-TEST_F(BackgroundTest, DISABLED_PodTableMirrorsTheServerThroughFaults) {
+TEST_F(BackgroundTest, PodTableMirrorsTheServerThroughFaults) {
   for (const auto* namespace_ : {"a", "b", "c"}) {
     server_->create(namespace_json(namespace_));
     for (int i = 0; i < 4; ++i) server_->create(pod_json(namespace_, fmt::format("pod-{}", i), "Running"));

@@ -146,6 +146,10 @@ class MirrorView {
             }),
         id_});
   }
+  // The handler holds the row set, so the view must take it out again.
+  ~MirrorView() { rows_.drop_handler(id_); }
+  MirrorView(const MirrorView&) = delete;
+  MirrorView& operator=(const MirrorView&) = delete;
 
   const boost::uuids::uuid& id() const { return id_; }
   const std::vector<std::string>& rows() const { return state_->copy; }

@@ -22,9 +22,7 @@ std::optional<std::string> first_cell(const watcher::RowSet& rows, std::string_v
   return row->cells[*pos].val();
 }
 
-// Disabled: the backend corrupts its heap once a watch or an operation reports an error
-// notification (issue 11); this test shows it and is enabled again with the fix.
-TEST_F(BackgroundTest, DISABLED_MetricsJoinTheRowsAndRecoverAfterAFailedRound) {
+TEST_F(BackgroundTest, MetricsJoinTheRowsAndRecoverAfterAFailedRound) {
   server_->create(namespace_json("m"));
   server_->create(pod_json("m", "web", "Running"));
   server_->upsert(pod_metrics_json("100m"));
@@ -56,9 +54,7 @@ TEST_F(BackgroundTest, DISABLED_MetricsJoinTheRowsAndRecoverAfterAFailedRound) {
 }
 
 // A watch that fails again and again reports once per streak of failures.
-// Disabled: the backend corrupts its heap once a watch or an operation reports an error
-// notification (issue 11); this test shows it and is enabled again with the fix.
-TEST_F(BackgroundTest, DISABLED_OneNotificationPerFailureStreak) {
+TEST_F(BackgroundTest, OneNotificationPerFailureStreak) {
   server_->create(pod_json("default", "web", "Running"));
   auto& background = start();
   MirrorView view(background.take_row_set(EntityType::PodList{}));

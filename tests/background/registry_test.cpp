@@ -10,9 +10,7 @@ bool has_namespace(const std::vector<std::string>& rows, std::string_view namesp
   return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.starts_with(prefix); });
 }
 
-// Disabled: the backend corrupts its heap once a watch or an operation reports an error
-// notification (issue 11); this test shows it and is enabled again with the fix.
-TEST_F(BackgroundTest, DISABLED_ViewsShareOneRowSetAndTheLastOneStopsItsWatches) {
+TEST_F(BackgroundTest, ViewsShareOneRowSetAndTheLastOneStopsItsWatches) {
   for (const auto* namespace_ : {"a", "b"}) server_->create(pod_json(namespace_, "web", "Running"));
   auto& background = start();
   background.set_default_namespaces(EntityType::PodList{}, {"a", "b"});
@@ -34,9 +32,7 @@ TEST_F(BackgroundTest, DISABLED_ViewsShareOneRowSetAndTheLastOneStopsItsWatches)
   EXPECT_EQ(first.current().size(), 2u) << "the old row set keeps its last rows";
 }
 
-// Disabled: the backend corrupts its heap once a watch or an operation reports an error
-// notification (issue 11); this test shows it and is enabled again with the fix.
-TEST_F(BackgroundTest, DISABLED_DeselectedNamespaceLeavesAtOnceAndNeverComesBack) {
+TEST_F(BackgroundTest, DeselectedNamespaceLeavesAtOnceAndNeverComesBack) {
   for (const auto* namespace_ : {"a", "b", "c"}) {
     for (int i = 0; i < 2; ++i) server_->create(pod_json(namespace_, fmt::format("pod-{}", i), "Running"));
   }

@@ -134,9 +134,7 @@ TEST_F(LogsTest, OpeningStopsAtTheFirstContainerThatFails) {
   }
 }
 
-// Disabled: the backend corrupts its heap once a watch or an operation reports an error
-// notification (issue 11); this test shows it and is enabled again with the fix.
-TEST_F(LogsTest, DISABLED_DroppingOnePageLeavesTheOtherPageOfThePodStreaming) {
+TEST_F(LogsTest, DroppingOnePageLeavesTheOtherPageOfThePodStreaming) {
   Page first, second;
   background_->send_action(TaskAction::WatchLog{"multi", "shop", {"a"}, first.callback});
   background_->send_action(TaskAction::WatchLog{"multi", "shop", {"a"}, second.callback});

@@ -51,9 +51,7 @@ std::string settings_yaml(std::string_view name, std::string_view namespace_, st
 
 // Each command against the server: the requests it sent, the state it left, and what the UI
 // was told (the notifier's errors and a Patch's answer, "title: message" prefixes).
-// Disabled: the backend corrupts its heap once a watch or an operation reports an error
-// notification (issue 11); this test shows it and is enabled again with the fix.
-TEST_F(OperationsTest, DISABLED_CommandsSendTheirRequestsAndReportFailures) {
+TEST_F(OperationsTest, CommandsSendTheirRequestsAndReportFailures) {
   const auto current_rv = [&] { return json::value_to<std::string>(stored(CONFIG_MAP_PATH).at_pointer("/metadata/resourceVersion")); };
   struct Case {
     const char* what;

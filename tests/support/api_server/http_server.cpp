@@ -153,7 +153,19 @@ struct HttpServer::Impl {
     return std::nullopt;
   }
 
+  // Closes the socket however the session ends, so that a pending read lets go of the connection.
+  struct SocketCloser {
+    Connection& c;
+    ~SocketCloser() {
+      boost::system::error_code ec;
+      auto& socket = beast::get_lowest_layer(c.stream).socket();
+      socket.shutdown(tcp::socket::shutdown_both, ec);
+      socket.close(ec);
+    }
+  };
+
   awaitable<void> session(std::shared_ptr<Connection> c) {
+    const SocketCloser closer{*c};
     beast::get_lowest_layer(c->stream).expires_after(std::chrono::seconds(30));
     co_await c->stream.async_handshake(ssl::stream_base::server, use_awaitable);
     beast::get_lowest_layer(c->stream).expires_never();
@@ -210,17 +222,14 @@ struct HttpServer::Impl {
         answer.prepare_payload();
         co_await http::async_write(c->stream, answer, use_awaitable);
       } else if (auto* watch = std::get_if<WatchStream>(&outcome)) {
-        co_await stream_watch(*c, *watch);
+        co_await stream_watch(c, *watch);
         keep_alive = false;
       } else if (auto* logs = std::get_if<LogStream>(&outcome)) {
-        co_await stream_logs(*c, *logs);
+        co_await stream_logs(c, *logs);
         keep_alive = false;
       }
       if (!keep_alive) break;
     }
-    boost::system::error_code ec;
-    beast::get_lowest_layer(c->stream).socket().shutdown(tcp::socket::shutdown_both, ec);
-    beast::get_lowest_layer(c->stream).socket().close(ec);
   }
 
   awaitable<void> start_chunked(Connection& c, const char* content_type) {
@@ -232,10 +241,11 @@ struct HttpServer::Impl {
     co_await http::async_write_header(c.stream, serializer, use_awaitable);
   }
 
-  // Notices the client leaving while the stream waits: it sends nothing during a stream.
-  std::shared_ptr<Waker> watch_client(Connection& c) {
+  // Notices the client leaving while the stream waits: it sends nothing during a stream. The
+  // pending read keeps the connection alive until the session closes its socket.
+  std::shared_ptr<Waker> watch_client(const std::shared_ptr<Connection>& c) {
     auto waker = std::make_shared<Waker>(io.get_executor());
-    c.stream.async_read_some(asio::buffer(waker->scratch), [waker](boost::system::error_code, std::size_t) {
+    c->stream.async_read_some(asio::buffer(waker->scratch), [waker, c](boost::system::error_code, std::size_t) {
       waker->client_gone = true;
       waker->timer.cancel();
     });
@@ -251,9 +261,10 @@ struct HttpServer::Impl {
     });
   }
 
-  awaitable<void> stream_watch(Connection& c, WatchStream stream) {
+  awaitable<void> stream_watch(const std::shared_ptr<Connection>& connection, WatchStream stream) {
+    Connection& c = *connection;
     co_await start_chunked(c, "application/json");
-    auto waker = watch_client(c);
+    auto waker = watch_client(connection);
     wake_on(stream.watch->events, waker);
     using steady = std::chrono::steady_clock;
     const auto deadline = stream.timeout ? steady::now() + *stream.timeout : steady::time_point::max();
@@ -284,9 +295,10 @@ struct HttpServer::Impl {
     if (!waker->client_gone) co_await asio::async_write(c.stream, http::make_chunk_last(), use_awaitable);
   }
 
-  awaitable<void> stream_logs(Connection& c, LogStream stream) {
+  awaitable<void> stream_logs(const std::shared_ptr<Connection>& connection, LogStream stream) {
+    Connection& c = *connection;
     co_await start_chunked(c, "text/plain");
-    auto waker = watch_client(c);
+    auto waker = watch_client(connection);
     wake_on(*stream.follower, waker);
     if (!stream.initial.empty()) {
       co_await asio::async_write(c.stream, http::make_chunk(asio::buffer(stream.initial)), use_awaitable);
