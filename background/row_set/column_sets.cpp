@@ -6,11 +6,15 @@
 #include <type_traits>
 #include <variant>
 
+#include "background/entity/row_record.h"
+#include "background/row_set/entities/table_view_entity.h"
+
 namespace row_set {
 
 namespace {
 
 using E = entity::EntityType;
+namespace rows = entities;
 
 template <class T, class... Ts>
 constexpr std::size_t index_in(const std::variant<Ts...>*) {
@@ -25,18 +29,6 @@ constexpr std::size_t index_in(const std::variant<Ts...>*) {
 template <class T>
 constexpr std::size_t I = index_in<T>(static_cast<const E::Variant*>(nullptr));
 
-struct Spec {
-  std::string_view name;
-  std::optional<double> width;
-};
-
-std::vector<Column> columns(std::initializer_list<Spec> specs) {
-  std::vector<Column> list;
-  list.reserve(specs.size());
-  for (const auto& spec : specs) list.push_back(Column{spec.width, std::string(spec.name)});
-  return list;
-}
-
 std::vector<Column> plain(std::initializer_list<std::string_view> names) {
   std::vector<Column> list;
   list.reserve(names.size());
@@ -44,114 +36,92 @@ std::vector<Column> plain(std::initializer_list<std::string_view> names) {
   return list;
 }
 
-std::vector<Column> pod_columns() {
-  return columns({{"name", {}},
-                  {"namespace", {}},
-                  {"cpu", 60},
-                  {"memory", 60},
-                  {"containers", {}},
-                  {"restart", 50},
-                  {"last_restart", 80},
-                  {"node", {}},
-                  {"pod_ip", {}},
-                  {"age", 50},
-                  {"status", {}}});
-}
-
-std::vector<Column> event_columns() {
-  return columns({{"object", {}},
-                  {"reason", {}},
-                  {"message", 450},
-                  {"type", {}},
-                  {"first_seen", {}},
-                  {"count", {}},
-                  {"last_seen", {}}});
-}
-
 }  // namespace
 
+// A table whose rows come from a row record takes the record's own column list; only the tables
+// without one (the plain node and pod lists, replication controllers, network policies) list theirs here.
 std::vector<Column> column_set(const entity::EntityType& entity_type) {
   switch (entity_type.index()) {
     case I<E::NodeList>:
       return plain({"name", "version", "age", "conditions"});
     case I<E::NodeListWithMetrics>:
-      return plain({"name", "cpu", "memory", "version", "age", "conditions"});
+      return rows::node::Node::columns();
     case I<E::NamespaceList>:
-      return plain({"name", "phase", "age"});
+      return rows::namespace_::Namespace::columns();
     case I<E::PodList>:
       return plain({"name", "namespace", "containers", "restart", "age", "status"});
     case I<E::PodListWithMetrics>:
     case I<E::PodListWithMetricsOnNode>:
     case I<E::PodListWithMetricsOwnerReference>:
     case I<E::PodListWithMetricsByLabels>:
-      return pod_columns();
+      return rows::pod::Pod::columns();
     case I<E::DeploymentList>:
-      return plain({"name", "namespace", "pods", "replicas", "conditions", "age"});
+      return rows::deployment::Deployment::columns();
     case I<E::ReplicaSetList>:
-      return plain({"name", "namespace", "desired", "current", "ready", "age"});
+      return rows::replica_set::ReplicaSet::columns();
     case I<E::DaemonSetList>:
-      return plain({"name", "namespace", "pods", "age"});
+      return rows::daemon_set::DaemonSet::columns();
     case I<E::StatefulSetList>:
-      return plain({"name", "namespace", "pods", "replicas", "age"});
+      return rows::stateful_set::StatefulSet::columns();
     case I<E::JobList>:
     case I<E::JobListWithOwnerReference>:
-      return plain({"name", "namespace", "completions", "conditions", "age"});
+      return rows::job::Job::columns();
     case I<E::CronJobList>:
-      return plain({"name", "namespace", "schedule", "suspend", "active", "last schedule", "age"});
+      return rows::cronjob::CronJob::columns();
     case I<E::ReplicationControllerList>:
       return plain({"name", "namespace", "replica", "selector", "age"});
     case I<E::ConfigMapList>:
+      return rows::configmap::ConfigMap::columns();
     case I<E::SecretList>:
-      return plain({"name", "namespace", "keys", "age"});
+      return rows::secret::Secret::columns();
     case I<E::ResourceQuotaList>:
+      return rows::resource_quota::ResourceQuota::columns();
     case I<E::LimitRangeList>:
+      return rows::limit_range::LimitRange::columns();
     case I<E::ServiceAccountList>:
-      return plain({"name", "namespace", "age"});
+      return rows::service_account::ServiceAccount::columns();
     case I<E::PodDisruptionBudgetList>:
-      return plain({"name", "namespace", "current_health", "min_available", "max_unavailable",
-                    "allowed_disruption", "age"});
+      return rows::pod_disruption_budget::PodDisruptionBudget::columns();
     case I<E::ServiceList>:
-      return plain({"name", "namespace", "type", "cluster_ip", "external_ip", "ports", "selector", "age"});
+      return rows::service::Service::columns();
     case I<E::EndpointSlicesList>:
-      return plain({"name", "namespace", "ip_addresses", "ports", "age"});
+      return rows::endpoint_slice::EndpointSlice::columns();
     case I<E::EndpointList>:
-      return plain({"ip", "pod", "node", "condition"});
+      return rows::endpoint::Endpoint::columns();
     case I<E::IngressList>:
-      return plain({"name", "namespace", "rules", "class", "age"});
+      return rows::ingress::Ingress::columns();
     case I<E::IngressClassList>:
-      return plain({"name", "controller", "age"});
+      return rows::ingress_class::IngressClass::columns();
     case I<E::NetworkPolicyList>:
       return plain({"name", "namespace", "pod_selector", "types", "ingress_rules", "egress_rules", "age"});
     case I<E::PersistentVolumeList>:
-      return plain({"name", "capacity", "status", "access_mode", "claim", "reclaim_policy", "volume_mode",
-                    "storage_class", "reason", "age"});
+      return rows::persistent_volume::PersistentVolume::columns();
     case I<E::PersistentVolumeClaimList>:
-      return plain({"name", "namespace", "capacity", "status", "volume", "access_mode", "volume_mode",
-                    "storage_class", "age"});
+      return rows::persistent_volume_claims::PersistentVolumeClaim::columns();
     case I<E::StorageClassList>:
-      return plain({"name", "default_class", "provisioner", "reclaim_policy", "volume_binding_mode",
-                    "allow_volume_expansion"});
+      return rows::storage_class::StorageClass::columns();
     case I<E::RoleList>:
-      return plain({"name", "namespace", "rules", "age"});
+      return rows::role::Role::columns();
     case I<E::RoleBindingList>:
-      return plain({"name", "namespace", "role", "users", "groups", "age"});
+      return rows::role_binding::RoleBinding::columns();
     case I<E::ClusterRoleList>:
-      return plain({"name", "rules", "age"});
+      return rows::cluster_role::ClusterRole::columns();
     case I<E::ClusterRoleBindingList>:
-      return plain({"name", "role", "users", "groups", "age"});
+      return rows::cluster_role_binding::ClusterRoleBinding::columns();
     case I<E::CustomResourceDefinitionList>:
-      return plain({"name", "group", "version", "scope", "age"});
+      return rows::custom_resource_definition::CustomResourceDefinition::columns();
     case I<E::CustomResourceDefinitionEntityList>:
-      return plain({"name", "namespace", "age"});
+      return rows::custom_resource_definition::DynamicObjectWrap::columns();
     case I<E::PriorityClassList>:
-      return plain({"name", "value", "global_default", "preemption_policy", "age"});
+      return rows::priority_class::PriorityClass::columns();
     case I<E::RuntimeClassList>:
-      return plain({"name", "handler", "age"});
+      return rows::runtime_class::RuntimeClass::columns();
     case I<E::MutatingWebhookConfigurationList>:
+      return rows::mutating_webhook_configuration::MutatingWebhookConfiguration::columns();
     case I<E::ValidatingWebhookConfigurationList>:
-      return plain({"name", "webhooks", "age"});
+      return rows::validation_webhook_configuration::ValidatingWebhookConfiguration::columns();
     case I<E::Event>:
-      return event_columns();
+      return rows::event::Event::columns();
     default:
       return plain({"name"});
   }
