@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "background/entity/entity_type.h"
+#include "background/row_set/link_target.h"
 #include "background/row_set/state.h"
 
 namespace row_set {
@@ -49,7 +50,7 @@ struct CellView {
   };
   struct TitleLink {
     std::string text;
-    entity::EntityType target;
+    LinkTarget target;
   };
   struct Warn {
     std::string text;
@@ -58,7 +59,7 @@ struct CellView {
   struct WarnLink {
     std::string text;
     std::vector<Warning> warnings;
-    entity::EntityType target;
+    LinkTarget target;
   };
   struct Status {
     std::vector<row_set::State> states;

@@ -38,7 +38,8 @@ inline std::string join_key(const std::optional<std::string>& namespace_, const 
 
 // The sorted row table of one kind. Rows are ordered stably by the sort text of their cell in the sort
 // column; each row caches that text and a tie-break number, so a push or delete finds its place by
-// binary search instead of sorting the table again.
+// binary search instead of sorting the table again. The cached keys sit in one array apart from the
+// rows, with their first bytes as a number, so that a search touches little memory.
 template <class E>
 class BasicDataRows {
  public:
@@ -110,16 +111,11 @@ class BasicDataRows {
     ascending_ = ascending;
     sort_pos_ = pos(sort_column_);
     auto slots = order_.to_vector();
-    for (const auto slot : slots) {
-      auto& row_entry = entry(slot);
-      row_entry.key = sort_key(row_entry.row);
-    }
+    for (const auto slot : slots) keys_[slot].set_text(sort_key(entry(slot).row));
     std::stable_sort(slots.begin(), slots.end(), [this](Slot a, Slot b) {
-      const auto& key_a = entry(a).key;
-      const auto& key_b = entry(b).key;
-      return ascending_ ? key_a < key_b : key_b < key_a;
+      return ascending_ ? keys_[a].text_less(keys_[b]) : keys_[b].text_less(keys_[a]);
     });
-    for (std::size_t i = 0; i < slots.size(); ++i) entry(slots[i]).seq = static_cast<std::int64_t>(i);
+    for (std::size_t i = 0; i < slots.size(); ++i) keys_[slots[i]].seq = static_cast<std::int64_t>(i);
     order_.assign(slots);
     low_seq_ = 0;
     high_seq_ = static_cast<std::int64_t>(order_.size());
@@ -148,9 +144,28 @@ class BasicDataRows {
   struct Entry {
     RowData row;
     std::string uid;
-    std::string key;         // sort text of the cell in the sort column
-    std::int64_t seq = 0;    // order among equal sort texts
     std::uint64_t seen = 0;  // listing generation in which the object was last pushed
+  };
+
+  // Where a row stands: the sort text of its cell in the sort column, and its order among equal texts.
+  struct SortKey {
+    std::uint64_t head = 0;  // the text's first eight bytes, big-endian, zero-padded
+    std::int64_t seq = 0;
+    std::string text;
+
+    void set_text(std::string value) {
+      text = std::move(value);
+      head = 0;
+      for (std::size_t i = 0; i < 8; ++i) {
+        head = (head << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0U);
+      }
+    }
+    // Byte-wise text order; different heads decide it without reading the text.
+    bool text_less(const SortKey& other) const {
+      if (head != other.head) return head < other.head;
+      return text < other.text;
+    }
+    bool same_text(const SortKey& other) const { return head == other.head && text == other.text; }
   };
 
   struct Pushed {
@@ -168,10 +183,10 @@ class BasicDataRows {
   }
 
   bool before(Slot a, Slot b) const {
-    const auto& entry_a = entry(a);
-    const auto& entry_b = entry(b);
-    if (entry_a.key != entry_b.key) return ascending_ ? entry_a.key < entry_b.key : entry_b.key < entry_a.key;
-    return entry_a.seq < entry_b.seq;
+    const auto& key_a = keys_[a];
+    const auto& key_b = keys_[b];
+    if (!key_a.same_text(key_b)) return ascending_ ? key_a.text_less(key_b) : key_b.text_less(key_a);
+    return key_a.seq < key_b.seq;
   }
 
   template <class Range>
@@ -206,6 +221,7 @@ class BasicDataRows {
     if (free_slots_.empty()) {
       slot = static_cast<Slot>(slots_.size());
       slots_.emplace_back(std::move(row_entry));
+      keys_.emplace_back();
     } else {
       slot = free_slots_.back();
       free_slots_.pop_back();
@@ -220,6 +236,7 @@ class BasicDataRows {
     unindex_name(slot);
     by_uid_.erase(entry(slot).uid);
     slots_[slot].reset();
+    keys_[slot] = SortKey{};
     free_slots_.push_back(slot);
   }
 
@@ -243,9 +260,10 @@ class BasicDataRows {
     auto key = RowTraits<E>::key(entity);
     const auto existing = slot_of(key.uid);
     if (!existing) {
-      Entry row_entry{RowData::from(entity), std::move(key.uid), {}, ++high_seq_, seen.value_or(0)};
-      row_entry.key = sort_key(row_entry.row);
-      const auto slot = allocate(std::move(row_entry));
+      const auto slot = allocate(Entry{RowData::from(entity), std::move(key.uid), seen.value_or(0)});
+      auto& sort = keys_[slot];
+      sort.set_text(sort_key(entry(slot).row));
+      sort.seq = ++high_seq_;
       const auto position = position_of(slot);
       order_.insert(position, slot);
       return {RowChange::Inserted{position}, slot};
@@ -258,13 +276,15 @@ class BasicDataRows {
     const auto from = position_of(slot);
     unindex_name(slot);
     row_entry.row = RowData::from(entity);
-    auto key_text = sort_key(row_entry.row);
-    if (key_text != row_entry.key) {
+    SortKey key_now;
+    key_now.set_text(sort_key(row_entry.row));
+    auto& sort = keys_[slot];
+    if (!key_now.same_text(sort)) {
       // A stable sort keeps the row on the side of its new equals it stood on before: ahead of
       // them when its old text came first, behind them otherwise.
-      const bool ahead = ascending_ ? row_entry.key < key_text : key_text < row_entry.key;
-      row_entry.seq = ahead ? --low_seq_ : ++high_seq_;
-      row_entry.key = std::move(key_text);
+      const bool ahead = ascending_ ? sort.text_less(key_now) : key_now.text_less(sort);
+      key_now.seq = ahead ? --low_seq_ : ++high_seq_;
+      sort = std::move(key_now);
     }
     index_name(slot);
     return {RowChange::Updated{reposition(from), from}, slot};
@@ -310,6 +330,7 @@ class BasicDataRows {
   std::optional<std::size_t> sort_pos_;
 
   std::deque<std::optional<Entry>> slots_;  // a deque: entries never move when it grows
+  std::vector<SortKey> keys_;               // by slot
   std::vector<Slot> free_slots_;
   SlotOrder order_;  // display order
   std::unordered_map<std::string, Slot> by_uid_;

@@ -117,6 +117,7 @@ RowData row_of(const Entity& entity, const P& payload) {
     return fallback_row(entity);
   } else if constexpr (requires { payload.record.with_metrics(payload.metrics).row(); }) {
     // Pods and nodes with their metrics: the usage texts first, then the kind's row.
+    if (!payload.metrics) return payload.record.row();
     return payload.record.with_metrics(payload.metrics).row();
   } else if constexpr (requires { payload.record.row(); }) {
     return payload.record.row();
