@@ -119,4 +119,12 @@ TEST(CellView, LinkCellOfAnObjectReference) {
   link = std::get_if<CellView::TitleLink>(&claim.value);
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->target, (EntityType::PersistentVolumeClaim{"", "data", ""}));
+
+  // Rows are moved in and out of tables: a cell moved from still links where it did.
+  auto moved = claim;
+  const auto taken = std::move(moved);
+  link = std::get_if<CellView::TitleLink>(&moved.value);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->target, (EntityType::PersistentVolumeClaim{"", "data", ""}));
+  EXPECT_EQ(taken.val(), "data");
 }
