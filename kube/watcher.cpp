@@ -1,7 +1,6 @@
 #include "kube/watcher.h"
 
-#include <simdjson.h>
-
+#include <memory>
 #include <random>
 
 #include <boost/asio/as_tuple.hpp>
@@ -11,13 +10,13 @@
 #include <boost/system/system_error.hpp>
 #include <fmt/format.h>
 
+#include "kube/detail/simdjson_handle.h"
 #include "log/log.h"
 
 namespace kube {
 namespace {
 
 namespace asio = boost::asio;
-namespace od = simdjson::ondemand;
 using Clock = std::chrono::steady_clock;
 constexpr std::string_view LOG_TARGET = "kube::watcher";
 
@@ -62,10 +61,16 @@ asio::awaitable<bool> sleep(std::chrono::milliseconds duration) {
   co_return !ec && !co_await cancelled();
 }
 
-// Makes `text` readable by simdjson in place: padding after its end.
-void pad(std::string& text) { text.reserve(text.size() + simdjson::SIMDJSON_PADDING); }
-
 ApiError protocol_error(std::string message) { return ApiError{ErrorKind::Protocol, 0, {}, std::move(message)}; }
+
+// Parses `text` where it lies, without a copy: its capacity grows by the parser's padding
+// when needed (a list page is read with that room already). Absent when it is no JSON.
+Value parse_in_place(simdjson::dom::parser& parser, std::string& text) {
+  text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size(), false).get(root) != simdjson::SUCCESS) return {};
+  return detail::value_of(root);
+}
 
 std::uint32_t watch_timeout(const WatchSettings& settings, const WatchTimings& timings) {
   if (settings.timeout_seconds) {
@@ -76,83 +81,60 @@ std::uint32_t watch_timeout(const WatchSettings& settings, const WatchTimings& t
   return static_cast<std::uint32_t>(pick(random_engine()));
 }
 
-// metadata.resourceVersion of an object whose JSON lies inside a padded buffer ending at `end`.
-std::optional<std::string> resource_version_of(od::parser& parser, std::string_view object, const char* end) {
-  od::document document;
-  if (parser.iterate(object.data(), object.size(), static_cast<std::size_t>(end - object.data())).get(document) !=
-      simdjson::SUCCESS) {
-    return std::nullopt;
-  }
-  std::string_view version;
-  if (document["metadata"]["resourceVersion"].get_string().get(version) != simdjson::SUCCESS) {
-    return std::nullopt;
-  }
-  return std::string(version);
-}
-
 struct PageResult {
   std::string resource_version;
   std::string continue_token;
 };
 
-// Hands every item of one list page to the handler; the page's resourceVersion and continue token.
-std::expected<PageResult, ApiError> read_page(od::parser& parser, std::string& body, const WatchHandler& handler) {
-  pad(body);
-  od::document document;
-  od::object root;
-  if (parser.iterate(body.data(), body.size(), body.capacity()).get(document) != simdjson::SUCCESS ||
-      document.get_object().get(root) != simdjson::SUCCESS) {
-    return std::unexpected(protocol_error("the list answer is not a JSON object"));
-  }
+// Parses one list page once and hands every item, a view into the parsed page, to the
+// handler; the page's resourceVersion and continue token.
+std::expected<PageResult, ApiError> read_page(simdjson::dom::parser& parser, std::string& body,
+                                             const WatchHandler& handler) {
+  const auto root = parse_in_place(parser, body);
+  if (!root.is_object()) return std::unexpected(protocol_error("the list answer is not a JSON object"));
   PageResult page;
-  for (auto field : root) {
-    std::string_view key;
-    if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
-      return std::unexpected(protocol_error("the list answer is malformed"));
+  const auto metadata = root["metadata"];
+  if (metadata.exists()) {
+    if (!metadata.is_object()) return std::unexpected(protocol_error("the list's metadata is not an object"));
+    for (const auto& [name, target] : {std::pair{"resourceVersion", &page.resource_version},
+                                       std::pair{"continue", &page.continue_token}}) {
+      const auto value = metadata[name];
+      if (!value.exists()) continue;
+      const auto text = value.string();
+      if (!text) return std::unexpected(protocol_error(fmt::format("the list's metadata.{} is not a text", name)));
+      target->assign(*text);
     }
-    if (key == "metadata") {
-      od::object metadata;
-      if (field.value().get_object().get(metadata) != simdjson::SUCCESS) {
-        return std::unexpected(protocol_error("the list's metadata is not an object"));
-      }
-      for (auto item : metadata) {
-        std::string_view name;
-        std::string_view value;
-        if (item.unescaped_key().get(name) != simdjson::SUCCESS) {
-          return std::unexpected(protocol_error("the list's metadata is malformed"));
-        }
-        if (name == "resourceVersion" || name == "continue") {
-          if (item.value().get_string().get(value) != simdjson::SUCCESS) {
-            return std::unexpected(protocol_error(fmt::format("the list's metadata.{} is not a text", name)));
-          }
-          (name == "continue" ? page.continue_token : page.resource_version) = std::string(value);
-        }
-      }
-    } else if (key == "items") {
-      od::array items;
-      auto value = field.value();
-      if (value.is_null()) {
-        continue;
-      }
-      if (value.get_array().get(items) != simdjson::SUCCESS) {
-        return std::unexpected(protocol_error("the list's items are not a list"));
-      }
-      for (auto item : items) {
-        od::object object;
-        std::string_view raw;
-        if (item.get_object().get(object) != simdjson::SUCCESS || object.raw_json().get(raw) != simdjson::SUCCESS) {
-          return std::unexpected(protocol_error("a listed item is not a JSON object"));
-        }
-        handler(WatchEvent{WatchEventKind::InitApply, raw});
-      }
+  }
+  const auto items = root["items"];
+  if (items.exists() && !items.is_null()) {
+    if (!items.is_array()) return std::unexpected(protocol_error("the list's items are not a list"));
+    for (const auto item : items.items()) {
+      if (!item.is_object()) return std::unexpected(protocol_error("a listed item is not a JSON object"));
+      handler(WatchEvent{WatchEventKind::InitApply, item});
     }
   }
   return page;
 }
 
+// The parser of the list pages read on this thread. Listings that run at the same time share
+// it: a page is parsed and handed out without a suspension, so it never holds two pages at once,
+// and its buffers are faulted in once instead of once per listing.
+std::shared_ptr<simdjson::dom::parser> list_parser() {
+  thread_local std::weak_ptr<simdjson::dom::parser> shared;
+  auto parser = shared.lock();
+  if (!parser) {
+    parser = std::make_shared<simdjson::dom::parser>();
+    shared = parser;
+  }
+  return parser;
+}
+
 // One complete listing: Init, every object, InitDone. Its resourceVersion.
 asio::awaitable<std::expected<std::string, ApiError>> list_all(Client& client, const WatchSettings& settings,
-                                                               const WatchHandler& handler, od::parser& parser) {
+                                                               const WatchHandler& handler) {
+  // Keeps the parser of the page last read alive between pages, so that its grown buffers
+  // are reused; it goes when the last listing that shares it ends.
+  std::shared_ptr<simdjson::dom::parser> parser;
   // A continue token that expires mid-listing (410) starts the listing over, a few times.
   constexpr int MAX_RESTARTS = 3;
   for (int attempt = 0;; ++attempt) {
@@ -180,7 +162,8 @@ asio::awaitable<std::expected<std::string, ApiError>> list_all(Client& client, c
       if (first) {
         handler(WatchEvent{WatchEventKind::Init, {}});
       }
-      auto page = read_page(parser, *body, handler);
+      parser = list_parser();
+      auto page = read_page(*parser, *body, handler);
       if (!page) {
         co_return std::unexpected(page.error());
       }
@@ -197,39 +180,25 @@ asio::awaitable<std::expected<std::string, ApiError>> list_all(Client& client, c
 }
 
 struct EventLine {
-  std::string type;
-  std::string_view object;
+  std::string_view type;
+  Value object;
 };
 
-std::expected<EventLine, ApiError> read_event(od::parser& parser, std::string& line) {
-  pad(line);
-  od::document document;
-  od::object root;
-  if (parser.iterate(line.data(), line.size(), line.capacity()).get(document) != simdjson::SUCCESS ||
-      document.get_object().get(root) != simdjson::SUCCESS) {
-    return std::unexpected(protocol_error("a watch event is not a JSON object"));
-  }
+// Parses one watch event line once; the type and the object are views into the parse.
+std::expected<EventLine, ApiError> read_event(simdjson::dom::parser& parser, std::string& line) {
+  const auto root = parse_in_place(parser, line);
+  if (!root.is_object()) return std::unexpected(protocol_error("a watch event is not a JSON object"));
   EventLine event;
-  for (auto field : root) {
-    std::string_view key;
-    if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
-      return std::unexpected(protocol_error("a watch event is malformed"));
-    }
-    if (key == "type") {
-      std::string_view type;
-      if (field.value().get_string().get(type) != simdjson::SUCCESS) {
-        return std::unexpected(protocol_error("a watch event's type is not a text"));
-      }
-      event.type = std::string(type);
-    } else if (key == "object") {
-      od::object object;
-      if (field.value().get_object().get(object) != simdjson::SUCCESS ||
-          object.raw_json().get(event.object) != simdjson::SUCCESS) {
-        return std::unexpected(protocol_error("a watch event's object is not a JSON object"));
-      }
-    }
+  const auto type = root["type"];
+  if (type.exists() && !type.is_string()) {
+    return std::unexpected(protocol_error("a watch event's type is not a text"));
   }
-  if (event.type.empty() || event.object.empty()) {
+  event.type = type.string_or("");
+  event.object = root["object"];
+  if (event.object.exists() && !event.object.is_object()) {
+    return std::unexpected(protocol_error("a watch event's object is not a JSON object"));
+  }
+  if (event.type.empty() || !event.object.exists()) {
     return std::unexpected(protocol_error("a watch event without type or object"));
   }
   return event;
@@ -238,7 +207,7 @@ std::expected<EventLine, ApiError> read_event(od::parser& parser, std::string& l
 enum class WatchEnd { Rewatch, Relist, Failed };
 
 asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler handler, WatchTimings timings) {
-  od::parser parser;
+  simdjson::dom::parser parser;  // watch events: small, reused for every line
   Backoff backoff(timings);
   std::optional<std::string> resource_version;  // nothing: list first
 
@@ -256,7 +225,7 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
       co_return;
     }
     if (!resource_version) {
-      auto listed = co_await list_all(client, settings, handler, parser);
+      auto listed = co_await list_all(client, settings, handler);
       if (!listed) {
         if (!co_await fail(WatchStage::InitialList, std::move(listed.error()))) {
           co_return;
@@ -319,9 +288,8 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
         }
         break;
       }
-      const char* end = line.data() + line.capacity();
       if (event->type == "ERROR") {
-        ApiError status = status_error(0, "", event->object);
+        ApiError status = status_error(0, "", event->object.to_json());
         if (status.code == 410) {
           TLOG_DEBUG("watch of {} answered 410; listing again", settings.collection);
           resource_version.reset();
@@ -333,9 +301,8 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
         }
         break;
       }
-      const auto version = resource_version_of(parser, event->object, end);
-      if (version && !version->empty()) {
-        resource_version = *version;
+      if (const auto version = event->object["metadata"]["resourceVersion"].string(); version && !version->empty()) {
+        resource_version = std::string(*version);
       }
       if (event->type == "ADDED" || event->type == "MODIFIED") {
         handler(WatchEvent{WatchEventKind::Applied, event->object});

@@ -17,6 +17,7 @@
 
 #include "kube/api_error.h"
 #include "kube/client.h"
+#include "kube/object_value.h"
 
 namespace kube {
 
@@ -52,7 +53,9 @@ enum class WatchEventKind {
 
 struct WatchEvent {
   WatchEventKind kind;
-  std::string_view object;  // the object's JSON; empty for Init and InitDone; valid during the call only
+  // The object inside the parsed page or event; absent for Init and InitDone. Valid during
+  // the call only: the parser's buffers are reused for the next text.
+  Value object;
 };
 
 enum class WatchStage { InitialList, WatchStart, WatchStream, ErrorEvent };

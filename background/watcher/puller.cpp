@@ -42,13 +42,10 @@ asio::awaitable<void> puller(kube::Client client, std::string collection, entity
     } else if (auto list = parser.parse(*body); !list || !list->is_object()) {
       handler(list_failure(kube::ApiError{kube::ErrorKind::Protocol, 0, {}, "the metrics list is not a JSON object"}));
     } else {
-      // Copies first: the handler may take long (it waits for the main thread) and the
-      // parser's buffer must not be reused meanwhile.
-      std::vector<std::string> items;
+      // The handler runs synchronously; the parser is not used again before it returns.
       for (const auto item : (*list)["items"].items()) {
-        if (item.is_object()) items.push_back(item.to_json());
+        if (item.is_object()) handler(kube::WatchEvent{kube::WatchEventKind::InitApply, item});
       }
-      for (const auto& item : items) handler(kube::WatchEvent{kube::WatchEventKind::InitApply, item});
       handler(kube::WatchEvent{kube::WatchEventKind::InitDone, {}});
     }
     timer.expires_after(period);

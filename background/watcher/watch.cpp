@@ -15,7 +15,7 @@
 #include "background/entity/entity.h"
 #include "background/watcher/puller.h"
 #include "kube/api_path.h"
-#include "kube/object.h"
+#include "kube/object_value.h"
 #include "kube/watcher.h"
 #include "log/log.h"
 
@@ -107,13 +107,9 @@ class Source {
     }
   }
 
-  std::optional<entity::Entity> convert(std::string_view json) {
-    auto parsed = parser_.parse(json);
-    if (!parsed) {
-      TLOG_ERROR("convert error {} - {}", value_, parsed.error().message);
-      return std::nullopt;
-    }
-    auto converted = value_.convert(*parsed);
+  // The record is built straight from the parsed page or event.
+  std::optional<entity::Entity> convert(const kube::Value& object) {
+    auto converted = value_.convert(object);
     if (!converted) {
       if (!converted.error().skip) TLOG_ERROR("convert error {} - {}", value_, converted.error().to_string());
       return std::nullopt;
@@ -124,7 +120,6 @@ class Source {
   entity::EntityType value_;
   std::string collection_;
   std::optional<std::string> listing_namespace_;
-  kube::JsonParser parser_;
   bool failing_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "kube/detail/http.h"
 
+#include <algorithm>
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/error.hpp>
@@ -159,20 +161,23 @@ ClientState::ClientState(asio::io_context& io_context, ClientConfig client_confi
 
 Exchange::Exchange(asio::io_context& io, asio::ssl::context& tls) : stream(io, tls) {}
 
-asio::awaitable<std::expected<std::size_t, ApiError>> read_body_some(Exchange& exchange,
+namespace {
+
+// Some bytes of the body into [data, data + size): their count, 0 at the end of the body.
+asio::awaitable<std::expected<std::size_t, ApiError>> read_body_into(Exchange& exchange, char* data, std::size_t size,
                                                                     std::chrono::milliseconds idle_timeout,
                                                                     const ClientState& state) {
   auto& parser = *exchange.parser;
   auto& socket = beast::get_lowest_layer(exchange.stream);
   while (!parser.is_done()) {
-    parser.get().body().data = exchange.chunk.data();
-    parser.get().body().size = exchange.chunk.size();
+    parser.get().body().data = data;
+    parser.get().body().size = size;
     socket.expires_after(idle_timeout);
     auto [ec, n] = co_await http::async_read_some(exchange.stream, exchange.buffer, parser, use_tuple);
     if (ec == http::error::need_buffer) {
       ec = {};
     }
-    const std::size_t got = exchange.chunk.size() - parser.get().body().size;
+    const std::size_t got = size - parser.get().body().size;
     if (got > 0) {
       co_return got;
     }
@@ -188,27 +193,50 @@ asio::awaitable<std::expected<std::size_t, ApiError>> read_body_some(Exchange& e
   co_return std::size_t{0};
 }
 
+}  // namespace
+
+asio::awaitable<std::expected<std::size_t, ApiError>> read_body_some(Exchange& exchange,
+                                                                    std::chrono::milliseconds idle_timeout,
+                                                                    const ClientState& state) {
+  co_return co_await read_body_into(exchange, exchange.chunk.data(), exchange.chunk.size(), idle_timeout, state);
+}
+
 asio::awaitable<std::expected<std::string, ApiError>> read_body(Exchange& exchange, std::size_t limit,
                                                                std::chrono::milliseconds idle_timeout,
                                                                const ClientState& state) {
-  std::string body;
-  // Room beyond the body lets a JSON parser pad it without copying a large list page.
+  // The body is read straight into the text (a list page is large: no second copy), with room
+  // beyond its end that lets a JSON parser pad it in place.
   constexpr std::size_t PARSER_PADDING = 64;
-  if (const auto length = exchange.parser->content_length(); length && *length <= limit) {
-    body.reserve(static_cast<std::size_t>(*length) + PARSER_PADDING);
+  constexpr std::size_t MIN_ROOM = 64 * 1024;
+  std::string body;
+  std::size_t filled = 0;
+  std::optional<std::size_t> length;
+  if (const auto declared = exchange.parser->content_length(); declared && *declared <= limit) {
+    length = static_cast<std::size_t>(*declared);
+    body.reserve(*length + 1 + PARSER_PADDING);
   }
   for (;;) {
-    auto got = co_await read_body_some(exchange, idle_timeout, state);
+    const auto free_room = [&] { return body.capacity() - std::min(body.capacity(), filled + PARSER_PADDING); };
+    // A body of known length has its room already; any other grows as a text does.
+    if (free_room() < MIN_ROOM && (!length || filled + free_room() <= *length)) {
+      body.reserve(std::max(filled + MIN_ROOM + PARSER_PADDING, 2 * body.capacity()));
+    }
+    // One byte beyond the limit tells a body that is too large.
+    const std::size_t room = limit - filled < free_room() ? limit - filled + 1 : free_room();
+    // The bytes past `filled` are written by the read before anything reads them.
+    body.resize_and_overwrite(filled + room, [](char*, std::size_t size) { return size; });
+    auto got = co_await read_body_into(exchange, body.data() + filled, room, idle_timeout, state);
     if (!got) {
       co_return std::unexpected(got.error());
     }
+    filled += *got;
+    body.resize(filled);
     if (*got == 0) {
       co_return body;
     }
-    if (body.size() + *got > limit) {
+    if (filled > limit) {
       co_return std::unexpected(ApiError{ErrorKind::Protocol, 0, {}, "the answer is larger than the client accepts"});
     }
-    body.append(exchange.chunk.data(), *got);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <boost/asio/post.hpp>
 
 #include "kube/api_path.h"
+#include "kube/object_value.h"
 #include "kube/watcher.h"
 #include "server_fixture.h"
 
@@ -28,6 +29,8 @@ std::string name_of(std::string_view object) {
   }
   return std::string(name);
 }
+
+std::string name_of(const kube::Value& object) { return std::string(object["metadata"]["name"].string_or("?")); }
 
 // What a consumer of the facility would hold: the objects by name, rebuilt on every listing.
 class Mirror {
