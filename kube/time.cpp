@@ -64,8 +64,14 @@ std::optional<Time> parse_rfc3339(std::string_view text) noexcept {
     return std::nullopt;
   }
   if (pos != text.size()) return std::nullopt;
-  const auto local = sys_days{date} + hours{h} + minutes{mi} + seconds{s};
-  return Time{local - minutes{offset_minutes}} + nanoseconds{fraction};
+  const sys_seconds instant = sys_days{date} + hours{h} + minutes{mi} + seconds{s} - minutes{offset_minutes};
+  // Nanosecond time spans the years 1677 to 2262; the API accepts 0000 to 9999. Instants
+  // beyond that span saturate rather than wrap or refuse the whole object.
+  constexpr auto latest = floor<seconds>(Time::max()).time_since_epoch();
+  constexpr auto earliest = ceil<seconds>(Time::min()).time_since_epoch();
+  if (instant.time_since_epoch() >= latest) return Time::max();
+  if (instant.time_since_epoch() <= earliest) return Time::min();
+  return Time{instant} + nanoseconds{fraction};
 }
 
 std::string format_rfc3339(Time time) {

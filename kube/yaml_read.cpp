@@ -31,7 +31,11 @@ struct Fail {
 class Reader {
  public:
   std::expected<std::string, YamlError> run(std::string_view text) {
-    diag_ = detail::make_collecting_diag(&diag_message_);
+    // YAML is Unicode text; libfyaml 0.7 also never finishes a directive holding a byte that is
+    // no UTF-8, so such text is refused before it reaches the parser.
+    if (!simdjson::validate_utf8(text.data(), text.size()))
+      return std::unexpected(YamlError{"YAML text is not valid UTF-8"});
+    diag_ = detail::make_collecting_diag();
     fy_parse_cfg cfg{};
     cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DEFAULT_VERSION_1_2 | FYPCF_JSON_NONE);
     cfg.diag = diag_.get();
@@ -48,8 +52,10 @@ class Reader {
     } catch (const Fail& fail) {
       return std::unexpected(YamlError{fail.message});
     }
-    if (fy_parser_get_stream_error(parser.get()))
-      return std::unexpected(YamlError{diag_message_.empty() ? "invalid YAML" : trimmed(diag_message_)});
+    if (fy_parser_get_stream_error(parser.get())) {
+      const auto message = detail::first_error(diag_.get());
+      return std::unexpected(YamlError{message.empty() ? "invalid YAML" : message});
+    }
     if (out_.empty()) return std::string("null");
     // Escapes in quoted scalars can spell bytes that are no UTF-8 (a lone surrogate).
     if (!simdjson::validate_utf8(out_.data(), out_.size()))
@@ -69,11 +75,6 @@ class Reader {
     std::size_t start;
     std::size_t depth;
   };
-
-  static std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
-  }
 
   [[noreturn]] void fail(fy_event* event, std::string_view what) const {
     if (const auto* mark = event ? fy_event_start_mark(event) : nullptr)
@@ -242,7 +243,6 @@ class Reader {
   }
 
   detail::FyDiag diag_;
-  std::string diag_message_;
   std::string out_;
   std::vector<Frame> stack_;
   std::vector<Capture> captures_;

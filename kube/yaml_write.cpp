@@ -153,6 +153,12 @@ class Writer {
     for (const auto& m : value.members())
       if (skip.empty() || m.key != skip) list.push_back(m);
     std::stable_sort(list.begin(), list.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+    // YAML forbids a repeated key, so of a JSON key given twice only the last is written, the
+    // one the API server itself keeps.
+    const auto same_key = [](const Member& a, const Member& b) { return a.key == b.key; };
+    std::reverse(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end(), same_key), list.end());
+    std::reverse(list.begin(), list.end());
     return list;
   }
 
@@ -216,9 +222,12 @@ class Writer {
   void top(const Value& value, Form form) {
     std::vector<std::string_view> first{"apiVersion", "kind"};
     if (form == Form::CustomResource) first.push_back("metadata");
-    for (auto k : first)
-      if (const auto v = value[k]; v.exists()) field(k, v);
-    for (const auto& m : sorted(value))
+    const auto list = sorted(value);
+    for (auto k : first) {
+      const auto at = std::find_if(list.begin(), list.end(), [&](const Member& m) { return m.key == k; });
+      if (at != list.end()) field(k, at->value);
+    }
+    for (const auto& m : list)
       if (std::find(first.begin(), first.end(), m.key) == first.end()) field(m.key, m.value);
   }
 

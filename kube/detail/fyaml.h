@@ -24,24 +24,29 @@ using FyDiag = std::unique_ptr<fy_diag, FyDiagDeleter>;
 using FyParser = std::unique_ptr<fy_parser, FyParserDeleter>;
 using FyEmitter = std::unique_ptr<fy_emitter, FyEmitterDeleter>;
 
-// A diagnostic object whose messages (errors only) are appended to `sink`.
-inline FyDiag make_collecting_diag(std::string* sink) {
+// A diagnostic object that keeps errors instead of printing them. Collecting also keeps
+// libfyaml 0.7 from drawing the error's source line, which crashes on some long lines.
+inline FyDiag make_collecting_diag() {
   fy_diag_cfg cfg;
   fy_diag_cfg_default(&cfg);
   cfg.fp = nullptr;
-  cfg.output_fn = [](fy_diag*, void* user, const char* buf, size_t len) {
-    auto* out = static_cast<std::string*>(user);
-    // Keep the first message only and bound it: it is shown to the user.
-    if (out->empty()) out->assign(buf, len < 512 ? len : 512);
-  };
-  cfg.user = sink;
+  cfg.output_fn = [](fy_diag*, void*, const char*, size_t) {};
   cfg.level = FYET_ERROR;
   cfg.colorize = false;
-  cfg.show_source = false;
-  cfg.show_position = true;
-  cfg.show_type = false;
-  cfg.show_module = false;
-  return FyDiag(fy_diag_create(&cfg));
+  FyDiag diag(fy_diag_create(&cfg));
+  if (diag) fy_diag_set_collect_errors(diag.get(), true);
+  return diag;
+}
+
+// The first collected error as "line:column: message" (both counted from 1), bounded (it is shown to the user);
+// empty when there is none.
+inline std::string first_error(fy_diag* diag) {
+  void* iterator = nullptr;
+  const fy_diag_error* error = diag ? fy_diag_errors_iterate(diag, &iterator) : nullptr;
+  if (error == nullptr || error->msg == nullptr) return {};
+  std::string text = std::to_string(error->line) + ":" + std::to_string(error->column) + ": " + error->msg;
+  if (text.size() > 512) text.resize(512);
+  return text;
 }
 
 // An event that the parser handed out, returned to it on destruction.

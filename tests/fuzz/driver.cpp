@@ -1,9 +1,11 @@
 // A small stand-in for libFuzzer's driver: runs every seed file, then random and mutated
 // inputs until the time is up. A fault aborts through the sanitizers. Usage:
 //   fuzz_<target> [--seconds N] [--seed S] <seed file or folder>...
-// A crashing input can be run alone by naming its file.
+// A crashing or hanging (10 s) input is written to ./crash-input on the way down; it can be run alone by
+// naming its file.
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -26,10 +31,30 @@ std::string read(const std::filesystem::path& path) {
   return s.str();
 }
 
+const std::string* current_input = nullptr;
+
+// Only async-signal-safe calls: the process is going down.
+extern "C" void save_current_input(int signal) {
+  if (current_input != nullptr) {
+    const int fd = ::open("crash-input", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      [[maybe_unused]] const auto written = ::write(fd, current_input->data(), current_input->size());
+      ::close(fd);
+    }
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 void run(const std::string& input) {
+  current_input = &input;
+  // An input that takes this long is a fault of its own: a loop that does not end.
+  ::alarm(10);
   // A copy of exactly the input's size, so that reads past the end are caught.
   std::vector<std::uint8_t> bytes(input.begin(), input.end());
   LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+  ::alarm(0);
+  current_input = nullptr;
 }
 
 // Fragments that steer mutations towards the structures the parsers know.
@@ -76,7 +101,7 @@ std::string mutate(std::string input, const std::vector<std::string>& corpus, st
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = 3;
+  double seconds = 0;  // without --seconds only the named inputs run
   std::uint64_t seed = 20240501;
   std::vector<std::string> corpus;
   for (int i = 1; i < argc; ++i) {
@@ -94,6 +119,9 @@ int main(int argc, char** argv) {
     }
   }
   if (corpus.empty()) corpus.emplace_back("{}");
+  std::signal(SIGABRT, save_current_input);
+  std::signal(SIGSEGV, save_current_input);
+  std::signal(SIGALRM, save_current_input);
   for (const auto& input : corpus) run(input);
 
   std::mt19937_64 rng(seed);

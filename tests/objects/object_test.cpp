@@ -99,12 +99,14 @@ TEST(Object, TypedFieldsOfAPod) {
 TEST(Object, LabelSelectors) {
   EXPECT_FALSE(kube::label_selector(parse(R"({"s":null})").value()["s"]).has_value());
   EXPECT_FALSE(kube::label_selector(kube::Value{}).has_value());
-  const auto empty = kube::label_selector(parse(R"({})").value());
+  // A selector views the texts of its document, which must outlive it.
+  const auto empty_object = parse(R"({})");
+  const auto empty = kube::label_selector(empty_object.value());
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->match_labels.empty());
-  const auto s = kube::label_selector(
-      parse(R"({"matchLabels":{"app":"web"},"matchExpressions":[{"key":"tier","operator":"In","values":["a","b"]}]})")
-          .value());
+  const auto object =
+      parse(R"({"matchLabels":{"app":"web"},"matchExpressions":[{"key":"tier","operator":"In","values":["a","b"]}]})");
+  const auto s = kube::label_selector(object.value());
   ASSERT_TRUE(s.has_value());
   ASSERT_EQ(s->match_labels.size(), 1u);
   EXPECT_EQ(s->match_labels[0].second, "web");
@@ -127,6 +129,8 @@ TEST(Time, Rfc3339) {
       {"2024-05-01t12:00:00z", 1714564800LL * 1'000'000'000},
       {"2024-02-29T00:00:00Z", 1709164800LL * 1'000'000'000},
       {"1969-12-31T23:59:59Z", -1'000'000'000LL},
+      {"9999-12-31T23:59:59Z", kube::Time::max().time_since_epoch().count()},
+      {"0001-01-01T00:00:00Z", kube::Time::min().time_since_epoch().count()},
       {"2023-02-29T00:00:00Z", std::nullopt},
       {"2024-05-01T24:00:00Z", std::nullopt},
       {"2024-05-01T12:00:00", std::nullopt},

@@ -77,6 +77,14 @@ TEST(Yaml, ObjectFormsOrderKeysAndDropManagedFields) {
   EXPECT_EQ(kube::yaml::write(empty.value(), kube::yaml::Form::Metadata).value_or("?"), "{}\n");
 }
 
+TEST(Yaml, RepeatedJsonKeysKeepTheLast) {
+  const auto object = parse(R"({"kind":"A","kind":"B","spec":{"x":1,"z":2,"x":3}})");
+  const auto yaml = kube::yaml::write(object.value(), kube::yaml::Form::Object);
+  ASSERT_TRUE(yaml.has_value());
+  EXPECT_EQ(*yaml, "kind: B\nspec:\n  x: 3\n  z: 2\n");
+  EXPECT_TRUE(kube::yaml::to_json(*yaml).has_value());
+}
+
 TEST(Yaml, ReaderUsesCoreSchema) {
   struct Case {
     std::string_view yaml;
@@ -114,6 +122,8 @@ TEST(Yaml, ReaderRefusesWhatJsonCannotHold) {
       "a: [1, 2\n",              // syntax error
       "a: b: c\n",
       "a: 99999999999999999999999\n",  // out of range integer
+      "a: caf\xe9\n",                 // Latin-1, not UTF-8
+      "%\xb4",                         // a directive with a stray byte (the parser never ended on it)
   };
   for (auto yaml : cases) {
     SCOPED_TRACE(yaml);
@@ -123,6 +133,11 @@ TEST(Yaml, ReaderRefusesWhatJsonCannotHold) {
       EXPECT_FALSE(json.error().message.empty());
     }
   }
+  EXPECT_EQ(kube::yaml::to_json("a: [1, 2\n").error().message, "2:1: flow sequence without a closing bracket");
+  // An unterminated quoted scalar in a flow mapping past 1 KB: libfyaml once crashed drawing
+  // the error's position.
+  const std::string unterminated = "{   \"" + std::string(316, 'a') + " \"\"\n" + std::string(760, 'a');
+  EXPECT_FALSE(kube::yaml::to_json(unterminated).has_value());
 }
 
 TEST(Yaml, AliasExpansionIsBounded) {
