@@ -34,6 +34,8 @@ TEST_F(RequestsTest, CreateGetPatchApplyScaleDelete) {
       R"("spec":{"containers":[{"name":"main","image":"api"}]}}}})",
       "tirzo", true));
   ASSERT_TRUE(applied.has_value()) << applied.error().text();
+  auto scaled_applied = run(client.scale(deployment, 3));
+  ASSERT_TRUE(scaled_applied.has_value()) << scaled_applied.error().text();
   const auto worker = kube::object_path(DEPLOYMENTS, "default", "worker");
   server->create(
       R"({"apiVersion":"apps/v1","kind":"Deployment","metadata":{"name":"worker","namespace":"default"},)"
