@@ -37,7 +37,7 @@ TEST(AdministrationRows, TablesShowValuesHandlersAndWebhookCounts) {
     expect_table(table, c.view, c.rows);
     for (const auto& row : table) {
       EXPECT_EQ(row.meta.namespace_, std::nullopt);
-      EXPECT_TRUE(row.meta.entity_type.extract_id());
+      EXPECT_TRUE(row.meta.entity_type->extract_id());
     }
   }
 }

@@ -65,7 +65,7 @@ TEST(NetworkingRows, TablesShowAddressesPortsAndRules) {
 TEST(NetworkingRows, ServiceTargetSelectsItsPodsAndASelectorlessServiceNone) {
   const auto services = rows("services.json", "services", EntityType::ServiceList{});
   const auto selector = [&](std::string_view name) {
-    return row_named(services, name).meta.entity_type.get_if<EntityType::Service>()->selector;
+    return row_named(services, name).meta.entity_type->get_if<EntityType::Service>()->selector;
   };
   EXPECT_EQ(entity::selector_text(selector("web")), "app=web,tier=front");
   EXPECT_EQ(selector("external-db"), std::nullopt);

@@ -64,7 +64,7 @@ CellView containers_cell(const std::vector<Container>& containers) {
   return cell;
 }
 
-CellView name_cell_of(const Pod& pod, entity::EntityType target) {
+CellView name_cell_of(const Pod& pod, LinkTarget target) {
   if (!pod.warnings) return name_cell(pod.name, std::move(target));
   return CellView::WarnLink{pod.name, *pod.warnings, std::move(target)};
 }

@@ -18,7 +18,7 @@ RowMeta row_meta(const entity::CommonFields& fields, entity::EntityType target) 
   return RowMeta{fields.name, uuid_text(fields.uid), fields.namespace_, std::move(target)};
 }
 
-CellView name_cell(std::string name, entity::EntityType target) {
+CellView name_cell(std::string name, LinkTarget target) {
   return CellView::TitleLink{std::move(name), std::move(target)};
 }
 

@@ -60,7 +60,7 @@ RowMeta row_meta(const entity::CommonFields& fields, entity::EntityType target);
 
 // The usual cells.
 // "name": the name, linking to the object.
-CellView name_cell(std::string name, entity::EntityType target);
+CellView name_cell(std::string name, LinkTarget target);
 // "namespace": the namespace text (empty when absent), linking to that namespace.
 CellView namespace_cell(const std::optional<std::string>& namespace_);
 // "age" and other times the table renders as elapsed time.
