@@ -1,12 +1,12 @@
 #include "background/row_set/entities/pod.h"
 
 #include <string>
-#include <unordered_map>
 
 #include <boost/uuid/uuid.hpp>
 
 #include "background/common/memory_ext.h"
 #include "background/entity/entity.h"
+#include "background/row_set/entities/shared_target.h"
 #include "background/row_set/link_target.h"
 #include "background/row_set/uuid_text.h"
 #include "kube/object_fields.h"
@@ -74,26 +74,6 @@ CellView last_restart_cell(const std::optional<kube::Time>& time) {
   return age_cell(*time);
 }
 
-// The link targets that many rows have in common (their namespace, their node) are made once and
-// shared instead of once per row. The table is per thread and starts over when full, which bounds
-// what it keeps.
-using SharedTargets = std::unordered_map<std::string, LinkTarget>;
-
-template <class Make>
-LinkTarget shared_target(SharedTargets& targets, const std::string& key, Make make) {
-  constexpr std::size_t MAX_SHARED = 256;
-  if (const auto found = targets.find(key); found != targets.end()) return found->second;
-  if (targets.size() >= MAX_SHARED) targets.clear();
-  return targets.try_emplace(key, make()).first->second;
-}
-
-CellView namespace_link_cell(const std::optional<std::string>& namespace_) {
-  thread_local SharedTargets targets;
-  auto text = namespace_.value_or(std::string{});
-  auto target = shared_target(targets, text, [&] { return entity::EntityType(entity::EntityType::Namespace{text}); });
-  return CellView::TitleLink{std::move(text), std::move(target)};
-}
-
 CellView node_cell(const std::optional<std::string>& node) {
   if (!node) return title_cell("-");
   thread_local SharedTargets targets;
@@ -159,7 +139,7 @@ Row Pod::row() const {
   std::vector<CellView> cells;
   cells.reserve(11);
   cells.push_back(name_cell_of(*this, meta.entity_type));
-  cells.push_back(namespace_link_cell(namespace_));
+  cells.push_back(namespace_cell(namespace_));
   cells.push_back(title_cell(cpu));
   cells.push_back(title_cell(memory));
   cells.push_back(containers_cell(containers));
@@ -177,7 +157,7 @@ Row Pod::pod_list_row() const {
   std::vector<CellView> cells;
   cells.reserve(6);
   cells.push_back(name_cell_of(*this, meta.entity_type));
-  cells.push_back(namespace_link_cell(namespace_));
+  cells.push_back(namespace_cell(namespace_));
   cells.push_back(containers_cell(containers));
   cells.push_back(count_cell(restart));
   cells.push_back(age_cell(created));

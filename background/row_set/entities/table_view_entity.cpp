@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "background/entity/row_record.h"
+#include "background/row_set/entities/shared_target.h"
 #include "background/row_set/uuid_text.h"
 
 namespace row_set::entities {
@@ -23,8 +24,9 @@ CellView name_cell(std::string name, LinkTarget target) {
 }
 
 CellView namespace_cell(const std::optional<std::string>& namespace_) {
+  thread_local SharedTargets targets;
   auto text = namespace_.value_or(std::string{});
-  auto target = entity::EntityType::Namespace{text};
+  auto target = shared_target(targets, text, [&] { return entity::EntityType(entity::EntityType::Namespace{text}); });
   return CellView::TitleLink{std::move(text), std::move(target)};
 }
 
