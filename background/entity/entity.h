@@ -193,6 +193,7 @@ class Entity {
 
   std::size_t index() const noexcept { return value_.index(); }
   const Variant& variant() const noexcept { return value_; }
+  Variant& variant() noexcept { return value_; }
   template <typename T>
   bool is() const noexcept {
     return std::holds_alternative<T>(value_);

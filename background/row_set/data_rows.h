@@ -1,15 +1,18 @@
 #pragma once
 
 #include <algorithm>
+#include <boost/container/small_vector.hpp>
+#include <boost/container_hash/hash.hpp>
+#include <boost/unordered/unordered_flat_map.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,8 +23,8 @@
 #include "background/row_set/row_change.h"
 #include "background/row_set/row_data.h"
 #include "background/row_set/row_traits.h"
+#include "background/row_set/row_uid.h"
 #include "background/row_set/slot_order.h"
-#include "background/row_set/uuid_text.h"
 
 namespace row_set {
 
@@ -29,12 +32,25 @@ template <class E>
 class BasicDataRowsMerger;
 
 // The key under which metrics meet their row: namespace and name (an absent namespace counts as empty).
-inline std::string join_key(const std::optional<std::string>& namespace_, const std::string& name) {
-  std::string key = namespace_.value_or(std::string{});
-  key.push_back('\0');
-  key += name;
-  return key;
-}
+// Its texts are views: into the row it indexes, or into the object being looked up.
+struct JoinKey {
+  std::string_view namespace_;
+  std::string_view name;
+
+  static JoinKey of(const ObjectKey& key) { return {key.namespace_.value_or(std::string_view{}), key.name}; }
+  static JoinKey of(const RowMeta& meta) {
+    return {meta.namespace_ ? std::string_view(*meta.namespace_) : std::string_view{}, meta.name};
+  }
+  friend bool operator==(const JoinKey&, const JoinKey&) = default;
+
+  struct Hash {
+    std::size_t operator()(const JoinKey& key) const noexcept {
+      std::size_t seed = boost::hash_value(key.namespace_);
+      boost::hash_combine(seed, key.name);
+      return seed;
+    }
+  };
+};
 
 // The sorted row table of one kind. Rows are ordered stably by the sort text of their cell in the sort
 // column; each row caches that text and a tie-break number, so a push or delete finds its place by
@@ -58,7 +74,7 @@ class BasicDataRows {
   std::size_t size() const { return order_.size(); }
 
   std::optional<E> get_raw_by_id(const boost::uuids::uuid& id) const {
-    const auto slot = slot_of(uuid_text(id));
+    const auto slot = slot_of(RowUid(id));
     if (!slot) return std::nullopt;
     return entry(*slot).row.raw;
   }
@@ -96,7 +112,7 @@ class BasicDataRows {
 
   // Removes the object's row; the others keep their order.
   RowChange delete_(const E& entity) {
-    const auto slot = slot_of(RowTraits<E>::key(entity).uid);
+    const auto slot = slot_of(RowTraits<E>::uid(entity));
     if (!slot) return RowChange::Unchanged{};
     const auto position = position_of(*slot);
     order_.erase(position);
@@ -133,7 +149,7 @@ class BasicDataRows {
 
   // Removes the rows of a namespace; rows without a namespace stay.
   std::size_t remove_namespace(std::string_view namespace_) {
-    return remove_if([&](const RowData& row, std::uint64_t) { return row.meta.namespace_ == namespace_; });
+    return remove_if([&](const RowData& row) { return row.meta.namespace_ == namespace_; });
   }
 
  private:
@@ -143,9 +159,10 @@ class BasicDataRows {
 
   struct Entry {
     RowData row;
-    std::string uid;
-    std::uint64_t seen = 0;  // listing generation in which the object was last pushed
   };
+
+  // The listing generation of a free slot: no listing ever removes it.
+  static constexpr std::uint64_t FREE = std::numeric_limits<std::uint64_t>::max();
 
   // Where a row stands: the sort text of its cell in the sort column, and its order among equal texts.
   struct SortKey {
@@ -200,67 +217,69 @@ class BasicDataRows {
     return order_.lower_bound(slot, [this](Slot a, Slot b) { return before(a, b); });
   }
 
-  std::optional<Slot> slot_of(const std::string& uid) const {
+  std::optional<Slot> slot_of(const RowUid& uid) const {
     const auto found = by_uid_.find(uid);
     if (found == by_uid_.end()) return std::nullopt;
     return found->second;
   }
 
   // The first row, in display order, of a namespace and name.
-  std::optional<Slot> first_slot_with(const std::string& key) const {
+  std::optional<Slot> first_slot_with(const JoinKey& key) const {
+    const auto found = by_join_key_.find(key);
+    if (found == by_join_key_.end()) return std::nullopt;
     std::optional<Slot> first;
-    const auto [begin, end] = by_join_key_.equal_range(key);
-    for (auto it = begin; it != end; ++it) {
-      if (!first || before(it->second, *first)) first = it->second;
+    for (const auto slot : found->second) {
+      if (!first || before(slot, *first)) first = slot;
     }
     return first;
   }
 
-  Slot allocate(Entry row_entry) {
+  Slot allocate(RowUid uid, Entry row_entry, std::uint64_t seen) {
     Slot slot;
     if (free_slots_.empty()) {
       slot = static_cast<Slot>(slots_.size());
       slots_.emplace_back(std::move(row_entry));
       keys_.emplace_back();
+      seen_.push_back(seen);
     } else {
       slot = free_slots_.back();
       free_slots_.pop_back();
       slots_[slot].emplace(std::move(row_entry));
+      seen_[slot] = seen;
     }
-    by_uid_.emplace(entry(slot).uid, slot);
+    by_uid_.emplace(std::move(uid), slot);
     index_name(slot);
     return slot;
   }
 
   void release(Slot slot) {
     unindex_name(slot);
-    by_uid_.erase(entry(slot).uid);
+    // The stored object carries the uid the row was found by: updates keep it, and so does the join.
+    by_uid_.erase(RowTraits<E>::uid(entry(slot).row.raw));
     slots_[slot].reset();
     keys_[slot] = SortKey{};
+    seen_[slot] = FREE;
     free_slots_.push_back(slot);
   }
 
-  void index_name(Slot slot) {
-    const auto& meta = entry(slot).row.meta;
-    by_join_key_.emplace(join_key(meta.namespace_, meta.name), slot);
-  }
+  // The join index's keys are views into the identity of a row they list: a row leaves the index before
+  // its row is replaced, and a key whose row leaves is re-made from a row that stays.
+  void index_name(Slot slot) { by_join_key_[JoinKey::of(entry(slot).row.meta)].push_back(slot); }
 
   void unindex_name(Slot slot) {
-    const auto& meta = entry(slot).row.meta;
-    const auto [begin, end] = by_join_key_.equal_range(join_key(meta.namespace_, meta.name));
-    for (auto it = begin; it != end; ++it) {
-      if (it->second == slot) {
-        by_join_key_.erase(it);
-        return;
-      }
-    }
+    const auto found = by_join_key_.find(JoinKey::of(entry(slot).row.meta));
+    if (found == by_join_key_.end()) return;
+    auto slots = std::move(found->second);
+    by_join_key_.erase(found);
+    slots.erase(std::remove(slots.begin(), slots.end(), slot), slots.end());
+    if (!slots.empty()) by_join_key_.emplace(JoinKey::of(entry(slots.front()).row.meta), std::move(slots));
   }
 
   Pushed push_entry(E entity, std::optional<std::uint64_t> seen) {
-    auto key = RowTraits<E>::key(entity);
-    const auto existing = slot_of(key.uid);
+    auto uid = RowTraits<E>::uid(entity);
+    const auto existing = slot_of(uid);
     if (!existing) {
-      const auto slot = allocate(Entry{RowData::from(entity), std::move(key.uid), seen.value_or(0)});
+      const auto slot = allocate(std::move(uid), Entry{RowData::from(entity)}, seen.value_or(0));
       auto& sort = keys_[slot];
       sort.set_text(sort_key(entry(slot).row));
       sort.seq = ++high_seq_;
@@ -270,7 +289,7 @@ class BasicDataRows {
     }
     const auto slot = *existing;
     auto& row_entry = entry(slot);
-    if (seen) row_entry.seen = *seen;
+    if (seen) seen_[slot] = *seen;
     if (RowTraits<E>::equal(row_entry.row.raw, entity)) return {RowChange::Unchanged{}, slot};
 
     const auto from = position_of(slot);
@@ -302,15 +321,21 @@ class BasicDataRows {
     return to;
   }
 
-  // Removes every row the predicate selects (given the row and its listing generation), keeping the
-  // order of the rest; returns how many went.
+  // Removes every row last pushed by a listing older than `seen_before` that the predicate selects,
+  // keeping the order of the rest; returns how many went. The listing generations sit apart from the
+  // rows, so a pass that finds nothing to remove reads little memory and leaves the order alone.
   template <class Pred>
-  std::size_t remove_if(Pred pred) {
+  std::size_t remove_if(Pred pred, std::uint64_t seen_before = FREE) {
+    // A free slot's generation is FREE: never a candidate.
+    const auto goes = [&](Slot slot) { return seen_[slot] < seen_before && pred(std::as_const(entry(slot).row)); };
+    bool any = false;
+    for (Slot slot = 0; slot < seen_.size() && !any; ++slot) any = goes(slot);
+    if (!any) return 0;
     std::size_t removed = 0;
     std::vector<Slot> kept;
     kept.reserve(order_.size());
     order_.visit_until([&](Slot slot) {
-      if (pred(std::as_const(entry(slot).row), entry(slot).seen)) {
+      if (goes(slot)) {
         release(slot);
         ++removed;
       } else {
@@ -331,10 +356,11 @@ class BasicDataRows {
 
   std::deque<std::optional<Entry>> slots_;  // a deque: entries never move when it grows
   std::vector<SortKey> keys_;               // by slot
+  std::vector<std::uint64_t> seen_;         // by slot: listing generation in which the object was last pushed
   std::vector<Slot> free_slots_;
   SlotOrder order_;  // display order
-  std::unordered_map<std::string, Slot> by_uid_;
-  std::unordered_multimap<std::string, Slot> by_join_key_;
+  boost::unordered_flat_map<RowUid, Slot, RowUid::Hash> by_uid_;
+  boost::unordered_flat_map<JoinKey, boost::container::small_vector<Slot, 1>, JoinKey::Hash> by_join_key_;
   std::int64_t low_seq_ = 0;
   std::int64_t high_seq_ = 0;
   DropLog drop_log_;

@@ -89,19 +89,18 @@ class BasicDataRowsMerger {
     switch (role) {
       case MetricsRole::TakesPodMetrics:
       case MetricsRole::TakesNodeMetrics: {
-        const auto key = RowTraits<E>::key(entity);
         const auto wanted =
             role == MetricsRole::TakesPodMetrics ? MetricsRole::PodMetrics : MetricsRole::NodeMetrics;
-        const E* metrics = stored_metrics(join_key(key.namespace_, key.name), wanted);
-        return merge(RowTraits<E>::with_metrics(entity, metrics), true);
+        const E* metrics = metrics_.empty() ? nullptr : stored_metrics(JoinKey::of(RowTraits<E>::key(entity)), wanted);
+        return merge(RowTraits<E>::with_metrics(std::move(entity), metrics), true);
       }
       case MetricsRole::PodMetrics:
       case MetricsRole::NodeMetrics: {
-        const auto key = RowTraits<E>::key(entity);
-        auto joined = join_key(key.namespace_, key.name);
-        const auto slot = data_.first_slot_with(joined);
-        auto& stored =
-            metrics_.insert_or_assign(std::move(joined), Metrics{role, std::move(entity)}).first->second;
+        const auto key = JoinKey::of(RowTraits<E>::key(entity));
+        const auto slot = data_.first_slot_with(key);
+        // The key is read off the record before the record moves into the store.
+        auto stored_key = metrics_key(key);
+        auto& stored = metrics_.insert_or_assign(std::move(stored_key), Metrics{role, std::move(entity)}).first->second;
         if (!slot) return RowChange::Unchanged{};
         const auto takes =
             role == MetricsRole::PodMetrics ? MetricsRole::TakesPodMetrics : MetricsRole::TakesNodeMetrics;
@@ -118,7 +117,7 @@ class BasicDataRowsMerger {
   // Removes the row of one deleted object.
   RowChange delete_(const E& entity) {
     if (!filtered_) return data_.delete_(entity);
-    const auto slot = data_.slot_of(RowTraits<E>::key(entity).uid);
+    const auto slot = data_.slot_of(RowTraits<E>::uid(entity));
     if (!slot) return RowChange::Unchanged{};
     const auto shown = view_position(*slot);
     data_.delete_(entity);
@@ -129,10 +128,10 @@ class BasicDataRowsMerger {
 
   // The stored metrics record of a pod (namespace and name) or of a node (name).
   std::optional<E> get_pod_metric(const std::optional<std::string>& namespace_, const std::string& name) const {
-    return copy_of(stored_metrics(join_key(namespace_, name), MetricsRole::PodMetrics));
+    return copy_of(stored_metrics(JoinKey{namespace_ ? std::string_view(*namespace_) : std::string_view{}, name}, MetricsRole::PodMetrics));
   }
   std::optional<E> get_node_metric(const std::string& name) const {
-    return copy_of(stored_metrics(join_key(std::nullopt, name), MetricsRole::NodeMetrics));
+    return copy_of(stored_metrics(JoinKey{{}, name}, MetricsRole::NodeMetrics));
   }
 
   // A new listing of the source begins; it replaces an unfinished one.
@@ -151,10 +150,9 @@ class BasicDataRowsMerger {
     const auto generation = open->generation;
     const auto namespace_ = open->listing.namespace_;
     open_listings_.erase(open);
-    const auto removed = data_.remove_if([&](const RowData& row, std::uint64_t seen) {
-      const bool in_scope = !namespace_ || row.meta.namespace_.value_or(std::string{}) == *namespace_;
-      return in_scope && seen < generation;
-    });
+    const auto removed = data_.remove_if(
+        [&](const RowData& row) { return !namespace_ || row.meta.namespace_.value_or(std::string{}) == *namespace_; },
+        generation);
     if (removed != 0 && filter_) rebuild_view();
     return removed;
   }
@@ -184,8 +182,16 @@ class BasicDataRowsMerger {
     return *entity;
   }
 
-  const E* stored_metrics(const std::string& key, MetricsRole role) const {
-    const auto found = metrics_.find(key);
+  // The stored metrics are keyed by the text of their join key: they outlive the record they came in.
+  static std::string metrics_key(const JoinKey& key) {
+    std::string text(key.namespace_);
+    text.push_back('\0');
+    text += key.name;
+    return text;
+  }
+
+  const E* stored_metrics(const JoinKey& key, MetricsRole role) const {
+    const auto found = metrics_.find(metrics_key(key));
     if (found == metrics_.end() || found->second.role != role) return nullptr;
     return &found->second.entity;
   }
@@ -215,7 +221,7 @@ class BasicDataRowsMerger {
   RowChange merge(E object, bool listed) {
     auto shown_before = NOT_SHOWN;
     if (filtered_) {
-      if (const auto slot = data_.slot_of(RowTraits<E>::key(object).uid)) shown_before = view_position(*slot);
+      if (const auto slot = data_.slot_of(RowTraits<E>::uid(object))) shown_before = view_position(*slot);
     }
     const auto seen = listed ? std::optional<std::uint64_t>(generation_) : std::nullopt;
     const auto pushed = data_.push_entry(std::move(object), seen);

@@ -31,15 +31,50 @@ bool payload_equal(const P& a, const P& b) {
   return equal;
 }
 
-std::string text(std::optional<std::string_view> value) { return std::string(value.value_or("")); }
+// The received object whose metadata a payload carries: what Entity::metadata reads, for the
+// payloads that are no record.
+template <class P>
+const kube::Object* object_of(const P& payload) {
+  if constexpr (requires { payload.object.metadata(); }) {
+    return &payload.object;
+  } else if constexpr (requires { payload.metrics.metadata(); }) {
+    return &payload.metrics;
+  } else {
+    return nullptr;
+  }
+}
 
 }  // namespace
 
+// Records keep name, namespace and uid as fields; their metadata() is made of just those.
+RowUid RowTraits<Entity>::uid(const Entity& entity) {
+  return std::visit(
+      [](const auto& payload) {
+        if constexpr (requires { payload.record.metadata(); }) {
+          return RowUid(payload.record.uid);
+        } else if (const auto* object = object_of(payload)) {
+          return RowUid::of_text(object->uid());
+        } else {
+          return RowUid::of_text("");
+        }
+      },
+      entity.variant());
+}
+
 ObjectKey RowTraits<Entity>::key(const Entity& entity) {
-  const auto meta = entity.metadata();
-  std::optional<std::string> namespace_;
-  if (const auto value = meta.namespace_()) namespace_ = std::string(*value);
-  return {text(meta.uid()), text(meta.name()), std::move(namespace_)};
+  return std::visit(
+      [](const auto& payload) -> ObjectKey {
+        if constexpr (requires { payload.record.metadata(); }) {
+          const auto& record = payload.record;
+          if (!record.namespace_) return {record.name, std::nullopt};
+          return {record.name, std::string_view(*record.namespace_)};
+        } else if (const auto* object = object_of(payload)) {
+          return {object->name(), object->namespace_()};
+        } else {
+          return {};
+        }
+      },
+      entity.variant());
 }
 
 bool RowTraits<Entity>::equal(const Entity& stored, const Entity& pushed) {
@@ -64,19 +99,18 @@ MetricsRole RowTraits<Entity>::metrics_role(const Entity& entity) {
   return MetricsRole::None;
 }
 
-Entity RowTraits<Entity>::with_metrics(const Entity& entity, const Entity* metrics) {
+Entity RowTraits<Entity>::with_metrics(Entity entity, const Entity* metrics) {
   std::optional<kube::Object> usage;
   if (metrics) {
     if (const auto* pod = metrics->get_if<Entity::PodMetric>()) usage = pod->metrics;
     if (const auto* node = metrics->get_if<Entity::NodeMetric>()) usage = node->metrics;
   }
-  return std::visit(
-      [&](const auto& payload) -> Entity {
-        auto joined = payload;
-        if constexpr (requires { joined.metrics = usage; }) joined.metrics = std::move(usage);
-        return joined;
+  std::visit(
+      [&](auto& payload) {
+        if constexpr (requires { payload.metrics = usage; }) payload.metrics = std::move(usage);
       },
       entity.variant());
+  return entity;
 }
 
 template struct BasicRowData<Entity>;

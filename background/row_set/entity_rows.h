@@ -16,14 +16,15 @@ namespace row_set {
 
 template <>
 struct RowTraits<entity::Entity> {
-  // Uid, name and namespace from Entity::metadata; absent texts are empty.
+  // The uid, name and namespace Entity::metadata gives, read where the entity keeps them.
+  static RowUid uid(const entity::Entity& entity);
   static ObjectKey key(const entity::Entity& entity);
   // Same variant and every payload field equal (records field by field, objects by content).
   static bool equal(const entity::Entity& stored, const entity::Entity& pushed);
   // The row of an entity: the kind's row builder, the namespace object row, or the fallback row.
   static BasicRowData<entity::Entity> row(const entity::Entity& entity);
   static MetricsRole metrics_role(const entity::Entity& entity);
-  static entity::Entity with_metrics(const entity::Entity& entity, const entity::Entity* metrics);
+  static entity::Entity with_metrics(entity::Entity entity, const entity::Entity* metrics);
 };
 
 using RowData = BasicRowData<entity::Entity>;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
+
+#include "background/row_set/row_uid.h"
 
 namespace row_set {
 
@@ -10,19 +12,20 @@ struct BasicRowData;
 
 // How a row table reads the objects it holds. Each entity type used with the row model specialises
 // `RowTraits<E>` with these static functions:
-//   ObjectKey key(const E&)                 uid, name and namespace of the object (empty texts when absent)
+//   RowUid uid(const E&)                    the object's uid (the empty text when absent)
+//   ObjectKey key(const E&)                 name and namespace of the object, views into it (an empty
+//                                           name when absent)
 //   bool equal(const E& stored, const E& pushed)
 //   BasicRowData<E> row(const E&)           the row of an object (`RowData::from`)
 //   MetricsRole metrics_role(const E&)
-//   E with_metrics(const E& object, const E* metrics)
+//   E with_metrics(E object, const E* metrics)
 //       the object (whose role takes metrics) with its metrics replaced by a copy of `metrics`, or none
 template <class E>
 struct RowTraits;
 
 struct ObjectKey {
-  std::string uid;
-  std::string name;
-  std::optional<std::string> namespace_;
+  std::string_view name;
+  std::optional<std::string_view> namespace_;
 };
 
 // The part an object plays in the metrics join.

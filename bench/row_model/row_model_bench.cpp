@@ -40,10 +40,11 @@ struct BenchPod {
 
 template <>
 struct row_set::RowTraits<BenchPod> {
-  static ObjectKey key(const BenchPod& pod) { return {pod.uid, pod.name, pod.namespace_}; }
+  static RowUid uid(const BenchPod& pod) { return RowUid::of_text(pod.uid); }
+  static ObjectKey key(const BenchPod& pod) { return {pod.name, pod.namespace_}; }
   static bool equal(const BenchPod& a, const BenchPod& b) { return a == b; }
   static MetricsRole metrics_role(const BenchPod&) { return MetricsRole::None; }
-  static BenchPod with_metrics(const BenchPod& pod, const BenchPod*) { return pod; }
+  static BenchPod with_metrics(BenchPod pod, const BenchPod*) { return pod; }
   static BasicRowData<BenchPod> row(const BenchPod& pod) {
     const EntityType target = EntityType::PodWithMetric{pod.uid, pod.name, pod.namespace_};
     BasicRowData<BenchPod> row{pod, RowMeta{pod.name, pod.uid, pod.namespace_, target}, {}};

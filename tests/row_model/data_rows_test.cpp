@@ -104,6 +104,20 @@ TEST(DataRows, ObjectsWithTheSameUidShareOneRow) {
   EXPECT_EQ(rows.size(), 0u);
 }
 
+// A uid is compared as its text: an upper-case UUID is another object than its lower-case form, and
+// only the canonical form is found by its UUID.
+TEST(DataRows, UidTextsThatDifferOnlyInCaseAreTwoRows) {
+  const std::string lower = "0b7d1c4e-8f2a-4c3b-9d5e-6f7a8b9c0d1e";
+  const std::string upper = "0B7D1C4E-8F2A-4C3B-9D5E-6F7A8B9C0D1E";
+  auto rows = table();
+  rows.push(object(upper, "a", "upper"));
+  rows.push(object(lower, "b", "lower"));
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows.get_raw_by_id(*entity::parse_uuid(lower))->text, "lower");
+  EXPECT_EQ(rows.delete_(object(upper, "a")), RowChange{RowChange::Deleted{0}});
+  EXPECT_EQ(rows.get_raw_by_name("b")->text, "lower");
+}
+
 TEST(DataRows, LookupsByIdNameAndColumn) {
   const std::string uid = "0b7d1c4e-8f2a-4c3b-9d5e-6f7a8b9c0d1e";
   auto rows = table();

@@ -27,7 +27,8 @@ struct TestEntity {
 
 template <>
 struct row_set::RowTraits<TestEntity> {
-  static ObjectKey key(const TestEntity& e) { return {e.uid, e.name, e.namespace_}; }
+  static RowUid uid(const TestEntity& e) { return RowUid::of_text(e.uid); }
+  static ObjectKey key(const TestEntity& e) { return {e.name, e.namespace_}; }
   static bool equal(const TestEntity& a, const TestEntity& b) { return a == b; }
   static MetricsRole metrics_role(const TestEntity& e) {
     switch (e.kind) {
@@ -43,10 +44,9 @@ struct row_set::RowTraits<TestEntity> {
         return MetricsRole::None;
     }
   }
-  static TestEntity with_metrics(const TestEntity& e, const TestEntity* metrics) {
-    auto joined = e;
-    joined.metrics = metrics ? metrics->metrics : std::nullopt;
-    return joined;
+  static TestEntity with_metrics(TestEntity e, const TestEntity* metrics) {
+    e.metrics = metrics ? metrics->metrics : std::nullopt;
+    return e;
   }
   // Cells for the columns "name", "namespace", "cpu", "memory"; a bare object has none.
   static BasicRowData<TestEntity> row(const TestEntity& e) {
