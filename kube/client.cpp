@@ -127,6 +127,8 @@ std::expected<Client, ClientError> Client::create(asio::io_context& io, ClientCo
   return Client(std::make_shared<detail::ClientState>(io, std::move(config), options, std::move(*tls)));
 }
 
+void Client::close_idle_connections() { state_->idle.clear(); }
+
 const std::string& Client::default_namespace() const { return state_->config.default_namespace; }
 const std::string& Client::context_name() const { return state_->config.context_name; }
 

@@ -69,6 +69,9 @@ class Client {
 
   const std::string& default_namespace() const;
   const std::string& context_name() const;
+  // Closes the connections kept open for later requests (copies share them). Their sockets
+  // belong to the io_context: this runs before it is destroyed, with nothing running on it.
+  void close_idle_connections();
 
   using Result = std::expected<std::string, ApiError>;
 

@@ -61,6 +61,7 @@ Background::~Background() {
   // The worker may be waiting for the main thread (this thread): stopping wakes it first.
   runtime_->stop();
   sender_.reset();
+  client_->close_idle_connections();
   runtime_.reset();
 }
 

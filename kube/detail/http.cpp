@@ -29,6 +29,10 @@ using tcp = asio::ip::tcp;
 constexpr std::string_view LOG_TARGET = "kube::client";
 constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::size_t MAX_ERROR_BODY = 1u << 20;
+// Kept connections: how many, and for how long. The API server closes idle connections after
+// a while; one it closed is noticed by the next GET, which then opens a new one.
+constexpr std::size_t MAX_IDLE_CONNECTIONS = 16;
+constexpr auto MAX_IDLE_TIME = std::chrono::seconds(30);
 
 ApiError transport_error(const ClientState& state, const boost::system::error_code& ec, std::string_view stage) {
   if (ec == beast::error::timeout) {
@@ -85,16 +89,56 @@ asio::awaitable<std::expected<void, ApiError>> connect(ClientState& state, Excha
   co_return std::expected<void, ApiError>{};
 }
 
+// A kept connection for a GET, the latest first; none for the other methods, which are not
+// sent again when a kept connection turns out closed.
+std::unique_ptr<Exchange> take_idle(ClientState& state, http::verb method) {
+  if (method != http::verb::get) return nullptr;
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(state.idle, [&](const ClientState::IdleConnection& idle) { return now - idle.since > MAX_IDLE_TIME; });
+  if (state.idle.empty()) return nullptr;
+  auto exchange = std::move(state.idle.back().exchange);
+  state.idle.pop_back();
+  return exchange;
+}
+
+// Keeps the connection of an answer read to its end, when the server keeps it open.
+void keep_idle(ClientState& state, std::unique_ptr<Exchange> exchange) {
+  if (!exchange->parser || !exchange->parser->is_done() || !exchange->parser->keep_alive() ||
+      exchange->buffer.size() != 0) {
+    return;
+  }
+  exchange->parser.reset();
+  if (state.idle.size() >= MAX_IDLE_CONNECTIONS) state.idle.erase(state.idle.begin());
+  state.idle.push_back({std::move(exchange), std::chrono::steady_clock::now()});
+}
+
+// Sends the request and reads the answer's header.
+asio::awaitable<std::expected<void, ApiError>> send(ClientState& state, Exchange& exchange,
+                                                    http::request<http::string_body>& message) {
+  auto& socket = beast::get_lowest_layer(exchange.stream);
+  socket.expires_after(state.options.read_timeout);
+  auto [write_error, written] = co_await http::async_write(exchange.stream, message, use_tuple);
+  if (write_error) {
+    co_return std::unexpected(transport_error(state, write_error, "sending to"));
+  }
+  exchange.parser.emplace();
+  exchange.parser->body_limit(boost::none);
+  socket.expires_after(state.options.read_timeout);
+  auto [read_error, read] = co_await http::async_read_header(exchange.stream, exchange.buffer, *exchange.parser,
+                                                             use_tuple);
+  if (read_error) {
+    co_return std::unexpected(transport_error(state, read_error, "reading the answer of"));
+  }
+  exchange.status = static_cast<int>(exchange.parser->get().result_int());
+  exchange.reason = std::string(exchange.parser->get().reason());
+  co_return std::expected<void, ApiError>{};
+}
+
 asio::awaitable<std::expected<std::unique_ptr<Exchange>, ApiError>> exchange_once(std::shared_ptr<ClientState> state,
                                                                                  const Request& request) {
   auto authorization = co_await state->authenticator.authorization();
   if (!authorization) {
     co_return std::unexpected(authorization.error());
-  }
-  auto exchange = std::make_unique<Exchange>(state->io, *state->tls);
-  auto connected = co_await connect(*state, *exchange);
-  if (!connected) {
-    co_return std::unexpected(connected.error());
   }
 
   http::request<http::string_body> message{request.method, state->config.base_path + request.target, 11};
@@ -110,22 +154,29 @@ asio::awaitable<std::expected<std::unique_ptr<Exchange>, ApiError>> exchange_onc
   message.body() = request.body;
   message.prepare_payload();
 
-  auto& socket = beast::get_lowest_layer(exchange->stream);
-  socket.expires_after(state->options.read_timeout);
-  auto [write_error, written] = co_await http::async_write(exchange->stream, message, use_tuple);
-  if (write_error) {
-    co_return std::unexpected(transport_error(*state, write_error, "sending to"));
+  if (auto kept = take_idle(*state, request.method)) {
+    auto sent = co_await send(*state, *kept, message);
+    if (sent) {
+      TLOG_TRACE("{} {} -> {} (kept connection)", std::string(http::to_string(request.method)), request.target,
+                 kept->status);
+      co_return std::move(kept);
+    }
+    // A slow server is not a closed connection: waiting again on a new one would only double the wait.
+    if (sent.error().kind == ErrorKind::Timeout) {
+      co_return std::unexpected(sent.error());
+    }
+    TLOG_DEBUG("a kept connection to {} failed ({}); opening a new one", state->config.host, sent.error().text());
   }
-  exchange->parser.emplace();
-  exchange->parser->body_limit(boost::none);
-  socket.expires_after(state->options.read_timeout);
-  auto [read_error, read] = co_await http::async_read_header(exchange->stream, exchange->buffer, *exchange->parser,
-                                                             use_tuple);
-  if (read_error) {
-    co_return std::unexpected(transport_error(*state, read_error, "reading the answer of"));
+
+  auto exchange = std::make_unique<Exchange>(state->io, *state->tls);
+  auto connected = co_await connect(*state, *exchange);
+  if (!connected) {
+    co_return std::unexpected(connected.error());
   }
-  exchange->status = static_cast<int>(exchange->parser->get().result_int());
-  exchange->reason = std::string(exchange->parser->get().reason());
+  auto sent = co_await send(*state, *exchange, message);
+  if (!sent) {
+    co_return std::unexpected(sent.error());
+  }
   TLOG_TRACE("{} {} -> {}", std::string(http::to_string(request.method)), request.target, exchange->status);
   co_return std::move(exchange);
 }
@@ -248,7 +299,9 @@ asio::awaitable<std::expected<std::string, ApiError>> perform(std::shared_ptr<Cl
   if ((*exchange)->status / 100 != 2) {
     co_return std::unexpected(co_await answer_error(state, **exchange));
   }
-  co_return co_await read_body(**exchange, state->options.max_body_bytes, state->options.read_timeout, *state);
+  auto body = co_await read_body(**exchange, state->options.max_body_bytes, state->options.read_timeout, *state);
+  if (body) keep_idle(*state, std::move(*exchange));
+  co_return body;
 }
 
 asio::awaitable<std::expected<std::unique_ptr<Exchange>, ApiError>> open_stream(std::shared_ptr<ClientState> state,

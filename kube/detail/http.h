@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
@@ -28,6 +29,8 @@
 
 namespace kube::detail {
 
+struct Exchange;
+
 struct ClientState {
   ClientState(boost::asio::io_context& io, ClientConfig config, ClientOptions options,
               std::shared_ptr<boost::asio::ssl::context> tls);
@@ -39,6 +42,13 @@ struct ClientState {
   Authenticator authenticator;
   std::string server_name;  // SNI and the name the certificate must carry
   std::string host_header;
+
+  // Connections whose last answer was read to its end, kept for the next GET; the latest last.
+  struct IdleConnection {
+    std::unique_ptr<Exchange> exchange;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::vector<IdleConnection> idle;
 };
 
 struct Request {
@@ -65,7 +75,7 @@ struct Exchange {
   std::string reason;
 };
 
-// Connects, authenticates, sends and reads the answer's header.
+// Connects (or takes a kept connection, for a GET), authenticates, sends and reads the answer's header.
 boost::asio::awaitable<std::expected<std::unique_ptr<Exchange>, ApiError>> start_exchange(
     std::shared_ptr<ClientState> state, const Request& request);
 

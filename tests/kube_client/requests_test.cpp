@@ -87,6 +87,29 @@ TEST_F(RequestsTest, ListFiltersBySelectorsAndPages) {
   EXPECT_NE(page->find("\"continue\""), std::string::npos);
 }
 
+TEST_F(RequestsTest, GetsKeepTheirConnectionAndOpenANewOneWhenItWasDropped) {
+  auto client = make_client(config());
+  server->create(pod_json("web"));
+  const auto pods = kube::collection_path(PODS, "default");
+  for (int i = 0; i < 3; ++i) {
+    auto page = run(client.list(pods, {}));
+    ASSERT_TRUE(page.has_value()) << page.error().text();
+  }
+  EXPECT_EQ(server->connections_accepted(), 1);
+
+  // The server dropped the kept connection: the next GET notices and asks again on a new one.
+  server->reset_connections();
+  auto again = run(client.get(kube::object_path(PODS, "default", "web")));
+  ASSERT_TRUE(again.has_value()) << again.error().text();
+  EXPECT_EQ(server->connections_accepted(), 2);
+
+  // Other methods are never sent on a kept connection: one the server closed could not tell
+  // whether the change was made.
+  auto patched = run(client.merge_patch(kube::object_path(PODS, "default", "web"), R"({"metadata":{"labels":{"a":"b"}}})"));
+  ASSERT_TRUE(patched.has_value()) << patched.error().text();
+  EXPECT_EQ(server->connections_accepted(), 3);
+}
+
 TEST_F(RequestsTest, ErrorsCarryTheStatusAndTransportFailuresSayWhere) {
   auto client = make_client(config());
   server->fail_next(500, 1, "/api/v1/namespaces/default/pods");

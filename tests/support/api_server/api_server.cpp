@@ -269,6 +269,7 @@ void ApiServer::fail_watches(int status) {
   impl_->store.close_watches(std::make_shared<const std::string>(ApiError::from_status(status).to_json()));
 }
 void ApiServer::reset_connections() { impl_->http->reset_connections(); }
+int ApiServer::connections_accepted() const { return impl_->http->connections_accepted(); }
 void ApiServer::fail_next(int status, int count, std::string path_prefix) {
   impl_->http->fail_next(status, count, std::move(path_prefix));
 }

@@ -84,6 +84,7 @@ class ApiServer {
   // server does when the history a watch needs is compacted away (410 Expired).
   void fail_watches(int status = 410);
   void reset_connections();  // drops every connection at the socket, mid-answer included
+  int connections_accepted() const;  // TCP connections since the start
   // The next `count` requests whose path starts with `path_prefix` get `status` (a Status body;
   // 429 and 503 carry Retry-After: 1).
   void fail_next(int status, int count = 1, std::string path_prefix = {});

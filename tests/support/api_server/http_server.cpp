@@ -71,6 +71,7 @@ struct HttpServer::Impl {
   std::deque<Failure> failures;
   std::vector<RecordedRequest> recorded;
   std::atomic<std::int64_t> delay_ms{0};
+  std::atomic<int> accepted{0};  // read by the test thread
 
   Impl(Api& a, Store& s, std::string t, std::chrono::milliseconds interval)
       : api(a), store(s), token(std::move(t)), bookmark_interval(interval) {}
@@ -130,6 +131,7 @@ struct HttpServer::Impl {
         if (ec == asio::error::operation_aborted || !acceptor || !acceptor->is_open()) co_return;
         continue;
       }
+      ++accepted;
       auto c = std::make_shared<Connection>(std::move(socket), tls);
       std::erase_if(connections, [](const auto& w) { return w.expired(); });
       connections.push_back(c);
@@ -382,6 +384,8 @@ void HttpServer::restart() {
 void HttpServer::reset_connections() {
   impl_->run_on_server([this] { impl_->reset_all(); });
 }
+
+int HttpServer::connections_accepted() const { return impl_->accepted.load(); }
 
 void HttpServer::fail_next(int status, int count, std::string path_prefix) {
   std::lock_guard lock(impl_->mutex);

@@ -29,6 +29,7 @@ class HttpServer {
   void stop();
   void restart();
   void reset_connections();
+  int connections_accepted() const;
 
   void fail_next(int status, int count, std::string path_prefix);
   void set_delay(std::chrono::milliseconds delay);
