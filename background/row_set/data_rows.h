@@ -108,7 +108,7 @@ class BasicDataRows {
 
   // Inserts or replaces the object's row by uid: Inserted or Updated with the position after the
   // sort, or Unchanged when the row already holds an equal object.
-  RowChange push(E entity) { return push_entry(std::move(entity), std::nullopt).change; }
+  RowChange push(const E& entity) { return push_entry(entity, std::nullopt).change; }
 
   // Removes the object's row; the others keep their order.
   RowChange delete_(const E& entity) {
@@ -275,7 +275,7 @@ class BasicDataRows {
     if (!slots.empty()) by_join_key_.emplace(JoinKey::of(entry(slots.front()).row.meta), std::move(slots));
   }
 
-  Pushed push_entry(E entity, std::optional<std::uint64_t> seen) {
+  Pushed push_entry(const E& entity, std::optional<std::uint64_t> seen) {
     auto uid = RowTraits<E>::uid(entity);
     const auto existing = slot_of(uid);
     if (!existing) {

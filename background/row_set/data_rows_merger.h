@@ -84,7 +84,7 @@ class BasicDataRowsMerger {
   }
 
   // Merges one applied object (or metrics record) into the rows.
-  RowChange push(E entity) {
+  RowChange push(const E& entity) {
     const auto role = RowTraits<E>::metrics_role(entity);
     switch (role) {
       case MetricsRole::TakesPodMetrics:
@@ -92,7 +92,9 @@ class BasicDataRowsMerger {
         const auto wanted =
             role == MetricsRole::TakesPodMetrics ? MetricsRole::PodMetrics : MetricsRole::NodeMetrics;
         const E* metrics = metrics_.empty() ? nullptr : stored_metrics(JoinKey::of(RowTraits<E>::key(entity)), wanted);
-        return merge(RowTraits<E>::with_metrics(std::move(entity), metrics), true);
+        // Without metrics on either side the joined object is the pushed one: no copy.
+        if (!metrics && !RowTraits<E>::has_metrics(entity)) return merge(entity, true);
+        return merge(RowTraits<E>::with_metrics(entity, metrics), true);
       }
       case MetricsRole::PodMetrics:
       case MetricsRole::NodeMetrics: {
@@ -100,7 +102,7 @@ class BasicDataRowsMerger {
         const auto slot = data_.first_slot_with(key);
         // The key is read off the record before the record moves into the store.
         auto stored_key = metrics_key(key);
-        auto& stored = metrics_.insert_or_assign(std::move(stored_key), Metrics{role, std::move(entity)}).first->second;
+        auto& stored = metrics_.insert_or_assign(std::move(stored_key), Metrics{role, entity}).first->second;
         if (!slot) return RowChange::Unchanged{};
         const auto takes =
             role == MetricsRole::PodMetrics ? MetricsRole::TakesPodMetrics : MetricsRole::TakesNodeMetrics;
@@ -111,7 +113,7 @@ class BasicDataRowsMerger {
       case MetricsRole::None:
         break;
     }
-    return merge(std::move(entity), true);
+    return merge(entity, true);
   }
 
   // Removes the row of one deleted object.
@@ -218,13 +220,13 @@ class BasicDataRowsMerger {
 
   // Pushes the object into `data` and keeps the filtered rows in step. `listed` marks the row as seen
   // by the listings now open (a metrics join does not: it says nothing about the object).
-  RowChange merge(E object, bool listed) {
+  RowChange merge(const E& object, bool listed) {
     auto shown_before = NOT_SHOWN;
     if (filtered_) {
       if (const auto slot = data_.slot_of(RowTraits<E>::uid(object))) shown_before = view_position(*slot);
     }
     const auto seen = listed ? std::optional<std::uint64_t>(generation_) : std::nullopt;
-    const auto pushed = data_.push_entry(std::move(object), seen);
+    const auto pushed = data_.push_entry(object, seen);
     if (!filtered_ || pushed.change.template is<RowChange::Unchanged>()) return pushed.change;
 
     // The row leaves the filtered rows, enters them, or moves within them.

@@ -99,6 +99,18 @@ MetricsRole RowTraits<Entity>::metrics_role(const Entity& entity) {
   return MetricsRole::None;
 }
 
+bool RowTraits<Entity>::has_metrics(const Entity& entity) {
+  return std::visit(
+      [](const auto& payload) {
+        if constexpr (requires { payload.metrics.has_value(); }) {
+          return payload.metrics.has_value();
+        } else {
+          return false;
+        }
+      },
+      entity.variant());
+}
+
 Entity RowTraits<Entity>::with_metrics(Entity entity, const Entity* metrics) {
   std::optional<kube::Object> usage;
   if (metrics) {

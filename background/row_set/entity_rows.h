@@ -24,6 +24,7 @@ struct RowTraits<entity::Entity> {
   // The row of an entity: the kind's row builder, the namespace object row, or the fallback row.
   static BasicRowData<entity::Entity> row(const entity::Entity& entity);
   static MetricsRole metrics_role(const entity::Entity& entity);
+  static bool has_metrics(const entity::Entity& entity);
   static entity::Entity with_metrics(entity::Entity entity, const entity::Entity* metrics);
 };
 

@@ -75,7 +75,7 @@ class BasicRowSet {
   }
 
   // Applies the event to the rows, then tells every handler what changed.
-  void handle(HandleEvent event) {
+  void handle(const HandleEvent& event) {
     if (event.template is<typename HandleEvent::Ignored>()) return;
     RowChange change;
     {

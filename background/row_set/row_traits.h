@@ -18,6 +18,7 @@ struct BasicRowData;
 //   bool equal(const E& stored, const E& pushed)
 //   BasicRowData<E> row(const E&)           the row of an object (`RowData::from`)
 //   MetricsRole metrics_role(const E&)
+//   bool has_metrics(const E&)              the object carries joined metrics
 //   E with_metrics(E object, const E* metrics)
 //       the object (whose role takes metrics) with its metrics replaced by a copy of `metrics`, or none
 template <class E>

@@ -209,7 +209,14 @@ int run(const Flags& flags) {
       counters->errors.load());
 
   if (flags.compare) {
-    const auto raw = raw_download(*context);
+    // The median of three downloads: one alone is as noisy as the table it is set against.
+    std::vector<RawDownload> downloads;
+    for (int i = 0; i < 3; ++i) {
+      if (auto download = raw_download(*context)) downloads.push_back(*download);
+    }
+    std::sort(downloads.begin(), downloads.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    std::optional<RawDownload> raw;
+    if (!downloads.empty()) raw = downloads[downloads.size() / 2];
     // The faster of two runs: the first also fills kubectl's discovery cache, as a user's is.
     auto kubectl = kubectl_list(*context);
     if (const auto again = kubectl_list(*context); again && (!kubectl || *again < *kubectl)) kubectl = again;

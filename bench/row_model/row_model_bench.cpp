@@ -44,6 +44,7 @@ struct row_set::RowTraits<BenchPod> {
   static ObjectKey key(const BenchPod& pod) { return {pod.name, pod.namespace_}; }
   static bool equal(const BenchPod& a, const BenchPod& b) { return a == b; }
   static MetricsRole metrics_role(const BenchPod&) { return MetricsRole::None; }
+  static bool has_metrics(const BenchPod&) { return false; }
   static BenchPod with_metrics(BenchPod pod, const BenchPod*) { return pod; }
   static BasicRowData<BenchPod> row(const BenchPod& pod) {
     const EntityType target = EntityType::PodWithMetric{pod.uid, pod.name, pod.namespace_};

@@ -44,6 +44,7 @@ struct row_set::RowTraits<TestEntity> {
         return MetricsRole::None;
     }
   }
+  static bool has_metrics(const TestEntity& e) { return e.metrics.has_value(); }
   static TestEntity with_metrics(TestEntity e, const TestEntity* metrics) {
     e.metrics = metrics ? metrics->metrics : std::nullopt;
     return e;
