@@ -100,9 +100,7 @@ class BasicDataRowsMerger {
       case MetricsRole::NodeMetrics: {
         const auto key = JoinKey::of(RowTraits<E>::key(entity));
         const auto slot = data_.first_slot_with(key);
-        // The key is read off the record before the record moves into the store.
-        auto stored_key = metrics_key(key);
-        auto& stored = metrics_.insert_or_assign(std::move(stored_key), Metrics{role, entity}).first->second;
+        auto& stored = metrics_.insert_or_assign(metrics_key(key), Metrics{role, entity}).first->second;
         if (!slot) return RowChange::Unchanged{};
         const auto takes =
             role == MetricsRole::PodMetrics ? MetricsRole::TakesPodMetrics : MetricsRole::TakesNodeMetrics;
@@ -130,7 +128,7 @@ class BasicDataRowsMerger {
 
   // The stored metrics record of a pod (namespace and name) or of a node (name).
   std::optional<E> get_pod_metric(const std::optional<std::string>& namespace_, const std::string& name) const {
-    return copy_of(stored_metrics(JoinKey{namespace_ ? std::string_view(*namespace_) : std::string_view{}, name}, MetricsRole::PodMetrics));
+    return copy_of(stored_metrics(JoinKey::of(ObjectKey{name, namespace_}), MetricsRole::PodMetrics));
   }
   std::optional<E> get_node_metric(const std::string& name) const {
     return copy_of(stored_metrics(JoinKey{{}, name}, MetricsRole::NodeMetrics));
