@@ -1,12 +1,16 @@
 #include "kube/object_schema.h"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "kube/detail/simdjson_handle.h"
 #include "kube/time.h"
+#include "log/fatal.h"
 
 namespace kube {
 
@@ -14,10 +18,46 @@ namespace {
 
 enum class T { Any, String, Int, Bool, Number, Time, Quantity, IntOrString, Object, Map, Array };
 
+// An object is checked in one walk over its members, which marks the fields it has met.
+constexpr std::size_t MAX_FIELDS = 64;
+
 struct Schema {
   T type = T::Any;
   std::vector<std::pair<std::string_view, const Schema*>> fields;  // Object
   const Schema* element = nullptr;                                  // Map values, Array items
+  // Object: an open-addressed table of the fields by key, each slot a field's index + 1 (0: empty);
+  // its size is a power of two, at least twice the number of fields.
+  std::vector<std::uint8_t> slots{};
+
+  // Field names are short and differ early, late or in length: three bytes and the length tell
+  // them apart well enough for a table this sparse, at a fraction of a full hash's cost.
+  static std::size_t hash(std::string_view key) noexcept {
+    if (key.empty()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(key[i])); };
+    const std::size_t mixed = (key.size() << 24) ^ (byte(0) << 16) ^ (byte(key.size() / 2) << 8) ^ byte(key.size() - 1);
+    return (mixed * 0x9E3779B97F4A7C15ULL) >> 32;
+  }
+
+  void index_fields() {
+    std::size_t size = 4;
+    while (size < 2 * fields.size()) size *= 2;
+    slots.assign(size, 0);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      auto at = hash(fields[i].first) & (size - 1);
+      while (slots[at] != 0) at = (at + 1) & (size - 1);
+      slots[at] = static_cast<std::uint8_t>(i + 1);
+    }
+  }
+
+  // The index of the field named `key`; absent for a key the schema does not know.
+  std::optional<std::size_t> field_index(std::string_view key) const noexcept {
+    const auto mask = slots.size() - 1;
+    for (auto at = hash(key) & mask; slots[at] != 0; at = (at + 1) & mask) {
+      const std::size_t i = slots[at] - 1;
+      if (fields[i].first == key) return i;
+    }
+    return std::nullopt;
+  }
 };
 
 using S = const Schema*;
@@ -30,6 +70,10 @@ class Builder {
 
  public:
   S make(Schema s) {
+    if (s.type == T::Object) {
+      if (s.fields.size() > MAX_FIELDS) fatal("an object schema has more fields than its check can mark");
+      s.index_fields();
+    }
     store_.push_back(std::move(s));
     return &store_.back();
   }
@@ -530,46 +574,64 @@ std::string_view expected_name(T type) noexcept {
   return "value";
 }
 
-bool type_fits(const Value& v, T type) noexcept {
+namespace dom = simdjson::dom;
+
+bool is_number(dom::element_type t) noexcept {
+  return t == dom::element_type::INT64 || t == dom::element_type::UINT64 || t == dom::element_type::DOUBLE;
+}
+
+// Integer ranges are decided as the readers decide them.
+bool type_fits(dom::element v, dom::element_type t, T type) noexcept {
   switch (type) {
     case T::Any: return true;
-    case T::String: return v.is_string();
-    case T::Int: return v.int64().has_value();
-    case T::Bool: return v.type() == JsonType::Bool;
-    case T::Number: return v.is_number();
-    case T::Time: {
-      const auto text = v.string();
-      return text && parse_rfc3339(*text).has_value();
-    }
-    case T::Quantity: return v.is_string() || v.is_number();
-    case T::IntOrString: return v.is_string() || v.int32().has_value();
+    case T::String: return t == dom::element_type::STRING;
+    case T::Int: return detail::value_of(v).int64().has_value();
+    case T::Bool: return t == dom::element_type::BOOL;
+    case T::Number: return is_number(t);
+    case T::Time: return t == dom::element_type::STRING && parse_rfc3339(v.get_string().value_unsafe()).has_value();
+    case T::Quantity: return t == dom::element_type::STRING || is_number(t);
+    case T::IntOrString: return t == dom::element_type::STRING || detail::value_of(v).int32().has_value();
     case T::Object:
-    case T::Map: return v.is_object();
-    case T::Array: return v.is_array();
+    case T::Map: return t == dom::element_type::OBJECT;
+    case T::Array: return t == dom::element_type::ARRAY;
   }
   return false;
 }
 
-std::expected<void, std::string> check(const Value& v, const Schema& s, const Path* path) {
+// Walks the parsed document itself: this runs for every field of every object received.
+std::expected<void, std::string> check(dom::element v, const Schema& s, const Path* path) {
+  const auto t = v.type();
   // Null is how the API writes an absent optional field.
-  if (!v.exists() || v.is_null()) return {};
-  if (!type_fits(v, s.type)) return std::unexpected(render(path) + ": expected " + std::string(expected_name(s.type)));
+  if (t == dom::element_type::NULL_VALUE) return {};
+  if (!type_fits(v, t, s.type)) return std::unexpected(render(path) + ": expected " + std::string(expected_name(s.type)));
   switch (s.type) {
-    case T::Object:
-      for (const auto& [key, field] : s.fields) {
-        const Path here{path, key, 0, false};
-        if (auto r = check(v[key], *field, &here); !r) return r;
+    case T::Object: {
+      // Readers take the first of duplicate keys, so only that one is checked.
+      std::uint64_t met = 0;
+      const dom::object object = v.get_object().value_unsafe();
+      for (const auto member : object) {
+        const auto field = s.field_index(member.key);
+        if (!field) continue;
+        const auto bit = std::uint64_t{1} << *field;
+        if (met & bit) continue;
+        met |= bit;
+        const Path here{path, member.key, 0, false};
+        if (auto r = check(member.value, *s.fields[*field].second, &here); !r) return r;
       }
       break;
-    case T::Map:
-      for (const auto& [key, value] : v.members()) {
-        const Path here{path, key, 0, false};
-        if (auto r = check(value, *s.element, &here); !r) return r;
+    }
+    case T::Map: {
+      const dom::object object = v.get_object().value_unsafe();
+      for (const auto member : object) {
+        const Path here{path, member.key, 0, false};
+        if (auto r = check(member.value, *s.element, &here); !r) return r;
       }
       break;
+    }
     case T::Array: {
       std::size_t i = 0;
-      for (const auto& item : v.items()) {
+      const dom::array array = v.get_array().value_unsafe();
+      for (const auto item : array) {
         const Path here{path, {}, i++, true};
         if (auto r = check(item, *s.element, &here); !r) return r;
       }
@@ -645,7 +707,7 @@ std::expected<void, std::string> check_object(const Value& object, ApiKind kind)
   };
   if (auto r = check_name("apiVersion", names.api_version); !r) return r;
   if (auto r = check_name("kind", names.kind); !r) return r;
-  return check(object, *kinds().top[static_cast<std::size_t>(kind)], nullptr);
+  return check(detail::element_of(object), *kinds().top[static_cast<std::size_t>(kind)], nullptr);
 }
 
 }  // namespace kube

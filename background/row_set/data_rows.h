@@ -224,7 +224,8 @@ class BasicDataRows {
   }
 
   // The first row, in display order, of a namespace and name.
-  std::optional<Slot> first_slot_with(const JoinKey& key) const {
+  std::optional<Slot> first_slot_with(const JoinKey& key) {
+    build_join_index();
     const auto found = by_join_key_.find(key);
     if (found == by_join_key_.end()) return std::nullopt;
     std::optional<Slot> first;
@@ -264,15 +265,29 @@ class BasicDataRows {
 
   // The join index's keys are views into the identity of a row they list: a row leaves the index before
   // its row is replaced, and a key whose row leaves is re-made from a row that stays.
-  void index_name(Slot slot) { by_join_key_[JoinKey::of(entry(slot).row.meta)].push_back(slot); }
+  void index_name(Slot slot) {
+    if (join_indexed_) by_join_key_[JoinKey::of(entry(slot).row.meta)].push_back(slot);
+  }
 
   void unindex_name(Slot slot) {
+    if (!join_indexed_) return;
     const auto found = by_join_key_.find(JoinKey::of(entry(slot).row.meta));
     if (found == by_join_key_.end()) return;
     auto slots = std::move(found->second);
     by_join_key_.erase(found);
     slots.erase(std::remove(slots.begin(), slots.end(), slot), slots.end());
     if (!slots.empty()) by_join_key_.emplace(JoinKey::of(entry(slots.front()).row.meta), std::move(slots));
+  }
+
+  // Only tables that meet metrics look rows up by namespace and name: the index is made when they first
+  // do, and kept from then on.
+  void build_join_index() {
+    if (join_indexed_) return;
+    join_indexed_ = true;
+    by_join_key_.reserve(by_uid_.size());
+    for (Slot slot = 0; slot < slots_.size(); ++slot) {
+      if (slots_[slot]) index_name(slot);
+    }
   }
 
   Pushed push_entry(const E& entity, std::optional<std::uint64_t> seen) {
@@ -361,6 +376,7 @@ class BasicDataRows {
   SlotOrder order_;  // display order
   boost::unordered_flat_map<RowUid, Slot, RowUid::Hash> by_uid_;
   boost::unordered_flat_map<JoinKey, boost::container::small_vector<Slot, 1>, JoinKey::Hash> by_join_key_;
+  bool join_indexed_ = false;
   std::int64_t low_seq_ = 0;
   std::int64_t high_seq_ = 0;
   DropLog drop_log_;

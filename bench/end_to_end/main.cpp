@@ -173,6 +173,8 @@ int run(const Flags& flags) {
   const bool ready = main_thread->pump_until([&] { return counters->sources_ready.load() >= flags.namespaces; },
                                              std::chrono::minutes(10));
   const Seconds table_ready = Clock::now() - start;
+  // The worker was started with the Background: all of its CPU time so far went into the listing.
+  const Seconds worker_cpu_ready = ready ? Seconds(thread_cpu_time(counters->worker.load())) : Seconds{};
   const auto rows = row_set.lock_rows()->size();
   if (!ready) {
     std::fprintf(stderr, "the table was not ready within 10 minutes (%zu rows)\n", rows);
@@ -199,10 +201,10 @@ int run(const Flags& flags) {
   server.stop_churn();
 
   std::string line = fmt::format(
-      "pods={} namespaces={} rows={} table_ready_s={:.3f} rss_before_mb={:.1f} rss_ready_mb={:.1f} peak_rss_mb={:.1f} "
+      "pods={} namespaces={} rows={} table_ready_s={:.3f} worker_cpu_ready_s={:.3f} rss_before_mb={:.1f} rss_ready_mb={:.1f} peak_rss_mb={:.1f} "
       "bytes_per_row={:.0f} churn_per_s={} churn_window_s={:.2f} churn_events={} events_per_s={:.0f} "
       "worker_us_per_event={:.1f} main_us_per_event={:.1f} worker_plus_main_core_pct={:.1f} watch_errors={}",
-      flags.pods, flags.namespaces, rows, table_ready.count(), resident_before / 1e6, resident_ready / 1e6,
+      flags.pods, flags.namespaces, rows, table_ready.count(), worker_cpu_ready.count(), resident_before / 1e6, resident_ready / 1e6,
       peak_ready / 1e6, rows > 0 ? (static_cast<double>(resident_ready) - static_cast<double>(resident_before)) / rows : 0.0,
       flags.churn, window.count(), events, events / window.count(), events > 0 ? worker_cpu.count() * 1e6 / events : 0.0,
       events > 0 ? main_cpu.count() * 1e6 / events : 0.0, (worker_cpu + main_cpu).count() * 100 / window.count(),

@@ -85,15 +85,16 @@ boost::asio::awaitable<std::expected<std::size_t, ApiError>> read_body_some(Exch
                                                                            std::chrono::milliseconds idle_timeout,
                                                                            const ClientState& state);
 
-// The whole body, at most `limit` bytes.
+// The whole body, at most `limit` bytes, read into `buffer`: its memory is reused, its text is not.
 boost::asio::awaitable<std::expected<std::string, ApiError>> read_body(Exchange& exchange, std::size_t limit,
                                                                       std::chrono::milliseconds idle_timeout,
-                                                                      const ClientState& state);
+                                                                      const ClientState& state,
+                                                                      std::string buffer = {});
 
-// start_exchange and read_body, with one exec plugin re-run on 401; a non-success status
-// becomes the ApiError of its Status.
+// start_exchange and read_body (into `buffer`), with one exec plugin re-run on 401; a
+// non-success status becomes the ApiError of its Status.
 boost::asio::awaitable<std::expected<std::string, ApiError>> perform(std::shared_ptr<ClientState> state,
-                                                                    Request request);
+                                                                    Request request, std::string buffer = {});
 
 // start_exchange with the 401 retry; a non-success status becomes an ApiError.
 boost::asio::awaitable<std::expected<std::unique_ptr<Exchange>, ApiError>> open_stream(

@@ -180,6 +180,8 @@ TEST(Convert, WrongTypesAreRefusedWithPathAndExpectedTypeButNoValue) {
        "spec.template.spec.containers: expected array"},
       {ET::JobListWithOwnerReference{UID, "ns"}, R"({"metadata":{"ownerReferences":[{"uid":5}]}})",
        "metadata.ownerReferences[0].uid: expected string"},
+      // Of duplicate keys, readers take the first: that one is checked.
+      {ET::PodList{}, R"({"metadata":{"namespace":7,"namespace":"ns"}})", "metadata.namespace: expected string"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -191,6 +193,8 @@ TEST(Convert, WrongTypesAreRefusedWithPathAndExpectedTypeButNoValue) {
   }
   // Null is how the API writes an absent field.
   EXPECT_TRUE(convert(ET::PodList{}, R"({"metadata":{"labels":null},"spec":{"containers":[{"name":null}]}})"));
+  // Fields the program does not read are not checked, and a later duplicate is not read.
+  EXPECT_TRUE(convert(ET::PodList{}, R"({"metadata":{"unknownField":7,"namespace":"ns","namespace":7}})"));
 }
 
 TEST(Convert, OwnerFilterOfJobs) {
