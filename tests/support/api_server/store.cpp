@@ -177,7 +177,9 @@ void Store::record(Collection& c, std::string type, const Stored& now, const Sto
   HistoryEntry entry{now.rv, type, now.json, now.index, old != nullptr ? old->index : nullptr};
   std::erase_if(c.watches, [](const std::weak_ptr<Watch>& w) { return w.expired(); });
   for (const auto& weak : c.watches) {
+    // A stream's thread lets go of its watch without this lock: it can end after the sweep above.
     auto w = weak.lock();
+    if (!w) continue;
     const bool before = old != nullptr && matches(w->filter, *old->index);
     const bool after = matches(w->filter, *now.index);
     if (const char* seen = event_for(type, before, after)) w->events.push({seen, now.json});
