@@ -139,9 +139,9 @@ asio::awaitable<Client::Result> Client::get(std::string path) {
   co_return co_await detail::perform(state_, std::move(request));
 }
 
-asio::awaitable<Client::Result> Client::list(std::string path, ListParams params, std::string buffer) {
+asio::awaitable<Client::Result> Client::list(std::string path, ListParams params) {
   detail::Request request{http::verb::get, path + list_query(params), {}, {}};
-  co_return co_await detail::perform(state_, std::move(request), std::move(buffer));
+  co_return co_await detail::perform(state_, std::move(request));
 }
 
 asio::awaitable<Client::Result> Client::create(std::string collection, std::string json) {

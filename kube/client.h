@@ -77,8 +77,7 @@ class Client {
 
   // Paths come from collection_path/object_path (api_path.h).
   boost::asio::awaitable<Result> get(std::string path);
-  // The page is read into `buffer`, whose memory a listing hands back for its next page.
-  boost::asio::awaitable<Result> list(std::string path, ListParams params, std::string buffer = {});
+  boost::asio::awaitable<Result> list(std::string path, ListParams params);
   boost::asio::awaitable<Result> create(std::string collection, std::string json);
   boost::asio::awaitable<Result> remove(std::string path, DeleteParams params = {});
   boost::asio::awaitable<Result> merge_patch(std::string path, std::string json);

@@ -67,9 +67,6 @@ ApiError protocol_error(std::string message) { return ApiError{ErrorKind::Protoc
 // when needed (a list page is read with that room already). Absent when it is no JSON.
 Value parse_in_place(simdjson::dom::parser& parser, std::string& text) {
   text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
-  // Pages differ a little in size: room beyond the largest so far spares a new allocation
-  // for each page that is slightly larger.
-  if (text.size() > parser.capacity() && parser.allocate(text.size() + text.size() / 4) != simdjson::SUCCESS) return {};
   simdjson::dom::element root;
   if (parser.parse(text.data(), text.size(), false).get(root) != simdjson::SUCCESS) return {};
   return detail::value_of(root);
@@ -138,9 +135,6 @@ asio::awaitable<std::expected<std::string, ApiError>> list_all(Client& client, c
   // Keeps the parser of the page last read alive between pages, so that its grown buffers
   // are reused; it goes when the last listing that shares it ends.
   std::shared_ptr<simdjson::dom::parser> parser;
-  // The memory of the page last read, reused for the next: a fresh one would be faulted in
-  // page by page.
-  std::string page_buffer;
   // A continue token that expires mid-listing (410) starts the listing over, a few times.
   constexpr int MAX_RESTARTS = 3;
   for (int attempt = 0;; ++attempt) {
@@ -156,7 +150,7 @@ asio::awaitable<std::expected<std::string, ApiError>> list_all(Client& client, c
         params.resource_version = "0";
         params.resource_version_match = VersionMatch::NotOlderThan;
       }
-      auto body = co_await client.list(settings.collection, params, std::move(page_buffer));
+      auto body = co_await client.list(settings.collection, params);
       if (!body) {
         if (!first && body.error().code == 410 && attempt < MAX_RESTARTS) {
           TLOG_DEBUG("continue token of {} expired; listing again from the start", settings.collection);
@@ -178,7 +172,6 @@ asio::awaitable<std::expected<std::string, ApiError>> list_all(Client& client, c
         co_return std::move(page->resource_version);
       }
       continue_token = std::move(page->continue_token);
-      page_buffer = std::move(*body);
     }
     if (!restarted) {
       co_return std::unexpected(protocol_error("listing ended without a result"));

@@ -254,13 +254,12 @@ asio::awaitable<std::expected<std::size_t, ApiError>> read_body_some(Exchange& e
 
 asio::awaitable<std::expected<std::string, ApiError>> read_body(Exchange& exchange, std::size_t limit,
                                                                std::chrono::milliseconds idle_timeout,
-                                                               const ClientState& state, std::string buffer) {
+                                                               const ClientState& state) {
   // The body is read straight into the text (a list page is large: no second copy), with room
   // beyond its end that lets a JSON parser pad it in place.
   constexpr std::size_t PARSER_PADDING = 64;
   constexpr std::size_t MIN_ROOM = 64 * 1024;
-  std::string body = std::move(buffer);
-  body.clear();
+  std::string body;
   std::size_t filled = 0;
   std::optional<std::size_t> length;
   if (const auto declared = exchange.parser->content_length(); declared && *declared <= limit) {
@@ -292,8 +291,7 @@ asio::awaitable<std::expected<std::string, ApiError>> read_body(Exchange& exchan
   }
 }
 
-asio::awaitable<std::expected<std::string, ApiError>> perform(std::shared_ptr<ClientState> state, Request request,
-                                                             std::string buffer) {
+asio::awaitable<std::expected<std::string, ApiError>> perform(std::shared_ptr<ClientState> state, Request request) {
   auto exchange = co_await exchange_with_retry(state, request);
   if (!exchange) {
     co_return std::unexpected(exchange.error());
@@ -301,8 +299,7 @@ asio::awaitable<std::expected<std::string, ApiError>> perform(std::shared_ptr<Cl
   if ((*exchange)->status / 100 != 2) {
     co_return std::unexpected(co_await answer_error(state, **exchange));
   }
-  auto body = co_await read_body(**exchange, state->options.max_body_bytes, state->options.read_timeout, *state,
-                                 std::move(buffer));
+  auto body = co_await read_body(**exchange, state->options.max_body_bytes, state->options.read_timeout, *state);
   if (body) keep_idle(*state, std::move(*exchange));
   co_return body;
 }

@@ -85,16 +85,15 @@ boost::asio::awaitable<std::expected<std::size_t, ApiError>> read_body_some(Exch
                                                                            std::chrono::milliseconds idle_timeout,
                                                                            const ClientState& state);
 
-// The whole body, at most `limit` bytes, read into `buffer`: its memory is reused, its text is not.
+// The whole body, at most `limit` bytes.
 boost::asio::awaitable<std::expected<std::string, ApiError>> read_body(Exchange& exchange, std::size_t limit,
                                                                       std::chrono::milliseconds idle_timeout,
-                                                                      const ClientState& state,
-                                                                      std::string buffer = {});
+                                                                      const ClientState& state);
 
-// start_exchange and read_body (into `buffer`), with one exec plugin re-run on 401; a
-// non-success status becomes the ApiError of its Status.
+// start_exchange and read_body, with one exec plugin re-run on 401; a non-success status
+// becomes the ApiError of its Status.
 boost::asio::awaitable<std::expected<std::string, ApiError>> perform(std::shared_ptr<ClientState> state,
-                                                                    Request request, std::string buffer = {});
+                                                                    Request request);
 
 // start_exchange with the 401 retry; a non-success status becomes an ApiError.
 boost::asio::awaitable<std::expected<std::unique_ptr<Exchange>, ApiError>> open_stream(
