@@ -91,7 +91,7 @@ class BasicDataRowsMerger {
       case MetricsRole::TakesNodeMetrics: {
         const auto wanted =
             role == MetricsRole::TakesPodMetrics ? MetricsRole::PodMetrics : MetricsRole::NodeMetrics;
-        const E* metrics = metrics_.empty() ? nullptr : stored_metrics(JoinKey::of(RowTraits<E>::key(entity)), wanted);
+        const E* metrics = stored_metrics(JoinKey::of(RowTraits<E>::key(entity)), wanted);
         // Without metrics on either side the joined object is the pushed one: no copy.
         if (!metrics && !RowTraits<E>::has_metrics(entity)) return merge(entity, true);
         return merge(RowTraits<E>::with_metrics(entity, metrics), true);
@@ -191,6 +191,8 @@ class BasicDataRowsMerger {
   }
 
   const E* stored_metrics(const JoinKey& key, MetricsRole role) const {
+    // Most tables never hold metrics: no key text is made for them.
+    if (metrics_.empty()) return nullptr;
     const auto found = metrics_.find(metrics_key(key));
     if (found == metrics_.end() || found->second.role != role) return nullptr;
     return &found->second.entity;
