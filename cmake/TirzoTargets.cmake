@@ -28,3 +28,14 @@ function(tirzo_test_suite name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
+
+# The allocator the application ships with (app/allocator_config.cpp), for the program and for
+# the benchmarks that measure it. Sanitizer builds keep the C library's allocator, which the
+# sanitizers replace.
+function(tirzo_product_allocator target)
+  if(TIRZO_TSAN OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    return()
+  endif()
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/allocator_config.cpp)
+  target_link_libraries(${target} PRIVATE PkgConfig::JEMALLOC)
+endfunction()

@@ -1,8 +1,9 @@
 #pragma once
 
-// The test API server in a child process, so that the benchmark's memory and CPU figures
-// hold only the client. The child seeds the pods, answers with its kubeconfig, and updates
-// pods at a steady rate on request.
+// The test API server as a program of its own (end_to_end_server) in a child process, so that
+// the benchmark's memory and CPU figures hold only the client, and the client runs with the
+// allocator the application ships with. The child seeds the pods, answers with its kubeconfig,
+// and updates pods at a steady rate on request.
 
 #include <string>
 #include <sys/types.h>
@@ -11,7 +12,7 @@ namespace end_to_end {
 
 class ServerProcess {
  public:
-  // Forks before the caller starts any thread; blocks until the server is seeded and serving.
+  // Blocks until the server is seeded and serving.
   ServerProcess(int pods, int namespaces);
   // Closes the command pipe (the child then exits) and reaps the child.
   ~ServerProcess();
