@@ -5,7 +5,7 @@ namespace entity {
 namespace {
 
 template <typename T>
-concept HoldsRecord = requires(const T& t) { t.record.metadata(); };
+concept HoldsRecord = requires(const T& t) { t.row_record().metadata(); };
 template <typename T>
 concept HoldsObject = requires(const T& t) { t.object; };
 template <typename T>
@@ -18,6 +18,8 @@ constexpr bool indexes_match(std::index_sequence<I...>) {
 }
 static_assert(Entity::COUNT == 80);
 static_assert(indexes_match(std::make_index_sequence<Entity::COUNT>{}));
+// Rows of the pod tables hold the largest alternative that is not boxed.
+static_assert(sizeof(Entity) <= sizeof(Entity::PodListWithMetrics) + alignof(Entity::Variant));
 
 }  // namespace
 
@@ -25,7 +27,7 @@ kube::ObjectMeta Entity::metadata() const {
   return std::visit(
       []<typename T>(const T& value) -> kube::ObjectMeta {
         if constexpr (HoldsRecord<T>)
-          return value.record.metadata();
+          return value.row_record().metadata();
         else if constexpr (HoldsObject<T>)
           return kube::ObjectMeta::of_object(value.object);
         else if constexpr (HoldsMetrics<T>)

@@ -16,6 +16,7 @@
 #include <utility>
 #include <variant>
 
+#include "background/common/boxed.h"
 #include "background/entity/entity_type.h"
 #include "background/entity/row_record.h"
 #include "kube/object.h"
@@ -26,11 +27,28 @@ namespace entity {
 // Payload shapes; the index makes each alternative its own type and equals its position.
 namespace payload {
 
+// Every row holds an Entity, which is as large as its largest alternative: a record larger than
+// the pod's (the most numerous rows) is boxed, so that no row pays for the largest kinds.
+template <class T>
+using RecordSlot = std::conditional_t<(sizeof(T) > sizeof(RowRecord<RecordKind::Pod>)), common::Boxed<T>, T>;
+
+template <class T>
+const T& unbox(const T& value) {
+  return value;
+}
+template <class T>
+const T& unbox(const common::Boxed<T>& value) {
+  return *value;
+}
+
 template <std::size_t I, RecordKind K>
 struct Record {
   static constexpr std::size_t INDEX = I;
   static constexpr RecordKind KIND = K;
-  RowRecord<K> record;
+  RecordSlot<RowRecord<K>> record;
+
+  // The record, boxed or not.
+  const RowRecord<K>& row_record() const { return unbox(record); }
 };
 
 // A record and the metrics the merged rows join to it (absent until then).
@@ -38,8 +56,10 @@ template <std::size_t I, RecordKind K>
 struct RecordWithMetrics {
   static constexpr std::size_t INDEX = I;
   static constexpr RecordKind KIND = K;
-  RowRecord<K> record;
+  RecordSlot<RowRecord<K>> record;
   std::optional<kube::Object> metrics;
+
+  const RowRecord<K>& row_record() const { return unbox(record); }
 };
 
 template <std::size_t I>

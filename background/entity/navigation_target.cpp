@@ -59,13 +59,13 @@ EntityType EntityType::from(const Entity& entity) {
       []<typename T>(const T& payload) -> ET {
         if constexpr (std::is_same_v<T, EN::Event>) {
           // An event has no single-object value; it is addressed as a core/v1 resource.
-          const auto meta = payload.record.metadata();
+          const auto meta = payload.row_record().metadata();
           return ET::CustomResourceDefinitionEntity{std::string(meta.uid().value_or("")),
                                                     std::string(meta.name().value_or("")),
                                                     std::string(meta.namespace_().value_or("")),
                                                     "v1", "", "Event", false, "events"};
-        } else if constexpr (requires { payload.record.target(); }) {
-          return payload.record.target();
+        } else if constexpr (requires { payload.row_record().target(); }) {
+          return payload.row_record().target();
         } else if constexpr (std::is_same_v<T, EN::PodWithMetric>) {
           auto [uid, name, namespace_] = identity(payload);
           return ET::PodWithMetric{std::move(uid), std::move(name), std::move(namespace_)};

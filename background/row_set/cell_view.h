@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "background/common/boxed.h"
 #include "background/entity/entity_type.h"
 #include "background/row_set/link_target.h"
 #include "background/row_set/state.h"
@@ -52,13 +53,14 @@ struct CellView {
     std::string text;
     LinkTarget target;
   };
+  // Boxed: a row has many cells and few warnings, and a cell is as large as its largest form.
   struct Warn {
     std::string text;
-    std::vector<Warning> warnings;
+    common::Boxed<std::vector<Warning>> warnings;
   };
   struct WarnLink {
     std::string text;
-    std::vector<Warning> warnings;
+    common::Boxed<std::vector<Warning>> warnings;
     LinkTarget target;
   };
   struct Status {

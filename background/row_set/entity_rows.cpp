@@ -21,7 +21,7 @@ bool same(const std::optional<kube::Object>& a, const std::optional<kube::Object
 template <class P>
 bool payload_equal(const P& a, const P& b) {
   bool equal = true;
-  if constexpr (requires { a.record; }) equal = equal && a.record == b.record;
+  if constexpr (requires { a.row_record(); }) equal = equal && a.row_record() == b.row_record();
   if constexpr (requires { a.object; }) equal = equal && same(a.object, b.object);
   if constexpr (requires { a.metrics; }) equal = equal && same(a.metrics, b.metrics);
   if constexpr (requires { a.entity_type; }) equal = equal && a.entity_type == b.entity_type;
@@ -50,8 +50,8 @@ const kube::Object* object_of(const P& payload) {
 RowUid RowTraits<Entity>::uid(const Entity& entity) {
   return std::visit(
       [](const auto& payload) {
-        if constexpr (requires { payload.record.metadata(); }) {
-          return RowUid(payload.record.uid);
+        if constexpr (requires { payload.row_record().metadata(); }) {
+          return RowUid(payload.row_record().uid);
         } else if (const auto* object = object_of(payload)) {
           return RowUid::of_text(object->uid());
         } else {
@@ -64,8 +64,8 @@ RowUid RowTraits<Entity>::uid(const Entity& entity) {
 ObjectKey RowTraits<Entity>::key(const Entity& entity) {
   return std::visit(
       [](const auto& payload) -> ObjectKey {
-        if constexpr (requires { payload.record.metadata(); }) {
-          const auto& record = payload.record;
+        if constexpr (requires { payload.row_record().metadata(); }) {
+          const auto& record = payload.row_record();
           if (!record.namespace_) return {record.name, std::nullopt};
           return {record.name, std::string_view(*record.namespace_)};
         } else if (const auto* object = object_of(payload)) {

@@ -110,17 +110,17 @@ template <class P>
 RowData row_of(const Entity& entity, const P& payload) {
   if constexpr (std::is_same_v<P, Entity::PodList>) {
     // A plain pod list has columns of its own.
-    if constexpr (requires { payload.record.pod_list_row(); }) return payload.record.pod_list_row();
+    if constexpr (requires { payload.row_record().pod_list_row(); }) return payload.row_record().pod_list_row();
     return fallback_row(entity);
   } else if constexpr (std::is_same_v<P, Entity::NodeList>) {
-    if constexpr (requires { payload.record.node_list_row(); }) return payload.record.node_list_row();
+    if constexpr (requires { payload.row_record().node_list_row(); }) return payload.row_record().node_list_row();
     return fallback_row(entity);
-  } else if constexpr (requires { payload.record.with_metrics(payload.metrics).row(); }) {
+  } else if constexpr (requires { payload.row_record().with_metrics(payload.metrics).row(); }) {
     // Pods and nodes with their metrics: the usage texts first, then the kind's row.
-    if (!payload.metrics) return payload.record.row();
-    return payload.record.with_metrics(payload.metrics).row();
-  } else if constexpr (requires { payload.record.row(); }) {
-    return payload.record.row();
+    if (!payload.metrics) return payload.row_record().row();
+    return payload.row_record().with_metrics(payload.metrics).row();
+  } else if constexpr (requires { payload.row_record().row(); }) {
+    return payload.row_record().row();
   } else if constexpr (std::is_same_v<P, Entity::Namespace>) {
     return namespace_row(entity, payload.object);
   } else if constexpr (std::is_same_v<P, Entity::NetworkPolicy>) {

@@ -61,7 +61,7 @@ TEST(CellView, TypeIdsAndSortTexts) {
       {"title", CellView::Title{"web-0"}, "title", "web-0"},
       {"multiple", CellView::TitleMultiple{"a long text"}, "title_multiple", "a long text"},
       {"link", CellView::TitleLink{"db", workload}, "title_link", "db"},
-      {"warn", CellView::Warn{"api", {{"Reason", "message"}}}, "warn", "api"},
+      {"warn", CellView::Warn{"api", std::vector<CellView::Warning>{{"Reason", "message"}}}, "warn", "api"},
       {"warn link", CellView::WarnLink{"api", {}, workload}, "warn_link", "api"},
       {"status", CellView::Status{{State::running("Ready"), State::pending()}}, "states", "Ready Pending"},
       {"empty status", CellView::Status{}, "states", ""},

@@ -67,7 +67,7 @@ TEST(EventRow, CellsIdentityAndRaw) {
   EXPECT_EQ(row.meta.entity_type, EntityType(EntityType::Event{"Pod", "cart-8d7c6b5a4-w9v8u", "shop"}));
   const auto* raw = row.raw.get_if<entity::Entity::Event>();
   ASSERT_TRUE(raw);
-  EXPECT_EQ(raw->record, event);
+  EXPECT_EQ(raw->row_record(), event);
   EXPECT_EQ(row.raw.metadata().uid(), "b1c2d3e4-f5a6-4b7c-8d9e-0f1a2b3c4d5e");
 
   // Only pods and claims link; the name of anything else is not shown.

@@ -37,7 +37,7 @@ TEST(PodRow, CellsIdentityAndRawOfARealPod) {
   EXPECT_EQ(name->target, target);
   const std::pair<std::string, std::string> not_ready{"ContainersNotReady",
                                                       "containers with unready status: [metrics-agent]"};
-  EXPECT_EQ(name->warnings, (std::vector{not_ready, not_ready}));
+  EXPECT_EQ(*name->warnings, (std::vector{not_ready, not_ready}));
 
   const auto namespace_ = as<CellView::TitleLink>(cell(row, columns, "namespace"));
   ASSERT_TRUE(namespace_);

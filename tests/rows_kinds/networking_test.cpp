@@ -104,7 +104,7 @@ TEST(NetworkingRows, EndpointRowsKeepTheirIdentityAcrossConversions) {
   std::size_t i = 0;
   for (const auto endpoint : endpoints.items()) {
     const auto again = Endpoint::from_object(endpoint);
-    EXPECT_EQ(again, table[i].raw.get_if<entity::Entity::EndpointList>()->record);
+    EXPECT_EQ(again, table[i].raw.get_if<entity::Entity::EndpointList>()->row_record());
     EXPECT_EQ(again.uid_text(), table[i].meta.id);
     ids.insert(again.uid_text());
     ++i;
