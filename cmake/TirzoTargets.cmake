@@ -31,9 +31,9 @@ endfunction()
 
 # The allocator the application ships with (app/allocator_config.cpp), for the program and for
 # the benchmarks that measure it. Sanitizer builds keep the C library's allocator, which the
-# sanitizers replace.
+# sanitizers replace; so do builds with TIRZO_JEMALLOC off (for heap profilers, or to compare).
 function(tirzo_product_allocator target)
-  if(TIRZO_TSAN OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  if(NOT TIRZO_JEMALLOC OR TIRZO_TSAN OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     return()
   endif()
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/allocator_config.cpp)
