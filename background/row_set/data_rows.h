@@ -1,13 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <boost/container/deque.hpp>
 #include <boost/container/small_vector.hpp>
 #include <boost/container_hash/hash.hpp>
 #include <boost/unordered/unordered_flat_map.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -369,7 +369,11 @@ class BasicDataRows {
   std::map<std::string, std::size_t, std::less<>> column_index_;
   std::optional<std::size_t> sort_pos_;
 
-  std::deque<std::optional<Entry>> slots_;  // a deque: entries never move when it grows
+  // A deque: entries never move when it grows. Blocks of many entries: a block per entry would be
+  // an allocation per row, each rounded up to the allocator's next size.
+  using Slots = boost::container::deque<std::optional<Entry>, void,
+                                        boost::container::deque_options_t<boost::container::block_bytes<16384>>>;
+  Slots slots_;
   std::vector<SortKey> keys_;               // by slot
   std::vector<std::uint64_t> seen_;         // by slot: listing generation in which the object was last pushed
   std::vector<Slot> free_slots_;
