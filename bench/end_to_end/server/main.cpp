@@ -4,37 +4,17 @@
 // Seeds N generated pods in M namespaces, writes "<kubeconfig path>\t<url>\n" to standard output,
 // then reads commands from standard input: "churn K" updates K pods per second until the next
 // line; the end of input ends the program.
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <thread>
 
-#include <boost/json.hpp>
-#include <fmt/format.h>
-
 #include "api_server/api_server.h"
+#include "api_server/sample_cluster.h"
 
 namespace {
-
-namespace json = boost::json;
-
-// Adds or bumps an annotation of one generated pod, as a controller touching it would.
-void update_pod(test_api::ApiServer& server, int pods, int namespaces, unsigned step) {
-  const unsigned index = (step * 7919u) % static_cast<unsigned>(pods);
-  const auto path = test_api::ApiServer::object_path("v1", "pods", fmt::format("bench-{}", index % static_cast<unsigned>(namespaces)),
-                                                     fmt::format("pod-{:06}", index));
-  const auto current = server.get(path);
-  if (!current) return;
-  json::value pod = json::parse(*current);
-  auto& meta = pod.at("metadata").as_object();
-  if (!meta.contains("annotations") || !meta["annotations"].is_object()) meta["annotations"] = json::object();
-  meta["annotations"].as_object()["tirzo.bench/step"] = std::to_string(step);
-  server.upsert(json::serialize(pod));
-}
 
 class Churn {
  public:
@@ -46,7 +26,7 @@ class Churn {
           for (unsigned step = 0; !stopping_.load(); ++step) {
             next += period;
             std::this_thread::sleep_until(next);
-            update_pod(server, pods, namespaces, step);
+            test_api::update_generated_pod(server, pods, namespaces, step);
           }
         }) {}
   ~Churn() {

@@ -767,18 +767,37 @@ void seed_generated_pods(ApiServer& server, int pods, int namespaces) {
   }
 }
 
+namespace {
+
+// Adds or bumps an annotation of the pod at `path`, as a controller touching it would.
+void annotate_pod(ApiServer& server, const std::string& path, unsigned step) {
+  auto current = server.get(path);
+  if (!current) return;
+  json::value pod = json::parse(*current);
+  auto& meta = pod.at("metadata").as_object();
+  if (!meta.contains("annotations") || !meta["annotations"].is_object()) meta["annotations"] = json::object();
+  meta["annotations"].as_object()["tirzo.test/churn"] = std::to_string(step);
+  server.upsert(json::serialize(pod));
+}
+
+}  // namespace
+
+void update_generated_pod(ApiServer& server, int pods, int namespaces, unsigned step) {
+  const unsigned index = (step * 7919u) % static_cast<unsigned>(pods);
+  annotate_pod(server,
+               ApiServer::object_path("v1", "pods", fmt::format("bench-{}", index % static_cast<unsigned>(namespaces)),
+                                      fmt::format("pod-{:06}", index)),
+               step);
+}
+
 void churn_step(ApiServer& server, int pods, int namespaces, unsigned step) {
-  const int ns = static_cast<int>(step % static_cast<unsigned>(namespaces));
   const std::string name = fmt::format("churn-{}", step);
   server.upsert(generated_pod(static_cast<int>(step), namespaces, name).replace(0, 0, ""));
-  const std::string target = pods > 0 ? fmt::format("pod-{:06}", (step * 7919u) % static_cast<unsigned>(pods)) : name;
-  const int target_ns = pods > 0 ? static_cast<int>((step * 7919u) % static_cast<unsigned>(pods)) % namespaces : ns;
-  if (auto current = server.get(ApiServer::object_path("v1", "pods", fmt::format("bench-{}", target_ns), target))) {
-    json::value pod = json::parse(*current);
-    auto& meta = pod.at("metadata").as_object();
-    if (!meta.contains("annotations") || !meta["annotations"].is_object()) meta["annotations"] = json::object();
-    meta["annotations"].as_object()["tirzo.test/churn"] = std::to_string(step);
-    server.upsert(json::serialize(pod));
+  if (pods > 0) {
+    update_generated_pod(server, pods, namespaces, step);
+  } else {
+    const auto ns = step % static_cast<unsigned>(namespaces);
+    annotate_pod(server, ApiServer::object_path("v1", "pods", fmt::format("bench-{}", ns), name), step);
   }
   if (step >= 10) {
     server.remove(ApiServer::object_path("v1", "pods", fmt::format("bench-{}", (step - 10) % static_cast<unsigned>(namespaces)),

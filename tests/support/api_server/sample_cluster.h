@@ -11,6 +11,9 @@ void seed_sample_cluster(ApiServer& server);
 // `pods` pods spread over `namespaces` namespaces "bench-<i>", with their metrics.
 void seed_generated_pods(ApiServer& server, int pods, int namespaces);
 
+// Annotates one of the generated pods (chosen by `step`), as a controller touching it would.
+void update_generated_pod(ApiServer& server, int pods, int namespaces, unsigned step);
+
 // One step of steady churn: creates a pod, updates a generated one and deletes the pod
 // created ten steps before.
 void churn_step(ApiServer& server, int pods, int namespaces, unsigned step);
