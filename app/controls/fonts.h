@@ -1,0 +1,19 @@
+#pragma once
+
+// The fonts of the interface. Sizes are in device-independent pixels (one pixel per point of
+// the design), never in points, so text has the same size on every screen setting.
+
+#include <QFont>
+
+namespace controls::fonts {
+
+// Inter where it is installed, else the default sans family.
+QFont ui_font(double pixel_size, QFont::Weight weight = QFont::Normal);
+
+// The fixed-width font of YAML, logs and code: DejaVu Sans Mono, else the system's fixed font.
+QFont mono_font(double pixel_size);
+
+// The family ui_font uses: "Inter" when the font database has it.
+QString ui_family();
+
+}  // namespace controls::fonts

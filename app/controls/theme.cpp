@@ -1,0 +1,56 @@
+#include "app/controls/theme.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QToolTip>
+
+#include "app/controls/fonts.h"
+
+namespace controls::theme {
+
+QPalette dark_palette(const style::Style& style) {
+  const QColor text = style.table.text;
+  const QColor dim = style.table.header_text;
+  const QColor base = style.table.background;
+  const QColor window = style.background;
+  const QColor raised = style.detail.panel_alt;
+
+  QPalette palette;
+  palette.setColor(QPalette::Window, window);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::AlternateBase, style.detail.panel);
+  palette.setColor(QPalette::ToolTipBase, raised);
+  palette.setColor(QPalette::ToolTipText, text);
+  palette.setColor(QPalette::PlaceholderText, QColor(128, 128, 128, 128));
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Button, raised);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::BrightText, style.detail.warning_text);
+  palette.setColor(QPalette::Light, style.workspace.header.fill.lighter(130));
+  palette.setColor(QPalette::Midlight, style.workspace.header.fill);
+  palette.setColor(QPalette::Mid, style.workspace.header.line);
+  palette.setColor(QPalette::Dark, style.workspace.divider);
+  palette.setColor(QPalette::Shadow, QColor(0, 0, 0, 160));
+  palette.setColor(QPalette::Highlight, style.selected);
+  palette.setColor(QPalette::HighlightedText, text);
+  palette.setColor(QPalette::Link, style.table.link);
+  palette.setColor(QPalette::LinkVisited, style.table.link);
+
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, dim);
+  }
+  palette.setColor(QPalette::Disabled, QPalette::Highlight, style.table.selection);
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, style.table.selection);
+  return palette;
+}
+
+void apply(QApplication& application, const style::Style& style) {
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(fusion);
+  const QPalette palette = dark_palette(style);
+  QApplication::setPalette(palette);
+  QToolTip::setPalette(palette);
+  QApplication::setFont(fonts::ui_font(style.font_size));
+}
+
+}  // namespace controls::theme

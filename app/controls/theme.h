@@ -1,0 +1,20 @@
+#pragma once
+
+// The application-wide look: the Fusion style with a dark palette built from the theme, and
+// the interface font, so that menus, tool tips, scroll bars and dialogs match the windows on
+// any desktop.
+
+#include <QPalette>
+
+#include "app/controls/style.h"
+
+class QApplication;
+
+namespace controls::theme {
+
+QPalette dark_palette(const style::Style& style);
+
+// Call once, before any window exists.
+void apply(QApplication& application, const style::Style& style);
+
+}  // namespace controls::theme

@@ -1,0 +1,51 @@
+#include "ui/ui_actions.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QTest>
+#include <QWidget>
+
+namespace ui_test {
+
+namespace {
+
+QPoint or_centre(QWidget* widget, QPoint pos) { return pos.isNull() ? widget->rect().center() : pos; }
+
+}  // namespace
+
+void click(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers) {
+  QTest::mouseClick(widget, Qt::LeftButton, modifiers, or_centre(widget, pos));
+}
+
+void double_click(QWidget* widget, QPoint pos) {
+  const QPoint at = or_centre(widget, pos);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void right_click(QWidget* widget, QPoint pos) {
+  QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, or_centre(widget, pos));
+}
+
+void hover(QWidget* widget, QPoint pos) {
+  const QPoint at = or_centre(widget, pos);
+  const QPointF local{at};
+  const QPointF global = widget->mapToGlobal(local);
+  QEnterEvent enter{local, local, global};
+  QApplication::sendEvent(widget, &enter);
+  QMouseEvent move{QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier};
+  QApplication::sendEvent(widget, &move);
+}
+
+void leave(QWidget* widget) {
+  QEvent event(QEvent::Leave);
+  QApplication::sendEvent(widget, &event);
+}
+
+void type(QWidget* widget, const QString& text) { QTest::keyClicks(widget, text); }
+
+void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(widget, key, modifiers); }
+
+void wait(int ms) { QTest::qWait(ms); }
+
+}  // namespace ui_test
