@@ -31,7 +31,8 @@ std::optional<std::string> passwd_shell() {
 
 }  // namespace
 
-std::string choose_login_shell(std::optional<std::string_view> passwd_shell, std::optional<std::string_view> env_shell) {
+std::string choose_login_shell(std::optional<std::string_view> passwd_shell,
+                               std::optional<std::string_view> env_shell) {
   if (usable(passwd_shell)) return std::string(*passwd_shell);
   if (usable(env_shell)) return std::string(*env_shell);
   return "/bin/sh";

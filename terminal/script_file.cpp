@@ -62,6 +62,12 @@ std::expected<std::string, Error> write_script_file(std::string_view content) {
   std::vector<char> name(folder.begin(), folder.end());
   name.push_back('\0');
   if (mkdtemp(name.data()) == nullptr) return std::unexpected(io_error(errno, "create a folder for the script"));
+  // The file mask may have taken bits away from the folder and, below, from the file.
+  if (chmod(name.data(), 0700) != 0) {
+    const int code = errno;
+    rmdir(name.data());
+    return std::unexpected(io_error(code, "create a folder for the script"));
+  }
 
   std::string path(name.data());
   path += '/';
@@ -72,7 +78,6 @@ std::expected<std::string, Error> write_script_file(std::string_view content) {
     rmdir(name.data());
     return std::unexpected(io_error(code, "create the script"));
   }
-  // The file mask may have taken bits away.
   bool ok = fchmod(fd, 0700) == 0 && write_all(fd, content);
   int code = ok ? 0 : errno;
   if (close(fd) != 0 && ok) {

@@ -185,7 +185,8 @@ TEST_F(LaunchTest, TerminalRunsInASessionOfItsOwnAndIsNoChildOfTheCaller) {
 }
 
 TEST_F(LaunchTest, FailedLaunchStartsNothingAndLeavesNoScript) {
-  const auto missing = terminal::launch({sandbox_.path("bin/absent"), {"-e"}}, terminal::kube_pod_exec("/k", "c", "n", "p", "x"), shell_);
+  const terminal::TerminalApp absent{sandbox_.path("bin/absent"), {"-e"}};
+  const auto missing = terminal::launch(absent, terminal::kube_pod_exec("/k", "c", "n", "p", "x"), shell_);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind, terminal::Error::Kind::IOError);
   EXPECT_EQ(missing.error().code, std::errc::no_such_file_or_directory);
