@@ -76,6 +76,7 @@ class LaunchTest : public ::testing::Test {
   LaunchTest()
       : bin_(sandbox_.folder("bin")),
         runtime_(sandbox_.folder("runtime")),
+        elsewhere_(sandbox_.folder("elsewhere")),
         log_(sandbox_.path("terminal.log")),
         args_(sandbox_.path("kubectl.args")),
         marker_(sandbox_.path("marker")),
@@ -114,7 +115,7 @@ class LaunchTest : public ::testing::Test {
   }
 
   Sandbox sandbox_;
-  std::string bin_, runtime_, log_, args_, marker_, shell_;
+  std::string bin_, runtime_, elsewhere_, log_, args_, marker_, shell_;
   ScopedEnv path_, runtime_env_;
   terminal::TerminalApp app_;
 };
@@ -182,6 +183,16 @@ TEST_F(LaunchTest, TerminalRunsInASessionOfItsOwnAndIsNoChildOfTheCaller) {
   errno = 0;
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child left to reap";
   EXPECT_EQ(errno, ECHILD);
+}
+
+// The only test of the run's own choice, which is made once per process.
+TEST_F(LaunchTest, OpenUsesTheTerminalThatTerminalNames) {
+  std::filesystem::rename(bin_ + "/xterm", elsewhere_ + "/my-terminal");
+  const ScopedEnv terminal_variable("TERMINAL", elsewhere_ + "/my-terminal");
+  const auto opened = terminal::open(terminal::kube_pod_exec("/k", "c", "n", "p", "x"));
+  ASSERT_TRUE(opened) << opened.error().display();
+  EXPECT_TRUE(wait_for_done().starts_with("start /bin/sh " + runtime_ + "/"));
+  EXPECT_EQ(split_nul(read_file(args_)), pod_argv("/k", {"/k", "c", "n", "p", "x"}));
 }
 
 TEST_F(LaunchTest, FailedLaunchStartsNothingAndLeavesNoScript) {
