@@ -1,0 +1,181 @@
+#include "app/elements/common/resize_text_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QWheelEvent>
+
+#include "app/controls/fonts.h"
+
+namespace elements::common::text_field {
+
+namespace {
+
+// The inset of the text from the view's left and right edges.
+constexpr int PADDING = 5;
+// The mask is as wide whatever it hides, so that it does not give the value's length away.
+constexpr int MASK_WIDTH = 104;
+constexpr int MASK_DOTS = 8;
+constexpr int MINIMUM_WIDTH = 40;
+
+}  // namespace
+
+ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
+    : QTextEdit(parent), color_(std::move(color)), font_(controls::fonts::ui_font(font_size)) {
+  setReadOnly(true);
+  setAcceptRichText(false);
+  setUndoRedoEnabled(false);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setViewportMargins(PADDING, 0, PADDING, 0);
+  document()->setDocumentMargin(0);
+  setFont(font_);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Text, color_);
+  colours.setColor(QPalette::Base, Qt::transparent);
+  setPalette(colours);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+  viewport()->setCursor(Qt::IBeamCursor);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+void ResizeTextView::set_text(const QString& text) { set_runs({TextRun{text, std::nullopt, std::nullopt}}); }
+
+void ResizeTextView::set_runs(std::vector<TextRun> runs) {
+  if (runs == runs_) return;
+  runs_ = std::move(runs);
+  if (!hidden_) show_runs();
+  content_changed();
+}
+
+void ResizeTextView::show_runs() {
+  QTextDocument& doc = *document();
+  doc.clear();
+  QTextCursor cursor(&doc);
+  for (const auto& run : runs_) {
+    QTextCharFormat format;
+    format.setFont(run.font.value_or(font_), QTextCharFormat::FontPropertiesAll);
+    format.setForeground(run.color.value_or(color_));
+    // insertText takes the text as characters: nothing in it is read as markup.
+    cursor.insertText(run.text, format);
+  }
+}
+
+void ResizeTextView::content_changed() {
+  measured_.reset();
+  updateGeometry();
+  viewport()->update();
+}
+
+void ResizeTextView::blur() {
+  if (deblurred_ || hidden_) return;
+  hidden_ = true;
+  document()->clear();
+  setTextInteractionFlags(Qt::NoTextInteraction);
+  viewport()->setCursor(Qt::PointingHandCursor);
+  content_changed();
+}
+
+void ResizeTextView::mouseReleaseEvent(QMouseEvent* event) {
+  QTextEdit::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  deblurred_ = true;
+  if (!hidden_) return;
+  hidden_ = false;
+  show_runs();
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  viewport()->setCursor(Qt::IBeamCursor);
+  content_changed();
+}
+
+// The page scrolls, not the value.
+void ResizeTextView::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+int ResizeTextView::heightForWidth(int width) const {
+  if (hidden_) return QFontMetrics(font_).height();
+  if (measured_ && measured_->first == width) return measured_->second;
+  QTextDocument& doc = *document();
+  const qreal laid_out = doc.textWidth();
+  const qreal wanted = std::max(1, width - 2 * PADDING);
+  if (laid_out != wanted) doc.setTextWidth(wanted);
+  const int height = static_cast<int>(std::ceil(doc.size().height()));
+  if (laid_out != wanted) doc.setTextWidth(laid_out);
+  measured_ = std::pair{width, height};
+  return height;
+}
+
+QSize ResizeTextView::sizeHint() const {
+  const int ideal = hidden_ ? MASK_WIDTH : static_cast<int>(std::ceil(document()->idealWidth()));
+  const int width = ideal + 2 * PADDING + 1;
+  return {width, heightForWidth(width)};
+}
+
+QSize ResizeTextView::minimumSizeHint() const { return {MINIMUM_WIDTH, QFontMetrics(font_).height()}; }
+
+void ResizeTextView::paintEvent(QPaintEvent* event) {
+  if (hidden_) {
+    paint_mask();
+    return;
+  }
+  QTextEdit::paintEvent(event);
+}
+
+void ResizeTextView::paint_mask() {
+  QPainter painter(viewport());
+  painter.setRenderHint(QPainter::Antialiasing);
+  const int line = QFontMetrics(font_).height();
+  const int width = std::min(MASK_WIDTH, viewport()->width());
+  const QRectF pill(0.5, 2.5, width - 1.0, line - 5.0);
+  QColor fill = color_;
+  fill.setAlphaF(0.10);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(fill);
+  painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+  QColor dot = color_;
+  dot.setAlphaF(0.55);
+  painter.setBrush(dot);
+  const qreal radius = std::max(1.5, pill.height() / 7);
+  const qreal step = (pill.width() - pill.height()) / (MASK_DOTS - 1);
+  for (int i = 0; i < MASK_DOTS; ++i)
+    painter.drawEllipse(QPointF(pill.left() + pill.height() / 2 + i * step, pill.center().y()), radius, radius);
+}
+
+ResizeTextView* title_text_view_resizable(const QColor& color, double font_size, QWidget* parent) {
+  return new ResizeTextView(color, font_size, parent);
+}
+
+void label_text_storage(ResizeTextView& view, const QColor& value_color, const QColor& key_color,
+                        const std::map<std::string, std::string>& entries, double size) {
+  if (entries.empty()) {
+    view.set_text(QStringLiteral("—"));
+    return;
+  }
+  const QFont key_font = controls::fonts::ui_font(size - 2, QFont::Light);
+  const QFont value_font = controls::fonts::ui_font(size, QFont::Light);
+  std::vector<TextRun> runs;
+  runs.reserve(entries.size() * 2);
+  bool first = true;
+  for (const auto& [key, value] : entries) {
+    QString key_part = first ? QString() : QStringLiteral("\n");
+    first = false;
+    key_part += QString::fromStdString(key) + QStringLiteral(":");
+    runs.push_back({std::move(key_part), key_color, key_font});
+    runs.push_back({QStringLiteral(" ") + QString::fromStdString(value), value_color, value_font});
+  }
+  view.set_runs(std::move(runs));
+}
+
+}  // namespace elements::common::text_field

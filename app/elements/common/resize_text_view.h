@@ -1,0 +1,82 @@
+#pragma once
+
+// The read-only text view that holds the values of detail elements: selectable, plain text
+// only (nothing it shows is ever read as markup), and as tall as its text at the width the
+// page gives it. A view can hide its text behind a mask until the user clicks it: while
+// hidden, the text is kept apart from the widget, so it is neither drawn, selectable, copyable
+// nor exposed to accessibility clients.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QTextEdit>
+
+namespace elements::common::text_field {
+
+// One stretch of text with its own colour and font; absent ones take the view's.
+struct TextRun {
+  QString text;
+  std::optional<QColor> color;
+  std::optional<QFont> font;
+
+  bool operator==(const TextRun&) const = default;
+};
+
+class ResizeTextView final : public QTextEdit {
+ public:
+  ResizeTextView(QColor color, double font_size, QWidget* parent = nullptr);
+
+  // Replaces the text. Setting what the view already holds changes nothing (no relayout).
+  void set_text(const QString& text);
+  void set_runs(std::vector<TextRun> runs);
+
+  // What the view shows: empty while the text is hidden.
+  QString shown_text() const { return toPlainText(); }
+  const QColor& color() const { return color_; }
+  const QFont& base_font() const { return font_; }
+
+  // Hides the text (now and after every later change) until the first click into the view.
+  // Does nothing once the view was clicked: a revealed value stays readable.
+  void blur();
+  bool hidden() const { return hidden_; }
+  bool deblurred() const { return deblurred_; }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void show_runs();
+  void content_changed();
+  void paint_mask();
+
+  QColor color_;
+  QFont font_;
+  std::vector<TextRun> runs_;
+  bool hidden_ = false;
+  bool deblurred_ = false;
+  // The last height measured, for the width it was measured at.
+  mutable std::optional<std::pair<int, int>> measured_;
+};
+
+// A new view in `color` at `font_size` pixels.
+ResizeTextView* title_text_view_resizable(const QColor& color, double font_size, QWidget* parent = nullptr);
+
+// Writes the map as one line per entry in byte order of the keys, "key: value", the key and
+// its colon in `key_color` at `size` - 2, the rest in `value_color` at `size`, both light;
+// no newline after the last line. An empty map shows "—".
+void label_text_storage(ResizeTextView& view, const QColor& value_color, const QColor& key_color,
+                        const std::map<std::string, std::string>& entries, double size);
+
+}  // namespace elements::common::text_field
