@@ -1,0 +1,37 @@
+#include "app/controls/find_field.h"
+
+#include "app/controls/fonts.h"
+#include "app/controls/style.h"
+
+namespace controls::find_field {
+
+namespace {
+
+constexpr double FONT_SIZE = 13.0;
+
+}  // namespace
+
+FindField::FindField(QObject* receiver, QWidget* parent) : QLineEdit(parent), receiver_(receiver) {
+  setFrame(false);
+  setAttribute(Qt::WA_MacShowFocusRect, false);
+  setFont(fonts::ui_font(FONT_SIZE));
+  setPlaceholderText(QStringLiteral("Find"));
+
+  QPalette colours = palette();
+  QColor placeholder = style::system_gray();
+  placeholder.setAlphaF(0.5f);
+  colours.setColor(QPalette::PlaceholderText, placeholder);
+  colours.setColor(QPalette::Text, QColor(255, 255, 255));
+  colours.setColor(QPalette::Base, Qt::transparent);
+  setPalette(colours);
+  setAutoFillBackground(false);
+
+  // textEdited, unlike textChanged, comes only from the user's edits.
+  connect(this, &QLineEdit::textEdited, this, &FindField::report);
+}
+
+void FindField::report() {
+  if (auto* receiver = dynamic_cast<TextChangedReceiver*>(receiver_.data())) receiver->text_changed(*this);
+}
+
+}  // namespace controls::find_field
