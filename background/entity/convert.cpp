@@ -1,5 +1,7 @@
 // EntityType::convert: one received object as the value of a view holds it.
 
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "background/entity/entity.h"
@@ -20,27 +22,50 @@ SkipConvertError error(std::string message) { return SkipConvertError{kube::Json
 template <typename T, typename... Ts>
 constexpr bool one_of = (std::is_same_v<T, Ts> || ...);
 
-// Decodes `object` as `kind`, then keeps what the payload type holds: the row record
-// built from the parsed document, or a copy of the object in a document of its own.
+// A copy of a received object in a document of its own. API servers leave apiVersion and kind
+// out of the items of a built-in kind's list: the copy takes them from the kind it was decoded
+// as, so that its YAML text and an apply of that text name the object's type.
+kube::Object typed_copy(const kube::Value& object, ApiKind kind) {
+  std::string json = object.to_json();
+  std::string head;
+  if (!object["apiVersion"].string()) head += R"("apiVersion":")" + std::string(kube::api_version_of(kind)) + R"(",)";
+  if (!object["kind"].string()) head += R"("kind":")" + std::string(kube::kind_name_of(kind)) + R"(",)";
+  if (!head.empty() && json.starts_with('{')) {
+    if (json == "{}") head.pop_back();
+    json.insert(1, head);
+  }
+  auto parsed = kube::Object::parse(json);
+  return parsed ? std::move(*parsed) : kube::Object{};
+}
+
+// Keeps what the payload type holds of an object checked as `kind`: the row record built from
+// the parsed document, or a copy of the object in a document of its own.
 template <typename Payload>
-Result decode(const kube::Value& object, ApiKind kind) {
-  if (auto checked = kube::check_object(object, kind); !checked) return std::unexpected(error(checked.error()));
+Result keep(const kube::Value& object, [[maybe_unused]] ApiKind kind) {
   Payload payload{};
   if constexpr (requires { Payload::KIND; })
     payload.record = RowRecord<Payload::KIND>::from_object(object);
   else if constexpr (requires { payload.object; })
-    payload.object = kube::Object::copy_of(object);
+    payload.object = typed_copy(object, kind);
   else
     payload.metrics = kube::Object::copy_of(object);
   return Entity(std::move(payload));
 }
 
-// The owner filter of a cron job's job list: the job must name the owner's uid exactly.
-Result owned_job(const kube::Value& object, const ET::JobListWithOwnerReference& owner) {
-  if (auto checked = kube::check_object(object, ApiKind::Job); !checked) return std::unexpected(error(checked.error()));
+// Decodes `object` as `kind`, then keeps what the payload type holds.
+template <typename Payload>
+Result decode(const kube::Value& object, ApiKind kind) {
+  if (auto checked = kube::check_object(object, kind); !checked) return std::unexpected(error(checked.error()));
+  return keep<Payload>(object, kind);
+}
+
+// The owner filter of an owner's job or pod list: the object must name the owner's uid exactly
+// in its owner references. Labels alone cannot tell two owners' objects apart.
+template <typename Payload>
+Result decode_owned(const kube::Value& object, ApiKind kind, std::string_view owner_uid) {
+  if (auto checked = kube::check_object(object, kind); !checked) return std::unexpected(error(checked.error()));
   for (const auto& reference : object["metadata"]["ownerReferences"].items()) {
-    if (reference["uid"].string() == owner.owner_uid)
-      return Entity(EN::JobList{RowRecord<RecordKind::Job>::from_object(object)});
+    if (reference["uid"].string() == owner_uid) return keep<Payload>(object, kind);
   }
   return std::unexpected(SkipConvertError{kube::JsonError{}, true});
 }
@@ -54,7 +79,9 @@ Result convert_as(const T& value, const EntityType& self, const kube::Value& o) 
   else if constexpr (one_of<T, ET::CustomResourceDefinitionEntityList, ET::CustomResourceDefinitionEntity>)
     return Entity(EN::CustomResourceDefinitionEntity{self, kube::Object::copy_of(o)});
   else if constexpr (std::is_same_v<T, ET::JobListWithOwnerReference>)
-    return owned_job(o, value);
+    return decode_owned<EN::JobList>(o, ApiKind::Job, value.owner_uid);
+  else if constexpr (std::is_same_v<T, ET::PodListWithMetricsOwnerReference>)
+    return decode_owned<EN::PodListWithMetrics>(o, ApiKind::Pod, value.owner_uid);
   // Nodes and their metrics.
   else if constexpr (std::is_same_v<T, ET::NodeList>) return decode<EN::NodeList>(o, ApiKind::Node);
   else if constexpr (std::is_same_v<T, ET::NodeListWithMetrics>) return decode<EN::NodeListWithMetrics>(o, ApiKind::Node);
@@ -66,8 +93,7 @@ Result convert_as(const T& value, const EntityType& self, const kube::Value& o) 
   else if constexpr (std::is_same_v<T, ET::Namespace>) return decode<EN::Namespace>(o, ApiKind::Namespace);
   // Pods and their metrics.
   else if constexpr (std::is_same_v<T, ET::PodList>) return decode<EN::PodList>(o, ApiKind::Pod);
-  else if constexpr (one_of<T, ET::PodListWithMetrics, ET::PodListWithMetricsOnNode,
-                            ET::PodListWithMetricsOwnerReference, ET::PodListWithMetricsByLabels>)
+  else if constexpr (one_of<T, ET::PodListWithMetrics, ET::PodListWithMetricsOnNode, ET::PodListWithMetricsByLabels>)
     return decode<EN::PodListWithMetrics>(o, ApiKind::Pod);
   else if constexpr (std::is_same_v<T, ET::Pod>) return decode<EN::Pod>(o, ApiKind::Pod);
   else if constexpr (std::is_same_v<T, ET::PodWithMetric>) return decode<EN::PodWithMetric>(o, ApiKind::Pod);

@@ -233,8 +233,8 @@ class Entity {
 };
 
 // The error of EntityType::convert: the reader's message (naming the field path and the
-// expected type, never the value) and the skip flag, set only when the owner filter
-// refused a Job (the message is then empty and nothing is logged).
+// expected type, never the value) and the skip flag, set only when the owner filter of an
+// owner's job or pod list refused an object (the message is then empty and nothing is logged).
 struct SkipConvertError {
   kube::JsonError error;
   bool skip = false;

@@ -46,12 +46,6 @@ std::array<std::string, 3> identity(const T& payload) {
   return {std::string(object.uid()), std::string(object.name()), std::string(object.namespace_().value_or(""))};
 }
 
-// Labels every pod of one owner carries alike are kept; these differ per pod or per revision.
-bool per_pod_or_revision(std::string_view key) {
-  return key == "controller-revision-hash" || key == "statefulset.kubernetes.io/pod-name" ||
-         key == "apps.kubernetes.io/pod-index" || key == "pod-template-generation";
-}
-
 }  // namespace
 
 EntityType EntityType::from(const Entity& entity) {
@@ -104,12 +98,9 @@ EntityType EntityType::from(const Entity& entity) {
 std::optional<EntityType> EntityType::from(const ObjectMetaOwnerReference& owner) {
   const auto& kind = owner.owner.kind;
   if (kind != "ReplicaSet" && kind != "DaemonSet" && kind != "StatefulSet") return std::nullopt;
-  std::map<std::string, std::string> labels;
-  for (const auto& member : owner.meta.value()["labels"].members()) {
-    const auto value = member.value.string();
-    if (value && !per_pod_or_revision(member.key)) labels.emplace(std::string(member.key), std::string(*value));
-  }
-  LabelSelector selector{std::move(labels), std::nullopt};
+  // The owner's pods are those that name its uid (the owner's pod list filters by it); the
+  // labels of one pod would narrow the list to that pod, or widen it to another owner's pods.
+  LabelSelector selector{std::map<std::string, std::string>{}, std::nullopt};
   std::string uid(owner.owner.uid);
   std::string name(owner.owner.name);
   std::string namespace_(owner.meta.namespace_().value_or(""));

@@ -158,7 +158,7 @@ TEST_F(KubectlTest, GetRawMetricsGivesTheMetricsList) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out,
             R"({"kind":"PodMetricsList","apiVersion":"metrics.k8s.io/v1beta1","metadata":{},"items":[)"
-            R"({"kind":"PodMetrics","apiVersion":"metrics.k8s.io/v1beta1","metadata":{"name":"web-1",)"
+            R"({"metadata":{"name":"web-1",)"
             R"("namespace":"default","creationTimestamp":"2026-01-01T00:00:00Z"},"timestamp":"2026-01-01T00:00:00Z",)"
             R"("window":"15s","containers":[{"name":"main","usage":{"cpu":"3m","memory":"12Mi"}}]}]})");
 }

@@ -126,6 +126,30 @@ TEST_F(ListWatchTest, EventsSelectByInvolvedObject) {
   EXPECT_EQ(names(get("/api/v1/events?fieldSelector=source%3Dkubelet,type%3DNormal")).size(), 3u);
 }
 
+// As on real API servers, the items of a built-in kind's list carry neither apiVersion nor kind;
+// one object read alone and the objects of watch events carry both.
+TEST_F(ListWatchTest, ListItemsLeaveOutTheirTypeWhereEventsCarryIt) {
+  server_->upsert(R"({"metadata":{"name":"web","namespace":"default"},"kind":"Deployment","apiVersion":"apps/v1",)"
+                  R"("spec":{"selector":{"matchLabels":{"app":"web"}}}})");
+  for (const std::string path : {"/api/v1/namespaces/default/pods", "/apis/apps/v1/deployments"}) {
+    SCOPED_TRACE(path);
+    const json::value list = get(path);
+    ASSERT_FALSE(list.at("items").as_array().empty());
+    for (const auto& item : list.at("items").as_array()) {
+      EXPECT_FALSE(item.as_object().contains("kind")) << item;
+      EXPECT_FALSE(item.as_object().contains("apiVersion")) << item;
+      EXPECT_TRUE(item.as_object().contains("metadata")) << item;
+    }
+  }
+  const json::value one = get("/apis/apps/v1/namespaces/default/deployments/web");
+  EXPECT_EQ(one.at("kind"), "Deployment");
+  EXPECT_EQ(one.at("apiVersion"), "apps/v1");
+  const Answer watch = request(*server_, "GET", "/api/v1/namespaces/default/pods?watch=1&timeoutSeconds=1");
+  const json::value event = json::parse(watch.body.substr(0, watch.body.find('\n')));
+  EXPECT_EQ(event.at("object").at("kind"), "Pod");
+  EXPECT_EQ(event.at("object").at("apiVersion"), "v1");
+}
+
 TEST_F(ListWatchTest, WatchReplaysChangesAfterItsVersionAndExpires) {
   const std::string from = std::to_string(server_->resource_version());
   server_->upsert(pod("p6", "web", "node-1", "Pending"));

@@ -157,6 +157,10 @@ TEST_F(ObjectsTest, DefinitionsServeTheirCustomResources) {
   const std::string widgets = "/apis/example.com/v1/namespaces/default/widgets";
   send("POST", widgets, R"({"apiVersion":"example.com/v1","kind":"Widget","metadata":{"name":"w1"},"spec":{"size":1}})",
        "application/json", 201);
+  // Unlike the items of a built-in kind's list, custom resources keep their type in a list.
+  const json::value list = send("GET", widgets, "", "", 200);
+  EXPECT_EQ(list.at("items").at(0).at("kind"), "Widget");
+  EXPECT_EQ(list.at("items").at(0).at("apiVersion"), "example.com/v1");
   send("PUT", widgets + "/w1/scale", R"({"kind":"Scale","apiVersion":"autoscaling/v1","spec":{"replicas":4}})",
        "application/json", 200);
   EXPECT_EQ(json::parse(*server_->get(widgets + "/w1")).at("spec").at("size"), 4);

@@ -47,7 +47,6 @@ TEST(Convert, EachValueGivesItsVariant) {
       {ET::NamespaceList{}, ApiKind::Namespace, 7},
       {ET::PodListWithMetrics{}, ApiKind::Pod, 8},
       {ET::PodListWithMetricsOnNode{"node-1"}, ApiKind::Pod, 8},
-      {ET::PodListWithMetricsOwnerReference{UID, "ns", std::nullopt}, ApiKind::Pod, 8},
       {ET::PodListWithMetricsByLabels{"ns", std::nullopt}, ApiKind::Pod, 8},
       {ET::PodList{}, ApiKind::Pod, 9},
       {ET::PodWithMetric{UID, "x", "ns"}, ApiKind::Pod, 10},
@@ -197,32 +196,41 @@ TEST(Convert, WrongTypesAreRefusedWithPathAndExpectedTypeButNoValue) {
   EXPECT_TRUE(convert(ET::PodList{}, R"({"metadata":{"unknownField":7,"namespace":"ns","namespace":7}})"));
 }
 
-TEST(Convert, OwnerFilterOfJobs) {
-  const ET owner = ET::JobListWithOwnerReference{UID, "ns"};
+// An owner's jobs and pods are those that name the owner's uid exactly; labels do not count.
+TEST(Convert, OwnerFilterOfJobsAndPods) {
   const std::string upper = "6D3A1B9E-5A43-4C39-9C55-0123456789AB";
+  struct Owner {
+    EntityType type;
+    const char* kind;
+    std::size_t index;
+  };
+  const Owner owners[] = {{ET::JobListWithOwnerReference{UID, "ns"}, "Job", Entity::JobList::INDEX},
+                          {ET::PodListWithMetricsOwnerReference{UID, "ns", entity::LabelSelector{}}, "Pod",
+                           Entity::PodListWithMetrics::INDEX}};
   struct Case {
-    std::string json;
+    std::string metadata;
     bool converted;
   };
   const Case cases[] = {
-      {R"({"kind":"Job","metadata":{"name":"j"}})", false},
-      {R"({"kind":"Job","metadata":{"name":"j","ownerReferences":[]}})", false},
-      {fmt::format(R"({{"kind":"Job","metadata":{{"name":"j","ownerReferences":[{{"uid":"other"}},{{"uid":"{}"}}]}}}})",
-                   UID),
-       true},
-      {fmt::format(R"({{"kind":"Job","metadata":{{"name":"j","ownerReferences":[{{"uid":"{}"}}]}}}})", upper), false},
-      {fmt::format(R"({{"kind":"Job","metadata":{{"name":"j","ownerReferences":[{{"uid":"{} "}}]}}}})", UID), false},
+      {R"({"name":"j","labels":{"app":"web"}})", false},
+      {R"({"name":"j","ownerReferences":[]})", false},
+      {fmt::format(R"({{"name":"j","ownerReferences":[{{"uid":"other"}},{{"uid":"{}"}}]}})", UID), true},
+      {fmt::format(R"({{"name":"j","ownerReferences":[{{"uid":"{}"}}]}})", upper), false},
+      {fmt::format(R"({{"name":"j","ownerReferences":[{{"uid":"{} "}}]}})", UID), false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.json);
-    const auto converted = convert(owner, c.json);
-    if (c.converted) {
-      ASSERT_TRUE(converted.has_value());
-      EXPECT_TRUE(converted->is<Entity::JobList>());
-    } else {
-      ASSERT_FALSE(converted.has_value());
-      EXPECT_TRUE(converted.error().skip);
-      EXPECT_EQ(converted.error().to_string(), "");
+  for (const auto& owner : owners) {
+    for (const auto& c : cases) {
+      const std::string json = fmt::format(R"({{"kind":"{}","metadata":{}}})", owner.kind, c.metadata);
+      SCOPED_TRACE(json);
+      const auto converted = convert(owner.type, json);
+      if (c.converted) {
+        ASSERT_TRUE(converted.has_value());
+        EXPECT_EQ(converted->index(), owner.index);
+      } else {
+        ASSERT_FALSE(converted.has_value());
+        EXPECT_TRUE(converted.error().skip);
+        EXPECT_EQ(converted.error().to_string(), "");
+      }
     }
   }
 }

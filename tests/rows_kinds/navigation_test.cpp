@@ -25,7 +25,8 @@ kube::Object parse(std::string_view json) {
   return object ? *object : kube::Object{};
 }
 
-TEST(NavigationTargets, OwnerReferencesOpenTheOwnerWithItsCommonLabels) {
+// The owner's page lists the pods that name its uid: no label of the one pod narrows it.
+TEST(NavigationTargets, OwnerReferencesOpenTheOwnerWithoutThePodsLabels) {
   struct Case {
     const char* name;
     const char* pod;  // a pod's metadata with one owner reference
@@ -36,13 +37,12 @@ TEST(NavigationTargets, OwnerReferencesOpenTheOwnerWithItsCommonLabels) {
       {"replica set",
        R"({"namespace":"shop","labels":{"app":"web","pod-template-hash":"7d4f"},
            "ownerReferences":[{"apiVersion":"apps/v1","kind":"ReplicaSet","name":"web-7d4f","uid":"u-rs"}]})",
-       EntityType::ReplicaSet{"u-rs", "web-7d4f", "shop", labels({{"app", "web"}, {"pod-template-hash", "7d4f"}})}},
-      // Per-pod and per-revision labels would narrow the owner's page to one pod or one revision.
+       EntityType::ReplicaSet{"u-rs", "web-7d4f", "shop", labels({})}},
       {"stateful set",
        R"({"namespace":"shop","labels":{"app":"db","controller-revision-hash":"db-7d9c",
            "statefulset.kubernetes.io/pod-name":"db-0","apps.kubernetes.io/pod-index":"0"},
            "ownerReferences":[{"kind":"StatefulSet","name":"db","uid":"u-sts"}]})",
-       EntityType::StatefulSet{"u-sts", "db", "shop", labels({{"app", "db"}})}},
+       EntityType::StatefulSet{"u-sts", "db", "shop", labels({})}},
       {"daemon set without labels",
        R"({"ownerReferences":[{"kind":"DaemonSet","name":"fluentd","uid":"u-ds"}]})",
        EntityType::DaemonSet{"u-ds", "fluentd", "", labels({})}},

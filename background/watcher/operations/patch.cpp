@@ -59,6 +59,10 @@ std::expected<std::string, Refusal> apply_body(std::string_view yaml, const enti
   if (metadata.contains("namespace") && text_at(metadata, "namespace") != expected_namespace) {
     return refused(fmt::format("the namespace cannot be changed from \"{}\"", expected_namespace));
   }
+  // An apply must name the type; text that left it out names the edited object's.
+  const entity::ApiResource resource = entity_type.kube_api_resource();
+  if (!object->contains("apiVersion")) (*object)["apiVersion"] = resource.api_version;
+  if (!object->contains("kind")) (*object)["kind"] = resource.kind;
   return json::serialize(parsed);
 }
 

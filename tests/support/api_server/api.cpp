@@ -120,6 +120,19 @@ std::string manager_of(const Query& q, const Request& request) {
   return manager.empty() ? "unknown" : manager;
 }
 
+// Appends one stored object as a list item. Real API servers leave apiVersion and kind out of
+// the items of a list of a built-in kind (custom resources keep them); `type_members` is how a
+// stored object of such a kind begins, empty for a kind whose items keep both.
+void append_list_item(std::string& body, const std::string& item, std::string_view type_members) {
+  if (type_members.empty() || !item.starts_with(type_members)) {
+    body += item;
+    return;
+  }
+  const std::string_view rest = std::string_view(item).substr(type_members.size());
+  body += '{';
+  body += rest.starts_with(',') ? rest.substr(1) : rest;
+}
+
 std::string version_json() {
   return json::serialize(json::object{{"major", "1"},
                                       {"minor", "33"},
@@ -208,9 +221,10 @@ class Handler {
     body.reserve(size);
     body += R"({"kind":")" + t_.type->kind + R"(List","apiVersion":")" + t_.type->api_version() +
             R"(","metadata":)" + meta_json + R"(,"items":[)";
+    const std::string type_members = R"({"kind":")" + t_.type->kind + R"(","apiVersion":")" + t_.type->api_version() + "\"";
     for (std::size_t i = 0; i < result->items.size(); ++i) {
       if (i > 0) body += ',';
-      body += *result->items[i];
+      append_list_item(body, *result->items[i], t_.type->crd.empty() ? type_members : std::string_view());
     }
     body += "]}";
     return json_response(200, std::move(body));

@@ -14,6 +14,23 @@ namespace {
 constexpr std::size_t history_limit = 100'000;
 constexpr std::size_t log_line_limit = 5'000;
 
+// The object with "kind" and "apiVersion" as its first members, in the order API servers write
+// them, so that a list can leave both out of its items without parsing them again.
+json::object with_type_first(json::object object, const ResourceType& type) {
+  const auto text_or = [&](std::string_view key, const std::string& fallback) -> json::value {
+    const auto* value = object.if_contains(key);
+    return value != nullptr && value->is_string() ? *value : json::value(fallback);
+  };
+  json::object out(object.storage());
+  out.reserve(object.size() + 2);
+  out.emplace("kind", text_or("kind", type.kind));
+  out.emplace("apiVersion", text_or("apiVersion", type.api_version()));
+  for (auto& member : object) {
+    if (member.key() != "kind" && member.key() != "apiVersion") out.emplace(member.key(), std::move(member.value()));
+  }
+  return out;
+}
+
 json::object& metadata_of(json::object& object) {
   json::value& m = object["metadata"];
   if (!m.is_object()) m = json::object();
@@ -205,8 +222,7 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
   auto next = mutate(current ? &*current : nullptr);
   if (!next) return std::unexpected(next.error());
   json::object& object = *next;
-  if (!object.contains("apiVersion")) object["apiVersion"] = type->api_version();
-  if (!object.contains("kind")) object["kind"] = type->kind;
+  object = with_type_first(std::move(object), *type);
   json::object& meta = metadata_of(object);
   meta["name"] = name;
   if (type->namespaced) {
