@@ -77,6 +77,9 @@ struct CellView {
   };
   struct Age {
     Time time;
+    // Drawn as the elapsed time in two units ("1m 30s", common::duration::FormattedDuration)
+    // instead of an age's one ("5m"); the sort is by the time either way.
+    bool as_duration = false;
   };
   struct Ratio {
     std::int32_t a = 0;

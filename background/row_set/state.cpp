@@ -33,14 +33,13 @@ constexpr std::array<Word, 15> WORDS{{
 
 }  // namespace
 
-State::State(Kind kind, std::optional<std::string> word)
-    : kind_(kind), word_(kind == Kind::Unknown ? std::nullopt : std::move(word)) {}
+State::State(Kind kind, std::optional<std::string> word) : kind_(kind), word_(std::move(word)) {}
 
 State State::pending(std::optional<std::string> word) { return {Kind::Pending, std::move(word)}; }
 State State::running(std::optional<std::string> word) { return {Kind::Running, std::move(word)}; }
 State State::terminating(std::optional<std::string> word) { return {Kind::Terminating, std::move(word)}; }
 State State::failed(std::optional<std::string> word) { return {Kind::Failed, std::move(word)}; }
-State State::unknown() { return {}; }
+State State::unknown(std::optional<std::string> word) { return {Kind::Unknown, std::move(word)}; }
 
 State State::from(std::string word) {
   for (const auto& entry : WORDS) {

@@ -11,14 +11,14 @@ class State {
   enum class Kind { Pending, Running, Terminating, Failed, Unknown };
 
   State() = default;
-  // Unknown never carries a word.
   State(Kind kind, std::optional<std::string> word);
 
   static State pending(std::optional<std::string> word = std::nullopt);
   static State running(std::optional<std::string> word = std::nullopt);
   static State terminating(std::optional<std::string> word = std::nullopt);
   static State failed(std::optional<std::string> word = std::nullopt);
-  static State unknown();
+  // With a word only where a row names what is unknown (a condition of unknown status).
+  static State unknown(std::optional<std::string> word = std::nullopt);
 
   // The category of a status word, compared byte for byte; any other word is Unknown.
   static State from(std::string word);

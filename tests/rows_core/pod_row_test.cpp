@@ -60,6 +60,8 @@ TEST(PodRow, CellsIdentityAndRawOfARealPod) {
   const auto last_restart = as<CellView::Age>(cell(row, columns, "last_restart"));
   ASSERT_TRUE(last_restart);
   EXPECT_EQ(last_restart->time, at("2025-03-05T12:41:30.5Z"));
+  EXPECT_TRUE(last_restart->as_duration);  // "1m 30s", not the one unit of an age
+  EXPECT_FALSE(as<CellView::Age>(cell(row, columns, "age"))->as_duration);
 
   const auto node = as<CellView::TitleLink>(cell(row, columns, "node"));
   ASSERT_TRUE(node);

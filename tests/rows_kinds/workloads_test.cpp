@@ -53,6 +53,16 @@ TEST(WorkloadRows, FalseDeploymentConditionsAreNotShownAsHealthy) {
   EXPECT_EQ(states("web"), (std::vector<State>{State::running("Available"), State::pending("Progressing")}));
   EXPECT_EQ(states("stuck"), (std::vector<State>{State::failed("Available"), State::failed("Progressing"),
                                                  State::unknown()}));
+
+  // A condition of unknown status keeps its type, in the unknown colour.
+  const auto object = kube::Object::parse(
+      R"({"metadata":{"name":"d","namespace":"shop"},"status":{"conditions":[{"type":"Progressing","status":"Unknown"}]}})");
+  ASSERT_TRUE(object.has_value());
+  const auto row = row_set::RowData::from(converted(EntityType::DeploymentList{}, object->value()));
+  const auto unknown = std::get<row_set::CellView::Status>(row.cells[4].value).states;
+  ASSERT_EQ(unknown.size(), 1u);
+  EXPECT_EQ(unknown[0].kind(), State::Kind::Unknown);
+  EXPECT_EQ(unknown[0].text(), "Progressing");
 }
 
 TEST(WorkloadRows, TargetsCarryTheSelectorAsReceived) {

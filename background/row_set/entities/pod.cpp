@@ -71,7 +71,7 @@ CellView name_cell_of(const Pod& pod, LinkTarget target) {
 
 CellView last_restart_cell(const std::optional<kube::Time>& time) {
   if (!time) return title_cell("-");
-  return age_cell(*time);
+  return CellView::Age{*time, true};
 }
 
 CellView node_cell(const std::optional<std::string>& node) {

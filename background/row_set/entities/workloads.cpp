@@ -23,7 +23,8 @@ namespace deployment {
 State condition_state(std::string type, std::string_view status) {
   if (status == "True") return State::from(std::move(type));
   if (status == "False") return State::failed(std::move(type));
-  return State::unknown();
+  // "Unknown" (or a status the cluster should not send): the type in the unknown colour.
+  return State::unknown(std::move(type));
 }
 
 Deployment Deployment::from_object(const kube::Value& object) {
