@@ -70,6 +70,23 @@ class BasicDataRowsMerger {
     return data_.entry((*filtered_)[index]).row;
   }
 
+  // The shown row at the index, or null past the end; valid only while the rows stay locked. Views read a
+  // row's identity through it without copying the row.
+  const RowData* shown_row(std::size_t index) const {
+    if (!filtered_) return index < data_.size() ? &data_.entry(data_.order_[index]).row : nullptr;
+    return index < filtered_->size() ? &data_.entry((*filtered_)[index]).row : nullptr;
+  }
+
+  // The position among the shown rows of the row with this uid; nothing when no shown row has it.
+  std::optional<std::size_t> shown_index(const RowUid& uid) const {
+    const auto slot = data_.slot_of(uid);
+    if (!slot) return std::nullopt;
+    if (!filtered_) return data_.position_of(*slot);
+    const auto shown = view_position(*slot);
+    if (shown == NOT_SHOWN) return std::nullopt;
+    return shown;
+  }
+
   const std::optional<std::string>& filter_text() const { return filter_; }
 
   // Sets the filter (a case-sensitive substring of the row's name); the empty text clears it.

@@ -1,0 +1,75 @@
+#pragma once
+
+// The one painter of a resource table's cells: every cell kind is drawn here, with no widget per
+// cell. Text cells are one line centred vertically and cut at the tail; links are drawn in the link
+// colour and underlined while hovered; states and ratios in their class's colour; chips as rounded
+// labels; containers as small squares in their state's colour; warnings with a pulsing dot before
+// their text; multi-line titles wrap and make their row as high as they need.
+
+#include <optional>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPersistentModelIndex>
+#include <QPixmap>
+#include <QRegion>
+#include <QStyledItemDelegate>
+
+#include "app/controls/style.h"
+#include "background/row_set/cell_view.h"
+
+namespace controls::table {
+
+class TableModel;
+
+class CellDelegate final : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  // Rows are this high unless a multi-line title needs more.
+  static constexpr int ROW_HEIGHT = 23;
+
+  CellDelegate(style::Style style, const TableModel& model, QObject* parent);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+
+  // The height a multi-line title needs in a column this wide.
+  int multi_line_height(const QString& text, int column_width) const;
+  // Where the text of a link cell lies (its hover and click area); nothing for other cells.
+  std::optional<QRect> link_rect(const row_set::CellView& cell, const QRect& cell_rect) const;
+
+  // The link cell under the pointer, underlined when painted.
+  void set_hovered_link(const QPersistentModelIndex& index) { hovered_link_ = index; }
+  // The opacity the warning dots are painted with now.
+  void set_pulse_opacity(double opacity) { pulse_opacity_ = opacity; }
+
+  // What the last paints drew that changes with time: the age cells and the warning dots. The table
+  // repaints just these on its clocks and clears them before painting again.
+  const QRegion& painted_ages() const { return painted_ages_; }
+  const QRegion& painted_dots() const { return painted_dots_; }
+  void clear_painted() const;
+
+ private:
+  void paint_text(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
+                  bool underline) const;
+  void paint_chips(QPainter& painter, const QRect& rect, const row_set::CellView& cell) const;
+  void paint_containers(QPainter& painter, const QRect& rect,
+                        const std::vector<row_set::cell_view::Container>& containers) const;
+  QRect paint_dot(QPainter& painter, const QRect& rect) const;
+  const QPixmap& dot_pixmap(qreal device_pixel_ratio) const;
+
+  style::Style style_;
+  const TableModel& model_;
+  QFont font_;
+  QFontMetrics metrics_;
+  QPersistentModelIndex hovered_link_;
+  double pulse_opacity_ = 1.0;
+  mutable QPixmap dot_;
+  mutable QRegion painted_ages_;
+  mutable QRegion painted_dots_;
+};
+
+}  // namespace controls::table

@@ -1,0 +1,127 @@
+#pragma once
+
+// controls::table::Table, the one list widget of the program: a live table over the shared rows
+// of one row set. Its creator sets the target (the panel that shows it) before showing it, places
+// it in a layout, and brings each change of the rows to it on the main thread — follow_rows()
+// (table_feed.h) registers such a handler, or the creator's own handler calls
+// reload_with_handle_event. The find bar calls set_filter.
+//
+// The selection belongs to the objects, not to row numbers: it follows its rows through inserts,
+// moves and deletes, and is restored by uid after a reload, a sort or a filter. A right-click opens
+// the context menu when the table has actions; the menu acts on the objects selected when it opened.
+// Links in cells send their target to the table's target; every press of the primary button also
+// tells the creator to make the table's panel the current one (select_panel).
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+#include <QTimer>
+
+#include "app/controls/style.h"
+#include "app/controls/table/table_actions.h"
+#include "app/controls/table/table_model.h"
+#include "background/entity/entity.h"
+#include "app/controls/table/table_rows.h"
+
+namespace controls::context_menu {
+struct ContextMenuItem;
+}
+
+namespace controls::table {
+
+class CellDelegate;
+class TableHeader;
+
+class Table final : public QTableView {
+  Q_OBJECT
+
+ public:
+  // A table without actions shows no context menu.
+  Table(style::Style style, row_set::RowSet rows, std::shared_ptr<TableActions> actions = nullptr,
+        QWidget* parent = nullptr);
+  ~Table() override;
+
+  // The receiver of navigation (a hyper_link::ShowEntityReceiver), held weakly. A table without
+  // target ignores link clicks and modified clicks.
+  void set_target(QObject* target);
+  QObject* target() const { return target_; }
+
+  // Sets the rows' name filter (the empty text clears it) and shows the rows anew.
+  void set_filter(const QString& text);
+  // Applies one change of the rows; on the main thread, after the rows changed.
+  void reload_with_handle_event(const row_set::RowChange& change);
+
+  // The selected row numbers, ascending.
+  std::vector<int> selected() const;
+  // Copies of the objects of the selected rows, in row order; rows the rows no longer have are skipped.
+  std::vector<entity::Entity> selected_entity() const;
+  // The value the rows list.
+  entity::EntityType selected_entity_type() const;
+
+  TableModel& table_model() const { return *model_; }
+  // The time ages are shown against (tests pass their own).
+  void set_clock(Now now);
+
+ signals:
+  // The primary button went down on the table (a table with a target only).
+  void select_panel();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  struct MenuSelection;
+
+  void select_only(int row);
+  // The uids of the selected rows, taken when the user changes the selection.
+  void capture_selection();
+  // Selects the rows of the remembered uids after the rows were shown anew.
+  void restore_selection();
+  // Rows holding a multi-line title are as high as it needs in its column.
+  bool has_multi_line();
+  void fit_row(int row);
+  void fit_rows();
+  void fit_first_column();
+  // The link target under the point, when the point is on a link's text.
+  std::optional<entity::EntityType> link_at(const QPoint& pos) const;
+  void tick_ages();
+  void tick_pulse();
+
+  std::shared_ptr<const MenuSelection> menu_selection() const;
+  std::vector<context_menu::ContextMenuItem> menu_items(std::shared_ptr<const MenuSelection> chosen);
+  void navigate(const MenuSelection& chosen, std::uint8_t tab, std::uint64_t flags) const;
+  std::optional<entity::Entity> object_now(const MenuSelection& chosen) const;
+  void delete_chosen(const MenuSelection& chosen);
+
+  style::Style style_;
+  std::shared_ptr<TableActions> actions_;
+  TableModel* model_;
+  CellDelegate* delegate_;
+  TableHeader* header_;
+  QPointer<QObject> target_;
+  QPersistentModelIndex hovered_link_;
+
+  std::vector<row_set::RowUid> selected_uids_;
+  std::optional<row_set::RowUid> current_uid_;
+  bool applying_change_ = false;
+  bool restoring_ = false;
+  std::optional<bool> multi_line_;
+
+  QTimer age_timer_{this};
+  QTimer pulse_timer_{this};
+  QElapsedTimer pulse_clock_;
+};
+
+}  // namespace controls::table

@@ -1,0 +1,30 @@
+#pragma once
+
+// The column header of a resource table: flat sections in the header colour with light titles,
+// no separators, and a thin chevron on the sorted column (pointing down for ascending order).
+
+#include <QHeaderView>
+
+#include "app/controls/style.h"
+
+namespace controls::table {
+
+class TableHeader final : public QHeaderView {
+  Q_OBJECT
+
+ public:
+  static constexpr int HEIGHT = 28;
+
+  TableHeader(const style::Style& style, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void paintSection(QPainter* painter, const QRect& rect, int logical_index) const override;
+
+ private:
+  QColor title_color_;
+  QColor fill_color_;
+  QFont font_;
+};
+
+}  // namespace controls::table
