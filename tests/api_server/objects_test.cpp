@@ -138,6 +138,28 @@ TEST_F(ObjectsTest, DeletionHonoursFinalizersAndCascadesNamespaces) {
   EXPECT_TRUE(server_->list("/api/v1/namespaces/team/configmaps").empty());
 }
 
+// kubectl reads OpenAPI v2 for client-side validation: as JSON, and as protobuf alone before 1.27,
+// whose parser of media types refuses the "@" of the type it asks for.
+TEST_F(ObjectsTest, OpenApiV2AnswersBothForms) {
+  const Answer json_form = request(*server_, "GET", "/openapi/v2");
+  ASSERT_EQ(json_form.status, 200);
+  const json::value document = json::parse(json_form.body);
+  EXPECT_EQ(document.at("swagger"), "2.0");
+  EXPECT_EQ(document.at("paths")
+                .at("/apis/apps/v1/namespaces/{namespace}/deployments/{name}")
+                .at("patch")
+                .at("x-kubernetes-group-version-kind")
+                .at("kind"),
+            "Deployment");
+  EXPECT_TRUE(document.at("paths").as_object().contains("/api/v1/nodes/{name}"));
+
+  const Answer protobuf = request(*server_, "GET", "/openapi/v2", "", "", Auth::Certificate,
+                                  "application/com.github.proto-openapi.spec.v2@v1.0+protobuf");
+  ASSERT_EQ(protobuf.status, 200);
+  EXPECT_EQ(protobuf.content_type, "application/com.github.proto-openapi.spec.v2.v1.0+protobuf");
+  EXPECT_TRUE(protobuf.body.starts_with(std::string("\x0a\x03" "2.0")));
+}
+
 TEST_F(ObjectsTest, DefinitionsServeTheirCustomResources) {
   send("POST", "/apis/apiextensions.k8s.io/v1/customresourcedefinitions",
        R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"

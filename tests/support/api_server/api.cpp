@@ -792,13 +792,16 @@ Outcome Api::handle(const Request& request) {
   if (parts.size() == 1 && parts[0] == "version" && get) return json_response(200, version_json());
   if (parts[0] == "openapi" && get) {
     if (parts.size() == 2 && parts[1] == "v3") return json_response(200, store_.openapi_v3_index());
-    // A document without definitions: kubectl releases that validate on the client side
-    // skip kinds the document does not describe (the empty protobuf message is zero bytes).
+    // A document without definitions: kubectl releases that validate on the client side skip
+    // kinds the document does not describe. Older releases (1.20) ask for protobuf alone (on a
+    // 406 they try an endpoint of 1.9 servers and fail) and cannot parse the content type with
+    // "@" that they send as Accept: the answer names the form as current servers do.
     if (parts.size() == 2 && parts[1] == "v2") {
       if (request.accept.find("protobuf") != std::string::npos) {
-        return Response{200, "application/com.github.proto-openapi.spec.v2@v1.0+protobuf", ""};
+        return Response{200, "application/com.github.proto-openapi.spec.v2.v1.0+protobuf",
+                        ResourceTypes::openapi_v2_protobuf()};
       }
-      return json_response(200, R"({"swagger":"2.0","info":{"title":"Kubernetes","version":"v1.33.0"},"paths":{}})");
+      return json_response(200, store_.openapi_v2_json());
     }
     std::optional<std::string> document;
     if (parts.size() == 4 && parts[1] == "v3" && parts[2] == "api") document = store_.openapi_v3_document("", parts[3]);

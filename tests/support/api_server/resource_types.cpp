@@ -293,6 +293,35 @@ std::optional<std::string> ResourceTypes::resource_list_json(std::string_view gr
       {"kind", "APIResourceList"}, {"apiVersion", "v1"}, {"groupVersion", group_version}, {"resources", resources}});
 }
 
+std::string ResourceTypes::openapi_v2_json() const {
+  json::object paths;
+  for (const auto& t : types_) {
+    if (t->read_only) continue;
+    const std::string prefix = t->group.empty() ? "/api/" + t->version : "/apis/" + t->group + "/" + t->version;
+    json::object patch{{"operationId", "patch" + t->kind},
+                       {"x-kubernetes-action", "patch"},
+                       {"x-kubernetes-group-version-kind",
+                        json::object{{"group", t->group}, {"version", t->version}, {"kind", t->kind}}},
+                       {"responses", json::object{{"200", json::object{{"description", "OK"}}}}}};
+    paths[prefix + (t->namespaced ? "/namespaces/{namespace}/" : "/") + t->plural + "/{name}"] =
+        json::object{{"patch", std::move(patch)}};
+  }
+  return json::serialize(json::object{{"swagger", "2.0"},
+                                      {"info", json::object{{"title", "Kubernetes"}, {"version", "v1.33.0"}}},
+                                      {"paths", std::move(paths)},
+                                      {"definitions", json::object()}});
+}
+
+std::string ResourceTypes::openapi_v2_protobuf() {
+  // Length-delimited fields of the openapi_v2.Document message: swagger (1), info (2: title 1,
+  // version 2) and paths (8), here empty. Without definitions, clients that validate on their
+  // side skip the kinds.
+  const auto field = [](int number, std::string_view bytes) {
+    return std::string{static_cast<char>(number << 3 | 2), static_cast<char>(bytes.size())} + std::string(bytes);
+  };
+  return field(1, "2.0") + field(2, field(1, "Kubernetes") + field(2, "v1.33.0")) + field(8, "");
+}
+
 std::string ResourceTypes::openapi_v3_index() const {
   json::object paths;
   for (const auto& t : types_) {

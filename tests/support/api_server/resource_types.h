@@ -58,6 +58,10 @@ class ResourceTypes {
   // the object paths with their PATCH operation and query parameters (kubectl looks there for
   // server-side field validation).
   std::string openapi_v3_index() const;
+  // OpenAPI v2 with the object paths of every resource held, as JSON; and the same document in
+  // protobuf, without its paths, for clients that ask for that form alone (older kubectl, 1.20).
+  std::string openapi_v2_json() const;
+  static std::string openapi_v2_protobuf();
   std::optional<std::string> openapi_v3_document(std::string_view group, std::string_view version) const;
 
  private:

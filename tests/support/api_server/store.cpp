@@ -153,6 +153,11 @@ std::optional<std::string> Store::resource_list_json(std::string_view group, std
   return types_.resource_list_json(group, version);
 }
 
+std::string Store::openapi_v2_json() const {
+  std::lock_guard lock(mutex_);
+  return types_.openapi_v2_json();
+}
+
 std::string Store::openapi_v3_index() const {
   std::lock_guard lock(mutex_);
   return types_.openapi_v3_index();

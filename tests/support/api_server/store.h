@@ -100,6 +100,7 @@ class Store {
   std::string group_list_json() const;
   std::optional<std::string> group_json(std::string_view group) const;
   std::optional<std::string> resource_list_json(std::string_view group, std::string_view version) const;
+  std::string openapi_v2_json() const;
   std::string openapi_v3_index() const;
   std::optional<std::string> openapi_v3_document(std::string_view group, std::string_view version) const;
 
