@@ -125,9 +125,8 @@ Entity RowTraits<Entity>::with_metrics(Entity entity, const Entity* metrics) {
   return entity;
 }
 
+// The other three templates are instantiated in units of their own (entity_data_rows.cpp,
+// entity_rows_merger.cpp, entity_row_set.cpp): together they made the heaviest unit of the build.
 template struct BasicRowData<Entity>;
-template class BasicDataRows<Entity>;
-template class BasicDataRowsMerger<Entity>;
-template class BasicRowSet<Entity>;
 
 }  // namespace row_set

@@ -1,0 +1,8 @@
+// The shared row set of entity::Entity, instantiated once for the whole program.
+#include "background/row_set/entity_rows.h"
+
+namespace row_set {
+
+template class BasicRowSet<entity::Entity>;
+
+}  // namespace row_set

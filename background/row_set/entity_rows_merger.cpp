@@ -1,0 +1,8 @@
+// The merger of listings, events and metrics of entity::Entity, instantiated once for the whole program.
+#include "background/row_set/entity_rows.h"
+
+namespace row_set {
+
+template class BasicDataRowsMerger<entity::Entity>;
+
+}  // namespace row_set
