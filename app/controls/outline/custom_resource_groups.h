@@ -1,0 +1,19 @@
+#pragma once
+
+// The sidebar groups of the cluster's custom resource definitions: one group per API group,
+// sorted by group name, each holding one entry per version of each of its definitions, sorted
+// by kind. Names compare byte by byte, so "Zeta" sorts before "alpha" and a name before every
+// longer name it begins.
+
+#include <vector>
+
+#include "app/elements/outline_list/outline_item.h"
+#include "background/row_set/entity_rows.h"
+
+namespace controls::outline {
+
+// Rows that are not definitions are skipped; a definition without versions adds no entry, and
+// a group without entries is not shown (it would look like an entry).
+std::vector<elements::outline_list::OutlineItem> custom_resource_groups(const row_set::DataRowsMerger& rows);
+
+}  // namespace controls::outline

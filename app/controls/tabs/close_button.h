@@ -1,0 +1,41 @@
+#pragma once
+
+// The close button of a tab: the "xmark" symbol, with a filled circle behind it while the
+// pointer is over it. A click (press and release inside) calls the given function.
+
+#include <functional>
+
+#include <QIcon>
+#include <QWidget>
+
+#include "app/controls/style.h"
+
+namespace controls::tabs {
+
+class CloseButton final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The button is as large as its hover circle; the symbol sits in its middle.
+  static constexpr int CIRCLE = 18;
+  static constexpr int SYMBOL = 9;
+
+  CloseButton(const style::Style& style, std::function<void()> on_click, QWidget* parent);
+
+  bool hovered() const { return hovered_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QColor hover_color_;
+  QIcon symbol_;
+  std::function<void()> on_click_;
+  bool hovered_ = false;
+};
+
+}  // namespace controls::tabs
