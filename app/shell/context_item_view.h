@@ -1,0 +1,44 @@
+#pragma once
+
+// One card of the Home window: the cluster image and two lines, the context's name over its
+// cluster, on a rounded fill that shows the selection. A press selects the card; a double
+// click opens its context.
+
+#include <QIcon>
+#include <QWidget>
+
+#include "app/controls/style.h"
+#include "background/context/context.h"
+
+namespace shell {
+
+class ContextList;
+
+class ContextItemView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr QSize SIZE{320, 60};
+
+  ContextItemView(controls::style::Style style, context::Context context, QIcon icon, ContextList* list);
+
+  const context::Context& context() const { return context_; }
+  bool selected() const { return selected_; }
+  void set_selected(bool selected);
+
+  QSize sizeHint() const override { return SIZE; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  controls::style::Style style_;
+  context::Context context_;
+  QIcon icon_;
+  ContextList* list_;
+  bool selected_ = false;
+};
+
+}  // namespace shell

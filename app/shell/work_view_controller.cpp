@@ -1,0 +1,133 @@
+// Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
+#include "background/watcher/background.h"
+
+#include "app/shell/work_view_controller.h"
+
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "app/shell/notifications.h"
+#include "app/shell/toolbar.h"
+#include "background/common/main_thread.h"
+
+namespace shell {
+
+namespace {
+
+QWidget* area(const char* name, const QColor& background, QWidget* parent) {
+  auto* widget = new QWidget(parent);
+  widget->setObjectName(name);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, background);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+  return widget;
+}
+
+}  // namespace
+
+WorkViewController::WorkViewController(controls::style::Style style, QPointer<Toolbar> toolbar,
+                                       context::Context context, std::shared_ptr<watcher::Background> background,
+                                       QWidget* parent)
+    : QWidget(parent),
+      style_(std::move(style)),
+      toolbar_(std::move(toolbar)),
+      context_(std::move(context)),
+      background_(std::move(background)),
+      backend_id_(background_->id),
+      split_view_(new QSplitter(Qt::Horizontal, this)),
+      sidebar_(area("sidebar", style_.workspace.divider, split_view_)),
+      panels_(area("panels", style_.table.background, split_view_)),
+      inspector_(area("inspector", style_.background, split_view_)),
+      notifications_(new Notifications(style_, inspector_)) {
+  setObjectName("work_view");
+  split_view_->setObjectName("work_split_view");
+  split_view_->setChildrenCollapsible(false);
+  split_view_->setHandleWidth(1);
+  split_view_->setStyleSheet(
+      QString("QSplitter#work_split_view::handle { background: %1; }").arg(style_.workspace.divider.name()));
+  split_view_->addWidget(sidebar_);
+  split_view_->addWidget(panels_);
+  split_view_->addWidget(inspector_);
+  split_view_->setStretchFactor(0, 0);
+  split_view_->setStretchFactor(1, 1);
+  split_view_->setStretchFactor(2, 0);
+  sidebar_->setMinimumWidth(160);
+  inspector_->setMinimumWidth(200);
+  split_view_->setSizes({SIDEBAR_WIDTH, 1, INSPECTOR_WIDTH});
+  auto* inspector_layout = new QVBoxLayout(inspector_);
+  inspector_layout->setContentsMargins(0, 0, 0, 0);
+  inspector_layout->addWidget(notifications_);
+  inspector_->hide();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(split_view_);
+
+  notifier_.emplace(toolbar_, notifications_, inspector_, [this] { expand_inspector(); });
+  if (toolbar_ != nullptr) {
+    connect(toolbar_, &Toolbar::inspector_toggle_requested, this, &WorkViewController::toggle_inspector);
+    connect(toolbar_, &Toolbar::sidebar_toggle_requested, this, &WorkViewController::toggle_sidebar);
+  }
+  connect(split_view_, &QSplitter::splitterMoved, this, &WorkViewController::track_sidebar);
+
+  // Called on the backend's worker: the result hops to the main thread and the worker waits
+  // until this window has shown it (or the hop is cancelled when the backend is released).
+  QPointer<WorkViewController> guard(this);
+  background_->run(std::make_shared<const std::function<void(const boost::uuids::uuid&, const watcher::TaskResult&)>>(
+      [guard](const boost::uuids::uuid& backend_id, const watcher::TaskResult& result) {
+        common::run_on_main([guard, backend_id, result] {
+          if (guard != nullptr) guard->result_arrived(backend_id, result);
+        });
+      }));
+}
+
+// The backend goes first (its pending hops are cancelled and its worker joined), then the
+// views; views that outlive it find their weak reference empty and do nothing.
+WorkViewController::~WorkViewController() { background_.reset(); }
+
+void WorkViewController::notify(const watcher::TaskResult& result) {
+  notifier_->notify(NotificationType::from(result));
+}
+
+void WorkViewController::result_arrived(const boost::uuids::uuid& backend_id, const watcher::TaskResult& result) {
+  if (backend_id == backend_id_) notify(result);
+}
+
+void WorkViewController::toggle_sidebar() {
+  sidebar_->setVisible(!sidebar_->isVisible());
+  track_sidebar();
+}
+
+void WorkViewController::toggle_inspector() {
+  if (inspector_collapsed()) {
+    expand_inspector();
+  } else {
+    inspector_->hide();
+  }
+}
+
+void WorkViewController::expand_inspector() {
+  if (!inspector_collapsed()) return;
+  inspector_->show();
+  QList<int> sizes = split_view_->sizes();
+  if (sizes.size() == 3 && sizes[2] < INSPECTOR_WIDTH) {
+    const int taken = INSPECTOR_WIDTH - sizes[2];
+    sizes[1] = std::max(0, sizes[1] - taken);
+    sizes[2] = INSPECTOR_WIDTH;
+    split_view_->setSizes(sizes);
+  }
+}
+
+bool WorkViewController::inspector_collapsed() const { return inspector_->isHidden(); }
+
+void WorkViewController::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  track_sidebar();
+}
+
+void WorkViewController::track_sidebar() {
+  if (toolbar_ != nullptr) toolbar_->track_sidebar(sidebar_->isVisible() ? sidebar_->width() : 0);
+}
+
+}  // namespace shell

@@ -1,0 +1,149 @@
+// The toolbar's items in each mode, and the bell: its badge from any notification until it
+// is clicked, and what the notifier does with errors, repeats and the bound of the list.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include "app/controls/style.h"
+#include "app/shell/notification_list.h"
+#include "app/shell/notifications.h"
+#include "app/shell/toolbar.h"
+#include "app/shell/window_notifier.h"
+#include "ui/ui_actions.h"
+
+namespace {
+
+using shell::NotificationType;
+using shell::Toolbar;
+using shell::ToolbarType;
+
+const controls::style::Style STYLE = controls::style::Style::dark();
+
+TEST(ToolbarTest, EachModeHasItsItemsInOrder) {
+  const Toolbar home(STYLE, ToolbarType{ToolbarType::Home{}});
+  EXPECT_EQ(home.item_identifiers(), (QStringList{"flexible_space", "find_field"}));
+  EXPECT_NE(home.find_field(), nullptr);
+
+  const Toolbar work(STYLE, ToolbarType{ToolbarType::Work{{"ctx & <i>co</i>", "cluster", "user", "/k"}}});
+  EXPECT_EQ(work.item_identifiers(),
+            (QStringList{"toggle_sidebar", "flexible_space", "home_screen", "sidebar_tracking_separator",
+                         "context_name", "inspector_tracking_separator", "flexible_space", "toggle_inspector"}));
+  EXPECT_EQ(work.find_field(), nullptr);
+  // The context's name as it stands, never as markup.
+  auto* label = work.item(shell::CONTEXT_NAME)->findChild<QLabel*>("context_label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "ctx & <i>co</i>");
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST(ToolbarTest, TheHomeButtonAsksForANewWindow) {
+  Toolbar work(STYLE, ToolbarType{ToolbarType::Work{{"c", "k", "u", "/k"}}});
+  QSignalSpy requested(&work, &Toolbar::home_screen_requested);
+  ui_test::click(work.item(shell::HOME_SCREEN));
+  EXPECT_EQ(requested.count(), 1);
+}
+
+struct NotifierFixture {
+  Toolbar toolbar{STYLE, ToolbarType{ToolbarType::Work{{"c", "k", "u", "/k"}}}};
+  shell::Notifications notifications{STYLE};
+  QWidget inspector;
+  int expanded = 0;
+  shell::WindowNotifier notifier{&toolbar, &notifications, &inspector, [this] { ++expanded; }};
+
+  std::vector<NotificationType> shown() {
+    std::vector<NotificationType> items;
+    for (int row = 0; row < notifications.items().rowCount(); ++row) items.push_back(notifications.items().at(row));
+    return items;
+  }
+};
+
+TEST(ToolbarTest, TheBellShowsABadgeUntilItIsClicked) {
+  NotifierFixture f;
+  QSignalSpy toggled(&f.toolbar, &Toolbar::inspector_toggle_requested);
+  EXPECT_FALSE(f.toolbar.badge_shown());
+  f.notifier.notify({NotificationType::Info{"t", "m"}});
+  EXPECT_TRUE(f.toolbar.badge_shown());
+  ui_test::click(f.toolbar.item(shell::TOGGLE_INSPECTOR));
+  EXPECT_FALSE(f.toolbar.badge_shown());
+  EXPECT_EQ(toggled.count(), 1);
+  // A click without a badge still toggles the inspector; a repeat sets the badge again.
+  ui_test::click(f.toolbar.item(shell::TOGGLE_INSPECTOR));
+  EXPECT_EQ(toggled.count(), 2);
+  f.notifier.notify({NotificationType::Info{"t", "m"}});
+  EXPECT_TRUE(f.toolbar.badge_shown());
+}
+
+TEST(ToolbarTest, NotificationsAreNewestFirstWithoutRepeatsAndErrorsOpenTheInspector) {
+  const NotificationType error{NotificationType::Error{"error watch", "connection refused"}};
+  const NotificationType other_message{NotificationType::Error{"error watch", "EOF"}};
+  const NotificationType info{NotificationType::Info{"note", "text"}};
+  const NotificationType done{NotificationType::Done{}};
+  struct Case {
+    const char* name;
+    std::vector<NotificationType> sent;
+    std::vector<NotificationType> shown;  // newest first
+    int expanded;
+  };
+  const Case cases[] = {
+      {"a repeated error is one entry but opens twice", {error, error}, {error}, 2},
+      {"a repeat that is not the newest is kept", {error, info, error}, {error, info, error}, 2},
+      {"same title, other message", {error, other_message}, {other_message, error}, 2},
+      {"done after done", {done, done}, {done}, 0},
+      {"done after an error", {error, done}, {done, error}, 1},
+      {"information does not open", {info}, {info}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NotifierFixture f;
+    for (const auto& sent : c.sent) f.notifier.notify(sent);
+    EXPECT_EQ(f.shown(), c.shown);
+    EXPECT_EQ(f.expanded, c.expanded);
+    EXPECT_TRUE(f.toolbar.badge_shown());
+  }
+}
+
+TEST(ToolbarTest, AFailureStreakIsOneNotificationThatItsLaterErrorsUpdate) {
+  NotifierFixture f;
+  f.notifier.notify({NotificationType::Error{"error watch", "connection refused", 7}});
+  f.notifier.notify({NotificationType::Info{"note", "text"}});
+  ui_test::click(f.toolbar.item(shell::TOGGLE_INSPECTOR));
+  f.notifier.notify({NotificationType::Error{"error watch", "503 Service Unavailable", 7}});
+  const auto shown = f.shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].message(), "503 Service Unavailable");
+  EXPECT_EQ(f.expanded, 1);
+  EXPECT_FALSE(f.toolbar.badge_shown());
+  // Another streak is a notification of its own.
+  f.notifier.notify({NotificationType::Error{"error watch", "503 Service Unavailable", 8}});
+  EXPECT_EQ(f.shown().size(), 3u);
+  EXPECT_EQ(f.expanded, 2);
+}
+
+TEST(ToolbarTest, TheListKeepsTheNewestThousand) {
+  NotifierFixture f;
+  const int sent = shell::NotificationList::LIMIT + 5;
+  for (int i = 0; i < sent; ++i) {
+    f.notifier.notify({NotificationType::Error{"error " + std::to_string(i), "m"}});
+  }
+  ASSERT_EQ(f.notifications.items().rowCount(), shell::NotificationList::LIMIT);
+  EXPECT_EQ(f.notifications.items().at(0).title(), "error " + std::to_string(sent - 1));
+  EXPECT_EQ(f.notifications.items().at(shell::NotificationList::LIMIT - 1).title(), "error 5");
+}
+
+TEST(ToolbarTest, ANotifierOutlivingItsViewsChangesNothing) {
+  auto toolbar = std::make_unique<Toolbar>(STYLE, ToolbarType{ToolbarType::Work{{"c", "k", "u", "/k"}}});
+  auto notifications = std::make_unique<shell::Notifications>(STYLE);
+  auto inspector = std::make_unique<QWidget>();
+  int expanded = 0;
+  shell::WindowNotifier notifier{toolbar.get(), notifications.get(), inspector.get(), [&] { ++expanded; }};
+  toolbar.reset();
+  notifications.reset();
+  inspector.reset();
+  notifier.notify({NotificationType::Error{"t", "m"}});
+  EXPECT_EQ(expanded, 0);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Windows on the test API server: two work windows on two contexts with their own backends
+// and notifications, the current window, closing one, and quitting: every backend is
+// released before the farewell, which is printed once.
+
+// Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
+#include "background/watcher/background.h"
+#include "background/watcher/task_action.h"
+
+#include <gtest/gtest.h>
+
+#include "application/running_application.h"
+#include "app/shell/notifications.h"
+
+namespace {
+
+using app_test::RunningApplication;
+using app_test::work_view;
+
+// A delete of a pod that does not exist: the backend answers with an error notification.
+void delete_missing_pod(watcher::Background& background) {
+  background.send_action(watcher::TaskAction::DeleteEntity{
+      {entity::EntityType::Pod{"00000000-0000-0000-0000-000000000000", "no-such-pod", "default"}}, false});
+}
+
+TEST(WindowsTest, TwoWorkWindowsOnTwoContextsKeepTheirOwnBackendsAndResults) {
+  auto application = RunningApplication::with_sample_cluster();
+  auto* first = application->window(0);
+  auto* first_work = application->open_context(first, "tirzo-test-cert");
+  ASSERT_NE(first_work, nullptr);
+  EXPECT_EQ(first->window()->windowTitle(), "tirzo-test");  // the cluster, not the context
+  EXPECT_FALSE(first->toolbar()->type().is_home());
+  EXPECT_EQ(application->app_delegate().current_window(), first->window());
+
+  // The work toolbar's Home button opens a new Home window, which becomes current.
+  ui_test::click(first->toolbar()->item(shell::HOME_SCREEN));
+  ASSERT_EQ(application->windows().size(), 2u);
+  auto* second = application->window(1);
+  ASSERT_NE(app_test::home_view(second), nullptr);
+  EXPECT_EQ(application->app_delegate().current_window(), second->window());
+  EXPECT_NE(second->window(), first->window());
+  EXPECT_EQ(second->window()->size(), first->window()->size());
+
+  auto* second_work = application->open_context(second, "tirzo-test-token");
+  ASSERT_NE(second_work, nullptr);
+  EXPECT_EQ(second_work->context().name, "tirzo-test-token");
+  EXPECT_EQ(first_work->context().name, "tirzo-test-cert");
+  auto first_backend = first_work->background().lock();
+  auto second_backend = second_work->background().lock();
+  ASSERT_TRUE(first_backend && second_backend);
+  EXPECT_NE(first_backend->id, second_backend->id);
+
+  // Going back to the first window makes it current again.
+  first->window()->activateWindow();
+  ASSERT_TRUE(ui_test::wait_until([&] { return application->app_delegate().current_window() == first->window(); }));
+
+  // A failure of the first backend is a notification of the first window only.
+  delete_missing_pod(*first_backend);
+  ASSERT_TRUE(ui_test::wait_until([&] { return first_work->notifications()->items().rowCount() == 1; }));
+  EXPECT_TRUE(first_work->notifications()->items().at(0).is_error());
+  EXPECT_FALSE(first_work->inspector_collapsed());
+  EXPECT_TRUE(first->toolbar()->badge_shown());
+  ui_test::wait(100);
+  EXPECT_EQ(second_work->notifications()->items().rowCount(), 0);
+  EXPECT_TRUE(second_work->inspector_collapsed());
+  EXPECT_FALSE(second->toolbar()->badge_shown());
+
+  // Closing the first window releases its backend and leaves the list; the second goes on.
+  std::weak_ptr<watcher::Background> first_weak = first_backend;
+  first_backend.reset();
+  first->window()->close();
+  ui_test::wait_until([&] { return application->windows().size() == 1; });
+  EXPECT_EQ(application->windows().size(), 1u);
+  EXPECT_TRUE(first_weak.expired());
+  EXPECT_EQ(application->window(0), second);
+  EXPECT_TRUE(application->farewells().empty());
+}
+
+TEST(WindowsTest, QuitReleasesEveryBackendBeforeTheFarewell) {
+  auto server = app_test::start_sample_cluster();
+  std::vector<std::weak_ptr<watcher::Background>> backends;
+  std::vector<bool> released_at_farewell;
+  {
+    app_test::prepare_process();
+    shell::AppDelegate app_delegate(
+        controls::style::Style::dark(), app::Config{"ERROR", {server->kubeconfig_path().string()}},
+        [&](std::string_view) {
+          for (const auto& backend : backends) released_at_farewell.push_back(backend.expired());
+        });
+    app_delegate.application_did_finish_launching();
+    auto* first = app_delegate.windows().controllers().at(0);
+    ui_test::double_click(app_test::card(first, "tirzo-test-cert"));
+    ASSERT_TRUE(ui_test::wait_until([&] { return work_view(first) != nullptr; }));
+    auto* second = app_delegate.home_screen();
+    ui_test::double_click(app_test::card(second, "tirzo-test-token"));
+    ASSERT_TRUE(ui_test::wait_until([&] { return work_view(second) != nullptr; }));
+    backends = {work_view(first)->background(), work_view(second)->background()};
+    ASSERT_FALSE(backends[0].expired() || backends[1].expired());
+
+    app_delegate.will_terminate();
+    app_delegate.will_terminate();
+    EXPECT_EQ(app_delegate.windows().size(), 0u);
+  }
+  EXPECT_EQ(released_at_farewell, (std::vector<bool>{true, true}));  // once, after both went
+}
+
+}  // namespace
