@@ -19,7 +19,6 @@ void install_main_menu(QMainWindow& window, AppDelegate& app_delegate) {
   QAction* quit = menu->addAction("Quit");
   quit->setObjectName("quit");
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  quit->setShortcutContext(Qt::ApplicationShortcut);
   QObject::connect(quit, &QAction::triggered, &app_delegate, &AppDelegate::quit);
   window.setMenuBar(bar);
 }

@@ -56,8 +56,7 @@ Toolbar::Toolbar(controls::style::Style style, ToolbarType type, QWidget* parent
                     .arg(hover.name(QColor::HexArgb), pressed.name(QColor::HexArgb)));
 
   const QColor gray = controls::style::system_gray();
-  if (const auto* home = std::get_if<ToolbarType::Home>(&type_.value)) {
-    (void)home;
+  if (type_.is_home()) {
     add_flexible_space();
     auto* field = new SearchField(style_, this);
     add_item(field, FIND_FIELD);
