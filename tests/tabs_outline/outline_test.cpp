@@ -1,12 +1,6 @@
 // The sidebar outline: the fixed tree, the custom resource groups built from the definitions'
 // row set, expansion kept by kind across rebuilds, and clicks handed to the target.
 
-// The row model before Qt: its headers use names that Qt's keyword macros take.
-#include "app/controls/outline/outline_feed.h"
-#include "background/common/main_thread.h"
-#include "background/entity/entity.h"
-#include "background/row_set/entities/custom_resource_definition.h"
-
 #include <gtest/gtest.h>
 
 #include <boost/uuid/random_generator.hpp>
@@ -16,10 +10,14 @@
 #include <vector>
 
 #include "app/controls/outline/outline.h"
+#include "app/controls/outline/outline_feed.h"
 #include "app/controls/outline/outline_model.h"
 #include "app/controls/style.h"
 #include "app/elements/outline_list/outline_item.h"
 #include "app/qt_main_thread.h"
+#include "background/common/main_thread.h"
+#include "background/entity/entity.h"
+#include "background/row_set/entities/custom_resource_definition.h"
 #include "ui/pictures.h"
 #include "ui/ui_actions.h"
 

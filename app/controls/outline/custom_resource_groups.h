@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "app/elements/outline_list/outline_item.h"
+
+// The row model's headers name variables `slots`, which Qt defines as a keyword macro.
+#pragma push_macro("slots")
+#undef slots
 #include "background/row_set/entity_rows.h"
+#pragma pop_macro("slots")
 
 namespace controls::outline {
 

@@ -1,6 +1,3 @@
-// The row model first: its headers use names that Qt's keyword macros would take.
-#include "background/row_set/entity_rows.h"
-
 #include "app/controls/outline/outline.h"
 
 #include <QMouseEvent>

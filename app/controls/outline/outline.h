@@ -16,8 +16,7 @@
 #include "app/controls/style.h"
 #include "app/elements/outline_list/outline_item.h"
 
-// The row model's headers are kept out of this one: they name variables after Qt's keyword
-// macros, so they must come before any Qt header (outline_feed.h brings them).
+// The row model's heavy headers stay out of this widely included one (outline_feed.h has them).
 namespace entity {
 class Entity;
 }

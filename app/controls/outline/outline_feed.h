@@ -1,9 +1,12 @@
 #pragma once
 
-// Feeding the sidebar from the definitions' row set. Include this before any Qt header: the
-// row model's headers name variables after Qt's keyword macros.
+// Feeding the sidebar from the definitions' row set.
 
+// The row model's headers name variables `slots`, which Qt defines as a keyword macro.
+#pragma push_macro("slots")
+#undef slots
 #include "background/row_set/entity_rows.h"
+#pragma pop_macro("slots")
 
 namespace controls::outline {
 
