@@ -16,6 +16,10 @@ constexpr int CARD_HEIGHT = ContextItemView::SIZE.height();
 ContextList::ContextList(controls::style::Style style, QWidget* parent)
     : QWidget(parent), style_(std::move(style)), icon_(app::symbols::image_icon(assets::CONTEXT_BLUE)) {
   setObjectName("context_list");
+  // The scroll area reads height-for-width from the size policy.
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
 }
 
 void ContextList::set_contexts(const std::vector<context::Context>& contexts) {

@@ -41,6 +41,7 @@ TEST(ToolbarTest, EachModeHasItsItemsInOrder) {
 
 TEST(ToolbarTest, TheHomeButtonAsksForANewWindow) {
   Toolbar work(STYLE, ToolbarType{ToolbarType::Work{{"c", "k", "u", "/k"}}});
+  work.show();
   QSignalSpy requested(&work, &Toolbar::home_screen_requested);
   ui_test::click(work.item(shell::HOME_SCREEN));
   EXPECT_EQ(requested.count(), 1);
@@ -52,6 +53,8 @@ struct NotifierFixture {
   QWidget inspector;
   int expanded = 0;
   shell::WindowNotifier notifier{&toolbar, &notifications, &inspector, [this] { ++expanded; }};
+
+  NotifierFixture() { toolbar.show(); }
 
   std::vector<NotificationType> shown() {
     std::vector<NotificationType> items;

@@ -68,9 +68,8 @@ TEST(WindowsTest, TwoWorkWindowsOnTwoContextsKeepTheirOwnBackendsAndResults) {
   std::weak_ptr<watcher::Background> first_weak = first_backend;
   first_backend.reset();
   first->window()->close();
-  ui_test::wait_until([&] { return application->windows().size() == 1; });
   EXPECT_EQ(application->windows().size(), 1u);
-  EXPECT_TRUE(first_weak.expired());
+  EXPECT_TRUE(ui_test::wait_until([&] { return first_weak.expired(); }));
   EXPECT_EQ(application->window(0), second);
   EXPECT_TRUE(application->farewells().empty());
 }
