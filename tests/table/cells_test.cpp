@@ -1,0 +1,170 @@
+// What cells show: header titles, the colour of each state and ratio class, ages by the clock the
+// table is given, link clicks, and rows the table reads after the rows moved on.
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+#include "app/controls/style.h"
+#include "app/controls/table/cell_text.h"
+#include "app/controls/table/table.h"
+#include "table_fixture.h"
+#include "ui/ui_actions.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using controls::style::Style;
+using controls::table::Table;
+using row_set::CellView;
+using row_set::State;
+
+TEST(TableCells, HeaderTitles) {
+  const struct Case {
+    const char* column;
+    const char* title;
+  } cases[] = {{"ip", "IP"}, {"last_restart", "Last restart"}, {"name", "Name"}, {"node selector", "Node Selector"},
+               {"NAMESPACE", "Namespace"}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.column);
+    EXPECT_EQ(controls::table::header_title(QString::fromUtf8(test.column)), QString::fromUtf8(test.title));
+  }
+}
+
+TEST(TableCells, ColourOfEachStateAndRatioClass) {
+  const auto style = Style::dark();
+  const struct Case {
+    const char* name;
+    CellView cell;
+    QColor color;
+  } cases[] = {
+      {"running", CellView::State{State::running()}, style.status.running},
+      {"pending with a word", CellView::State{State::pending("ContainerCreating")}, style.status.pending},
+      {"failed", CellView::State{State::failed("CrashLoopBackOff")}, style.status.failed},
+      {"terminating", CellView::State{State::terminating()}, style.status.terminating},
+      {"unknown", CellView::State{State::unknown()}, style.status.pending},
+      {"ratio 3/3", CellView::Ratio{3, 3}, style.table.text},
+      {"ratio 2/0", CellView::Ratio{2, 0}, style.table.text},
+      {"ratio 0/0", CellView::Ratio{0, 0}, style.table.text},
+      {"ratio 0/2", CellView::Ratio{0, 2}, style.status.failed},
+      {"ratio 1/3", CellView::Ratio{1, 3}, style.status.pending},
+      {"link", CellView::TitleLink{"web", entity::EntityType::Workload{}}, style.table.link},
+      {"title", CellView::Title{"web"}, style.table.text},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(controls::table::cell_text_color(test.cell, style), test.color);
+  }
+  EXPECT_EQ(controls::table::cell_text(CellView::State{State::pending("ContainerCreating")}, {}),
+            QStringLiteral("ContainerCreating"));
+  EXPECT_EQ(controls::table::cell_text(CellView::Ratio{1, 3}, {}), QStringLiteral("1/3"));
+}
+
+TEST(TableCells, AgeTexts) {
+  const auto now = std::chrono::system_clock::time_point(1'800'000'000s);
+  const struct Case {
+    std::chrono::milliseconds age;
+    const char* text;
+  } cases[] = {{0s, "0s"},        {59s, "59s"},     {60s, "1m"},       {3599s, "59m"},     {3600s, "1h"},
+               {86399s, "23h"},   {86400s, "1d"},   {172799s, "1d"},   {-30500ms, "-30s"}, {-90s, "-90s"}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.text);
+    EXPECT_EQ(controls::table::age_text(CellView::Time(now - test.age), now), QString::fromUtf8(test.text));
+  }
+}
+
+class TableOfPods : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table_ = std::make_unique<Table>(Style::dark(), rows_);
+    table_->set_target(&receiver_);
+    table_->resize(1000, 200);
+    table_->show();
+  }
+
+  int column(const char* name) const {
+    const auto& columns = table_->table_model().columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (columns[i].name == name) return static_cast<int>(i);
+    }
+    ADD_FAILURE() << name;
+    return 0;
+  }
+
+  QString text(int row, const char* name) const {
+    return table_->table_model().index(row, column(name)).data().toString();
+  }
+
+  row_set::RowSet rows_ = table_test::listed(entity::EntityType::PodListWithMetrics{},
+                                             {table_test::pod("api", table_test::uid(1)),
+                                              table_test::pod("web", table_test::uid(2), {{"app"}}, 0, "shop")});
+  table_test::RecordingReceiver receiver_;
+  std::unique_ptr<Table> table_;
+};
+
+TEST_F(TableOfPods, AgeFollowsTheInjectedClockAndTicksOnlyWhileShown) {
+  // The pods were created at 2026-01-01T00:00:00Z.
+  auto now = std::chrono::system_clock::time_point(std::chrono::sys_days(std::chrono::year(2026) / 1 / 1)) + 59s;
+  table_->set_clock([&] { return now; });
+  EXPECT_EQ(text(0, "age"), QStringLiteral("59s"));
+  now += 1s;
+  EXPECT_EQ(text(0, "age"), QStringLiteral("1m"));
+
+  table_->repaint();
+  const auto timers = table_->findChildren<QTimer*>();
+  const auto running = [&] {
+    return std::count_if(timers.begin(), timers.end(), [](QTimer* timer) { return timer->isActive(); });
+  };
+  EXPECT_EQ(running(), 1) << "one age timer, no pulse without warnings";
+  table_->hide();
+  EXPECT_EQ(running(), 0);
+}
+
+TEST_F(TableOfPods, LinkClickSendsItsTargetWithTheModifiersAndKeepsTheSelection) {
+  const struct Case {
+    int row;
+    const char* column;
+    Qt::KeyboardModifiers modifiers;
+    entity::EntityType target;
+    std::uint64_t flags;
+  } cases[] = {
+      {0, "name", Qt::NoModifier,
+       entity::EntityType::PodWithMetric{table_test::uid(1), "api", "default"}, 0},
+      {1, "name", Qt::ControlModifier,
+       entity::EntityType::PodWithMetric{table_test::uid(2), "web", "shop"}, controls::hyper_link::COMMAND_FLAG},
+      {1, "namespace", Qt::ControlModifier | Qt::ShiftModifier, entity::EntityType::Namespace{"shop"},
+       controls::hyper_link::COMMAND_FLAG | controls::hyper_link::SHIFT_FLAG},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.column);
+    receiver_.events.clear();
+    const QRect cell = table_->visualRect(table_->table_model().index(test.row, column(test.column)));
+    ui_test::click(table_->viewport(), QPoint(cell.left() + 8, cell.center().y()), test.modifiers);
+    ASSERT_EQ(receiver_.events.size(), 1U);
+    EXPECT_EQ(receiver_.events[0].entity_type, test.target);
+    EXPECT_EQ(receiver_.events[0].modifier_flags, test.flags);
+    EXPECT_EQ(receiver_.events[0].tab, controls::hyper_link::PAGE_DEFAULT);
+    EXPECT_TRUE(table_->selected().empty());
+  }
+  // Past the end of its text a link cell is a plain cell: the click selects the row.
+  receiver_.events.clear();
+  const QRect wide = table_->visualRect(table_->table_model().index(0, column("name")));
+  ui_test::click(table_->viewport(), QPoint(wide.right() - 3, wide.center().y()));
+  EXPECT_TRUE(receiver_.events.empty());
+  EXPECT_EQ(table_->selected(), std::vector<int>{0});
+}
+
+TEST_F(TableOfPods, RowsTheRowsNoLongerHavePaintEmpty) {
+  // The rows lose an object before the table hears of it (a redraw between the change and its report).
+  rows_.handle(row_set::HandleEvent::Delete{table_test::pod("web", table_test::uid(2))});
+  EXPECT_EQ(table_->table_model().rowCount(), 2);
+  EXPECT_EQ(text(1, "name"), QString());
+  table_->repaint();
+  table_->reload_with_handle_event(row_set::RowChange::Deleted{1});
+  EXPECT_EQ(table_->table_model().rowCount(), 1);
+}
+
+}  // namespace

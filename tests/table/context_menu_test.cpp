@@ -1,0 +1,207 @@
+// The context menu: its entries for each kind of row and selection, what each entry sends, and that
+// an entry acts on the objects selected when the menu opened.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "app/controls/style.h"
+#include "app/controls/table/table.h"
+#include "app/controls/table/table_feed.h"
+#include "app/qt_main_thread.h"
+#include "background/common/main_thread.h"
+#include "table_fixture.h"
+#include "ui/ui_actions.h"
+
+namespace {
+
+using controls::hyper_link::COMMAND_FLAG;
+using controls::hyper_link::SHIFT_FLAG;
+using controls::table::Table;
+using table_test::RecordingActions;
+using Strings = std::vector<std::string>;
+
+const Strings COMMON = {"Open in new tab", "Open in new panel", "Yaml", "Delete"};
+
+Strings with_common(Strings first) {
+  first.insert(first.end(), COMMON.begin(), COMMON.end());
+  return first;
+}
+
+struct Menu {
+  Strings titles;  // submenu entries as "Shell>app"
+  Strings disabled;
+  bool shown = false;
+};
+
+QAction* find_action(QMenu& menu, const QString& path) {
+  const auto parts = path.split(QLatin1Char('>'));
+  for (auto* action : menu.actions()) {
+    if (action->data().toString() != parts.front()) continue;
+    if (parts.size() == 1) return action;
+    return action->menu() ? find_action(*action->menu(), parts.mid(1).join(QLatin1Char('>'))) : nullptr;
+  }
+  return nullptr;
+}
+
+// Right-clicks the point as a user does and reads the menu; `while_open` runs before `choose`
+// is triggered.
+Menu open_menu(Table& table, QPoint pos, const QString& choose = {}, const std::function<void()>& while_open = {}) {
+  Menu seen;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    seen.shown = true;
+    for (auto* action : menu->actions()) {
+      const auto title = action->data().toString().toStdString();
+      seen.titles.push_back(title);
+      if (!action->isEnabled()) seen.disabled.push_back(title);
+      if (action->menu()) {
+        for (auto* sub : action->menu()->actions()) seen.titles.push_back(title + ">" + sub->data().toString().toStdString());
+      }
+    }
+    if (while_open) while_open();
+    if (!choose.isEmpty()) {
+      auto* action = find_action(*menu, choose);
+      EXPECT_NE(action, nullptr) << choose.toStdString();
+      if (action) action->trigger();
+    }
+    menu->close();
+  });
+  ui_test::right_click(table.viewport(), pos);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, pos, table.viewport()->mapToGlobal(pos));
+  QApplication::sendEvent(table.viewport(), &event);
+  ui_test::wait(0);
+  return seen;
+}
+
+struct Case {
+  const char* name;
+  std::vector<entity::Entity> objects;
+  std::vector<int> selected;  // rows selected before the right-click
+  int clicked_row;            // -1: below the last row
+  Strings titles;
+  QString choose;
+  Strings calls;  // "action name[:detail]" of the fake
+  std::vector<std::pair<std::uint8_t, std::uint64_t>> events;  // tab and flags sent to the target
+};
+
+std::vector<Case> cases() {
+  using namespace table_test;
+  return {
+      {"pod with one ready container", {pod("api", uid(1), {{"app", true}, {"sidecar", false}})}, {}, 0,
+       with_common({"Open", "Shell", "Shell>app", "Logs", "Events"}), "Shell>app", {"terminal api:app"}, {}},
+      {"pod with no ready container", {pod("api", uid(1), {{"app", false}})}, {}, 0,
+       with_common({"Open", "Logs", "Events"}), "Logs", {}, {{1, COMMAND_FLAG}}},
+      {"deployment", {deployment("web", uid(1))}, {}, 0, with_common({"Open", "Scale", "Restart", "Events"}), "Scale",
+       {"scale web"}, {}},
+      {"daemon set", {daemon_set("agent", uid(1))}, {}, 0, with_common({"Open", "Restart", "Events"}), "Restart",
+       {"restart agent"}, {}},
+      {"suspended cron job", {cron_job("backup", uid(1), true)}, {}, 0,
+       with_common({"Open", "Resume", "Trigger", "Events"}), "Resume", {"suspend backup:false"}, {}},
+      {"running cron job", {cron_job("backup", uid(1), false)}, {}, 0,
+       with_common({"Open", "Suspend", "Trigger", "Events"}), "Suspend", {"suspend backup:true"}, {}},
+      {"node", {node("worker-1", uid(1))}, {}, 0, with_common({"Open", "Shell", "Events"}), "Shell",
+       {"terminal worker-1"}, {}},
+      {"open replaces the tab", {deployment("web", uid(1))}, {}, 0, with_common({"Open", "Scale", "Restart", "Events"}),
+       "Open", {}, {{0, 0}}},
+      {"several rows: yaml per row", {pod("a", uid(1)), pod("b", uid(2)), pod("c", uid(3))}, {0, 2}, 0, COMMON, "Yaml",
+       {}, {{2, COMMAND_FLAG}, {2, COMMAND_FLAG}}},
+      {"several rows: new panel", {pod("a", uid(1)), pod("b", uid(2))}, {0, 1}, 1, COMMON, "Open in new panel", {},
+       {{0, COMMAND_FLAG | SHIFT_FLAG}, {0, COMMAND_FLAG | SHIFT_FLAG}}},
+      {"several rows: delete all at once", {pod("a", uid(1)), pod("b", uid(2)), pod("c", uid(3))}, {0, 1, 2}, 2,
+       COMMON, "Delete", {"delete a,b,c"}, {}},
+      {"no row: new tab sends nothing", {pod("a", uid(1))}, {}, -1, COMMON, "Open in new tab", {}, {}},
+  };
+}
+
+std::string describe(const RecordingActions::Call& call) {
+  std::string names;
+  for (const auto& name : call.names) names += (names.empty() ? "" : ",") + name;
+  return call.action + " " + names + (call.detail ? ":" + *call.detail : "");
+}
+
+class TableMenu : public ::testing::Test {
+ protected:
+  void SetUp() override { common::install_main_thread(std::make_shared<app::QtMainThread>()); }
+
+  std::unique_ptr<Table> make_table(const row_set::RowSet& rows, std::shared_ptr<RecordingActions> actions) {
+    auto table = std::make_unique<Table>(controls::style::Style::dark(), rows, std::move(actions));
+    table->set_target(&receiver_);
+    table->resize(900, 300);
+    table->show();
+    return table;
+  }
+
+  QPoint row_point(Table& table, int row) {
+    if (row < 0) return {400, 280};
+    return table.visualRect(table.table_model().index(row, 2)).center();
+  }
+
+  void select(Table& table, const std::vector<int>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ui_test::click(table.viewport(), row_point(table, rows[i]), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    }
+  }
+
+  table_test::RecordingReceiver receiver_;
+};
+
+TEST_F(TableMenu, OffersTheEntriesOfTheKindAndSelectionAndActsOnThem) {
+  for (const auto& test : cases()) {
+    SCOPED_TRACE(test.name);
+    receiver_.events.clear();
+    auto actions = std::make_shared<RecordingActions>();
+    auto table = make_table(table_test::listed(table_test::list_of(test.objects.front()), test.objects), actions);
+    select(*table, test.selected);
+
+    const auto menu = open_menu(*table, row_point(*table, test.clicked_row), test.choose);
+    ASSERT_TRUE(menu.shown);
+    EXPECT_EQ(menu.titles, test.titles);
+    EXPECT_EQ(menu.disabled, test.selected.empty() && test.clicked_row < 0 ? Strings{"Delete"} : Strings{});
+    Strings calls;
+    for (const auto& call : actions->calls) calls.push_back(describe(call));
+    EXPECT_EQ(calls, test.calls);
+    std::vector<std::pair<std::uint8_t, std::uint64_t>> events;
+    for (const auto& event : receiver_.events) events.emplace_back(event.tab, event.modifier_flags);
+    EXPECT_EQ(events, test.events);
+  }
+}
+
+TEST_F(TableMenu, ActsOnTheObjectsSelectedWhenItOpened) {
+  using namespace table_test;
+  auto actions = std::make_shared<RecordingActions>();
+  auto rows = listed(entity::EntityType::DeploymentList{}, {deployment("db", uid(2)), deployment("web", uid(3))});
+  auto table = make_table(rows, actions);
+  controls::table::follow_rows(rows, *table);
+  select(*table, {1});
+
+  open_menu(*table, row_point(*table, 1), QStringLiteral("Delete"), [&] {
+    // While the menu is open a row arrives above and the selection moves to another object.
+    rows.handle(row_set::HandleEvent::Apply{deployment("api", uid(1))});
+    table->selectRow(1);
+  });
+  ASSERT_EQ(actions->calls.size(), 1U);
+  EXPECT_EQ(describe(actions->calls.front()), "delete web");
+
+  actions->calls.clear();
+  select(*table, {2});
+  open_menu(*table, row_point(*table, 2), QStringLiteral("Scale"), [&] {
+    rows.handle(row_set::HandleEvent::Delete{deployment("web", uid(3))});
+  });
+  EXPECT_TRUE(actions->calls.empty()) << "scaled an object that is gone";
+}
+
+TEST_F(TableMenu, TableWithoutActionsShowsNoMenu) {
+  auto table = make_table(table_test::listed(entity::EntityType::PodListWithMetrics{}, {table_test::pod("a", table_test::uid(1))}),
+                          nullptr);
+  EXPECT_FALSE(open_menu(*table, row_point(*table, 0)).shown);
+}
+
+}  // namespace

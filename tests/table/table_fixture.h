@@ -1,0 +1,67 @@
+#pragma once
+
+// Rows and fakes for the table tests: objects of several kinds made from small JSON texts, a
+// navigation receiver and an actions fake that record what they were given.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "app/controls/hyper_link_event.h"
+#include "app/controls/table/table_actions.h"
+#include "background/entity/entity.h"
+#include "app/controls/table/table_rows.h"
+
+namespace table_test {
+
+struct ContainerSeed {
+  std::string name;
+  bool ready = true;
+};
+
+// A pod of the pod list with its containers running (ready or not).
+entity::Entity pod(const std::string& name, const std::string& uid, std::vector<ContainerSeed> containers = {{"app"}},
+                   int restarts = 0, const std::string& namespace_ = "default");
+entity::Entity deployment(const std::string& name, const std::string& uid);
+entity::Entity daemon_set(const std::string& name, const std::string& uid);
+entity::Entity cron_job(const std::string& name, const std::string& uid, bool suspended);
+entity::Entity node(const std::string& name, const std::string& uid);
+
+// A uid whose text sorts with the number.
+std::string uid(int number);
+
+// The list value of an object's kind (PodListWithMetrics for a pod …).
+entity::EntityType list_of(const entity::Entity& object);
+
+// A row set of one kind holding the objects, listed as a watch lists them.
+row_set::RowSet listed(const entity::EntityType& kind, const std::vector<entity::Entity>& objects);
+
+class RecordingReceiver final : public QObject, public controls::hyper_link::ShowEntityReceiver {
+ public:
+  void show_entity(const controls::hyper_link::HyperLinkEvent& event) override { events.push_back(event); }
+  std::vector<controls::hyper_link::HyperLinkEvent> events;
+};
+
+class RecordingActions final : public controls::table::TableActions {
+ public:
+  struct Call {
+    std::string action;
+    std::vector<std::string> names;  // of the objects it was given
+    std::optional<std::string> detail;  // container or suspend flag
+  };
+
+  void scale_entity(const entity::Entity& object, QWidget*, const controls::style::Style&) override;
+  void restart_entity(const entity::Entity& object, QWidget*, const controls::style::Style&) override;
+  void suspend_cronjob(const entity::Entity& object, bool suspend) override;
+  void trigger_cronjob(const entity::Entity& object) override;
+  void terminal(const entity::Entity& object, const std::optional<std::string>& container) override;
+  void delete_entity(const std::vector<entity::EntityType>& objects, QWidget*, const controls::style::Style&) override;
+
+  std::vector<Call> calls;
+};
+
+}  // namespace table_test
