@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -94,7 +93,6 @@ struct Loop {
 }  // namespace
 
 asio::awaitable<void> command_loop(LoopState state) {
-  using namespace asio::experimental::awaitable_operators;
   // The executor is fetched before the aggregate is built: GCC 12 mis-destroys aggregate members
   // built ahead of a co_await inside the same braced initializer.
   auto executor = co_await asio::this_coro::executor;
@@ -102,13 +100,13 @@ asio::awaitable<void> command_loop(LoopState state) {
   TLOG_INFO("ran background task");
   auto& channel = loop.state.receiver->channel;
   while (!loop.stopped) {
-    // The one-second timer only wakes an idle loop; a closed channel leaves only the timer.
-    asio::steady_timer timer(loop.executor, std::chrono::seconds(1));
-    auto woke = co_await (channel.async_receive(asio::as_tuple(asio::use_awaitable)) ||
-                          timer.async_wait(asio::as_tuple(asio::use_awaitable)));
-    if (woke.index() == 1) continue;
-    auto [error, action] = std::move(std::get<0>(woke));
+    // Only the channel wakes the loop. Racing the receive against a timer loses commands: when
+    // the worker is held past the timer, both complete, and the command the receive already
+    // took from the channel is thrown away with the losing branch.
+    auto [error, action] = co_await channel.async_receive(asio::as_tuple(asio::use_awaitable));
     if (error) {
+      // Closed with no Stop: nothing can arrive any more; idle until the runtime frees the loop.
+      asio::steady_timer timer(loop.executor, std::chrono::seconds(1));
       co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
       continue;
     }

@@ -54,6 +54,47 @@ TEST_F(BackgroundTest, CommandsArriveInOrderAndNoneAfterStop) {
   EXPECT_EQ(log.messages(), expected);
 }
 
+TEST_F(BackgroundTest, CommandsSentWhileTheWorkerIsHeldAreAllServedInOrder) {
+  LogCapture log;
+  auto& background = start();
+  // A watch handler that holds the worker for seconds at a time, as a slow main thread does
+  // during a hop; commands are sent during each hold.
+  std::atomic<int> holding = 0;
+  std::atomic<bool> release = false;
+  const auto holder = std::make_shared<const std::function<void(const watcher::HandleEvent&)>>(
+      [&](const watcher::HandleEvent& event) {
+        if (!std::holds_alternative<watcher::HandleEvent::InitStart>(event.value) || holding >= 2) return;
+        ++holding;
+        const auto until = std::chrono::steady_clock::now() + 1500ms;
+        while (!release && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+      });
+  background.send_action(TaskAction::EntityWatch{Task{"default", EntityType::PodList{}, holder}});
+  std::vector<std::string> expected;
+  for (int hold = 1; hold <= 2; ++hold) {
+    ASSERT_TRUE(pump_until([&] { return holding == hold; }));
+    for (int i = 0; i < 10; ++i) {
+      const auto pod = fmt::format("h{}-{}", hold, i);
+      background.send_action(TaskAction::DropWatchLog{pod, "ns", nullptr});
+      expected.push_back("got task DropWatchLog(" + pod + ")");
+    }
+    if (hold == 1) {
+      ASSERT_TRUE(pump_until([&] { return server_->open_watches() == 1; }));
+      server_->fail_watches(410);  // lists again: the second hold
+    }
+  }
+  const auto served = [&] {
+    std::vector<std::string> got;
+    for (const auto& message : log.messages()) {
+      if (message.starts_with("got task DropWatchLog")) got.push_back(message);
+    }
+    return got;
+  };
+  EXPECT_TRUE(pump_until([&] { return served().size() >= expected.size(); }, 15s));
+  EXPECT_EQ(served(), expected);
+  release = true;
+  background_.reset();  // before the handler's state goes
+}
+
 TEST_F(BackgroundTest, DropEntityWatchStopsTheFirstMatchingWatchOnly) {
   LogCapture log;
   auto& background = start();
