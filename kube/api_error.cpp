@@ -1,5 +1,7 @@
 #include "kube/api_error.h"
 
+#include <charconv>
+
 #include <simdjson.h>
 
 #include <fmt/format.h>
@@ -60,6 +62,16 @@ std::string ApiError::text() const {
 std::string ApiError::debug_text() const {
   return fmt::format("ApiError {{ kind: {}, code: {}, reason: \"{}\", message: \"{}\" }}", error_kind_name(kind),
                      code, reason, message);
+}
+
+std::optional<std::chrono::seconds> retry_after_seconds(std::string_view header) {
+  constexpr unsigned MAX_SECONDS = 24 * 3600;
+  unsigned seconds = 0;
+  const auto [end, ec] = std::from_chars(header.data(), header.data() + header.size(), seconds);
+  if (header.empty() || ec != std::errc{} || end != header.data() + header.size() || seconds > MAX_SECONDS) {
+    return std::nullopt;
+  }
+  return std::chrono::seconds(seconds);
 }
 
 ApiError status_error(int http_code, std::string_view http_reason, std::string_view body) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,8 @@ struct ApiError {
   int code = 0;
   std::string reason;
   std::string message;
+  // The answer's Retry-After (429, 503): how long the server asks the client to wait.
+  std::optional<std::chrono::seconds> retry_after = std::nullopt;
 
   // Display text: "NotFound (404): pods \"x\" not found" or the transport failure's message.
   std::string text() const;
@@ -31,6 +35,9 @@ struct ApiError {
 };
 
 std::string_view error_kind_name(ErrorKind kind);
+
+// A Retry-After header's wait in seconds; absent for its date form or a value out of reason.
+std::optional<std::chrono::seconds> retry_after_seconds(std::string_view header);
 
 // The error of a non-success answer, read from its body when it is a Status object.
 ApiError status_error(int http_code, std::string_view http_reason, std::string_view body);

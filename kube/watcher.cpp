@@ -30,7 +30,9 @@ class Backoff {
  public:
   explicit Backoff(const WatchTimings& timings) : timings_(timings) {}
 
-  std::chrono::milliseconds next() {
+  // The wait before the next try after this failure. A server that names its own wait
+  // (Retry-After on 429 or 503) gets it, up to the longest wait.
+  std::chrono::milliseconds next(const ApiError& cause) {
     const auto now = Clock::now();
     if (current_.count() == 0 || now - last_failure_ > timings_.backoff_reset_after) {
       current_ = timings_.initial_backoff;
@@ -38,15 +40,28 @@ class Backoff {
       current_ = std::min(current_ * 2, timings_.max_backoff);
     }
     last_failure_ = now;
+    if ((cause.code == 429 || cause.code == 503) && cause.retry_after) {
+      return std::min<std::chrono::milliseconds>(*cause.retry_after, timings_.max_backoff);
+    }
     std::uniform_real_distribution<double> spread(0.0, std::max(timings_.jitter, 0.0));
     return std::chrono::milliseconds(
         static_cast<std::int64_t>(static_cast<double>(current_.count()) * (1.0 + spread(random_engine()))));
+  }
+
+  // A 410 after a quiet stretch is the history moving on: list again at once. One that
+  // follows another within the stretch is a server that keeps answering 410: a failure.
+  bool repeated_gone() {
+    const auto now = Clock::now();
+    const bool repeated = last_gone_ && now - *last_gone_ <= timings_.backoff_reset_after;
+    last_gone_ = now;
+    return repeated;
   }
 
  private:
   const WatchTimings& timings_;
   std::chrono::milliseconds current_{0};
   Clock::time_point last_failure_{};
+  std::optional<Clock::time_point> last_gone_;
 };
 
 asio::awaitable<bool> cancelled() {
@@ -210,14 +225,25 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
   simdjson::dom::parser parser;  // watch events: small, reused for every line
   Backoff backoff(timings);
   std::optional<std::string> resource_version;  // nothing: list first
+  bool listed = false;  // a listing has completed once
 
   auto fail = [&](WatchStage stage, ApiError cause) -> asio::awaitable<bool> {
     if (co_await cancelled()) {
       co_return false;
     }
     TLOG_DEBUG("watch of {} failed: {}", settings.collection, cause.text());
+    const auto wait = backoff.next(cause);
     handler(std::unexpected(WatchError{stage, std::move(cause)}));
-    co_return co_await sleep(backoff.next());
+    co_return co_await sleep(wait);
+  };
+  // The watch's resourceVersion is gone: list again, at once unless 410s keep coming.
+  auto gone = [&](WatchStage stage, ApiError cause) -> asio::awaitable<bool> {
+    resource_version.reset();
+    if (!backoff.repeated_gone()) {
+      TLOG_DEBUG("resourceVersion of {} expired; listing again", settings.collection);
+      co_return true;
+    }
+    co_return co_await fail(stage, std::move(cause));
   };
 
   for (;;) {
@@ -225,14 +251,15 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
       co_return;
     }
     if (!resource_version) {
-      auto listed = co_await list_all(client, settings, handler);
-      if (!listed) {
-        if (!co_await fail(WatchStage::InitialList, std::move(listed.error()))) {
+      auto listing = co_await list_all(client, settings, handler);
+      if (!listing) {
+        if (!co_await fail(listed ? WatchStage::Relist : WatchStage::InitialList, std::move(listing.error()))) {
           co_return;
         }
         continue;
       }
-      resource_version = std::move(*listed);
+      listed = true;
+      resource_version = std::move(*listing);
     }
 
     WatchParams params;
@@ -243,21 +270,18 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
     params.timeout_seconds = watch_timeout(settings, timings);
     const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(*params.timeout_seconds)) +
                       timings.idle_margin;
+    // Counted from the request: some proxies hold the answer's header until the first event.
+    const auto opened = Clock::now();
     auto stream = co_await client.watch(settings.collection, params, idle);
     if (!stream) {
-      if (stream.error().code == 410) {
-        TLOG_DEBUG("resourceVersion of {} expired; listing again", settings.collection);
-        resource_version.reset();
-        continue;
-      }
-      if (!co_await fail(WatchStage::WatchStart, std::move(stream.error()))) {
+      const auto stage = WatchStage::WatchStart;
+      if (!co_await (stream.error().code == 410 ? gone(stage, std::move(stream.error()))
+                                                : fail(stage, std::move(stream.error())))) {
         co_return;
       }
       continue;
     }
 
-    const auto opened = Clock::now();
-    bool any_event = false;
     std::string line;
     for (;;) {
       auto next = co_await stream->next_line();
@@ -268,7 +292,9 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
         break;
       }
       if (!*next) {
-        if (!any_event && Clock::now() - opened < timings.quick_close) {
+        // However much it delivered (a bookmark, say), a watch this short is a server that
+        // cannot hold one: opened again at once, it would hammer the server.
+        if (Clock::now() - opened < timings.quick_close) {
           ApiError closed{ErrorKind::Connect, 0, {}, "the server ended the watch at once"};
           if (!co_await fail(WatchStage::WatchStream, std::move(closed))) {
             co_return;
@@ -279,7 +305,6 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
       if ((*next)->empty()) {
         continue;
       }
-      any_event = true;
       line.assign(**next);
       auto event = read_event(parser, line);
       if (!event) {
@@ -290,13 +315,9 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
       }
       if (event->type == "ERROR") {
         ApiError status = status_error(0, "", event->object.to_json());
-        if (status.code == 410) {
-          TLOG_DEBUG("watch of {} answered 410; listing again", settings.collection);
-          resource_version.reset();
-          break;
-        }
         resource_version.reset();
-        if (!co_await fail(WatchStage::ErrorEvent, std::move(status))) {
+        const auto stage = WatchStage::ErrorEvent;
+        if (!co_await (status.code == 410 ? gone(stage, std::move(status)) : fail(stage, std::move(status)))) {
           co_return;
         }
         break;
@@ -321,6 +342,8 @@ std::string WatchError::text() const {
   switch (stage) {
     case WatchStage::InitialList:
       return "failed to perform initial object list: " + cause.text();
+    case WatchStage::Relist:
+      return "failed to list again: " + cause.text();
     case WatchStage::WatchStart:
       return "error starting watch: " + cause.text();
     case WatchStage::WatchStream:

@@ -2,8 +2,9 @@
 
 // The list-then-watch facility: lists a collection page by page, then watches it from the
 // listing's resourceVersion, and keeps doing so for as long as it runs: a watch that ends
-// is re-opened, a 410 or an ERROR event lists again, failures back off and retry. It never
-// gives up; it ends only when its coroutine is cancelled.
+// is re-opened, a 410 or an ERROR event lists again, failures back off and retry. A 410 right
+// after a quiet stretch lists again at once; 410s that keep coming back off like failures. It
+// never gives up; it ends only when its coroutine is cancelled.
 
 #include <chrono>
 #include <cstdint>
@@ -39,7 +40,7 @@ struct WatchTimings {
   double jitter = 0.1;  // each wait grows by up to this fraction, at random
   std::chrono::seconds min_watch_timeout{300};
   std::chrono::seconds max_watch_timeout{600};
-  std::chrono::milliseconds quick_close{1000};  // a watch that ends this soon without events failed
+  std::chrono::milliseconds quick_close{1000};  // a watch that ends this soon failed, whatever it delivered
   std::chrono::milliseconds idle_margin{30'000};  // beyond the watch's time-out: a dead connection
 };
 
@@ -58,7 +59,7 @@ struct WatchEvent {
   Value object;
 };
 
-enum class WatchStage { InitialList, WatchStart, WatchStream, ErrorEvent };
+enum class WatchStage { InitialList, Relist, WatchStart, WatchStream, ErrorEvent };
 
 struct WatchError {
   WatchStage stage;

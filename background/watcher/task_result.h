@@ -2,6 +2,7 @@
 
 // TaskResult: the outcome of a command or the report of a watch.
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -13,6 +14,9 @@ struct TaskResult {
   struct Error {
     std::string title;
     std::string message;
+    // Non-zero for the failures of one watch's streak: a later error of the same streak
+    // replaces the one shown for it instead of adding a notification.
+    std::uint64_t streak = 0;
     friend bool operator==(const Error&, const Error&) = default;
   };
   struct Info {

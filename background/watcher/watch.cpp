@@ -4,6 +4,8 @@
 // own operator delete and reports a mismatch that is not there.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +13,7 @@
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <fmt/format.h>
 
 #include "background/entity/entity.h"
 #include "background/watcher/puller.h"
@@ -24,6 +27,15 @@ namespace {
 
 namespace asio = boost::asio;
 constexpr std::string_view LOG_TARGET = "background::watcher::background";
+
+// Streaks are told apart across every watch of the process.
+std::uint64_t next_streak() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+// At most this much of a namespace named by the cluster goes into a log line.
+constexpr std::size_t MAX_LOGGED_NAMESPACE = 253;
 
 bool is_metrics(const entity::EntityType& value) {
   using T = entity::EntityType;
@@ -48,6 +60,7 @@ class Source {
       : value_(std::move(value)), collection_(std::move(collection)), listing_namespace_(std::move(listing_namespace)) {}
 
   asio::awaitable<void> run(kube::Client client, const Sink& sink, const Timings& timings) {
+    quiet_stretch_ = timings.quiet_stretch;
     auto handler = [this, &sink](const kube::WatchItem& item) { on_item(sink, item); };
     const auto config = value_.watcher_config();
     if (is_metrics(value_)) {
@@ -64,19 +77,21 @@ class Source {
     kube::WatchTimings watch_timings;
     watch_timings.initial_backoff = timings.initial_backoff;
     watch_timings.max_backoff = timings.max_backoff;
+    watch_timings.backoff_reset_after = timings.quiet_stretch;
+    watch_timings.jitter = timings.jitter;
+    watch_timings.min_watch_timeout = timings.min_watch_timeout;
+    watch_timings.max_watch_timeout = timings.max_watch_timeout;
+    watch_timings.quick_close = timings.quick_close;
+    watch_timings.idle_margin = timings.idle_margin;
     co_await kube::watch_objects(std::move(client), std::move(settings), handler, watch_timings);
   }
 
  private:
   void on_item(const Sink& sink, const kube::WatchItem& item) {
     if (!item) {
-      TLOG_ERROR("watch error for type {} {}", value_, item.error().cause.debug_text());
-      // One notification per streak: a failing source retries for as long as it runs.
-      if (!failing_) sink.notify(TaskResult::Error{"error watch", item.error().text()});
-      failing_ = true;
+      on_failure(sink, item.error());
       return;
     }
-    failing_ = false;
     switch (item->kind) {
       case kube::WatchEventKind::Init:
         sink.deliver(HandleEvent::InitStart{value_, listing_namespace_});
@@ -89,6 +104,7 @@ class Source {
       case kube::WatchEventKind::Deleted:
         break;
     }
+    if (!in_watched_namespace(item->object)) return;
     auto converted = convert(item->object);
     if (!converted) {
       sink.deliver(HandleEvent::Ignored{});
@@ -107,6 +123,43 @@ class Source {
     }
   }
 
+  // "Pods in namespace "shop"", or the kind alone for a watch of the whole cluster.
+  std::string watched() const {
+    if (!listing_namespace_) return fmt::format("{}", value_);
+    return fmt::format("{} in namespace \"{}\"", value_, *listing_namespace_);
+  }
+
+  // A source retries for as long as it runs: one notification per streak of failures, the
+  // streak ending only after a quiet stretch; a new cause within the streak replaces the
+  // shown one.
+  void on_failure(const Sink& sink, const kube::WatchError& error) {
+    const auto message = fmt::format("{}: {}", watched(), error.text());
+    TLOG_ERROR("watch error for type {} ({})", message, error.cause.debug_text());
+    const auto now = std::chrono::steady_clock::now();
+    if (streak_ == 0 || now - last_failure_ > quiet_stretch_) {
+      streak_ = next_streak();
+      shown_.clear();
+    }
+    last_failure_ = now;
+    if (message == shown_) return;
+    shown_ = message;
+    sink.notify(TaskResult::Error{"error watch", message, streak_});
+  }
+
+  // An object of another namespace on a namespaced watch (a misbehaving server or proxy)
+  // would become a row that no listing of this namespace ever removes.
+  bool in_watched_namespace(const kube::Value& object) {
+    if (!listing_namespace_) return true;
+    const auto namespace_ = object["metadata"]["namespace"].string_or("");
+    if (namespace_ == *listing_namespace_) return true;
+    if (!foreign_logged_) {
+      TLOG_WARN("dropped objects of namespace \"{}\" from the watch of {}",
+                namespace_.substr(0, MAX_LOGGED_NAMESPACE), watched());
+      foreign_logged_ = true;
+    }
+    return false;
+  }
+
   // The record is built straight from the parsed page or event.
   std::optional<entity::Entity> convert(const kube::Value& object) {
     auto converted = value_.convert(object);
@@ -120,7 +173,11 @@ class Source {
   entity::EntityType value_;
   std::string collection_;
   std::optional<std::string> listing_namespace_;
-  bool failing_ = false;
+  std::chrono::milliseconds quiet_stretch_{0};
+  std::uint64_t streak_ = 0;  // 0 before the first failure
+  std::chrono::steady_clock::time_point last_failure_{};
+  std::string shown_;  // the message notified for the streak
+  bool foreign_logged_ = false;
 };
 
 Source make_source(const entity::EntityType& value, const std::optional<std::string>& task_namespace,

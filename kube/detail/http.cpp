@@ -34,13 +34,21 @@ constexpr std::size_t MAX_ERROR_BODY = 1u << 20;
 constexpr std::size_t MAX_IDLE_CONNECTIONS = 16;
 constexpr auto MAX_IDLE_TIME = std::chrono::seconds(30);
 
+// " through proxy host:port" when the connection goes through one (its credentials are never
+// shown), so that a failure there is not taken for the server's.
+std::string through_proxy(const ClientState& state) {
+  const auto& proxy = state.config.proxy;
+  return proxy ? fmt::format(" through proxy {}:{}", proxy->host, proxy->port) : std::string{};
+}
+
 ApiError transport_error(const ClientState& state, const boost::system::error_code& ec, std::string_view stage) {
   if (ec == beast::error::timeout) {
-    return ApiError{ErrorKind::Timeout, 0, {}, fmt::format("{} {}:{} timed out", stage, state.config.host,
-                                                           state.config.port)};
+    return ApiError{ErrorKind::Timeout, 0, {}, fmt::format("{} {}:{}{} timed out", stage, state.config.host,
+                                                           state.config.port, through_proxy(state))};
   }
   return ApiError{ErrorKind::Connect, 0, {},
-                  fmt::format("{} {}:{}: {}", stage, state.config.host, state.config.port, ec.message())};
+                  fmt::format("{} {}:{}{}: {}", stage, state.config.host, state.config.port, through_proxy(state),
+                              ec.message())};
 }
 
 asio::awaitable<std::expected<void, ApiError>> connect(ClientState& state, Exchange& exchange) {
@@ -49,22 +57,24 @@ asio::awaitable<std::expected<void, ApiError>> connect(ClientState& state, Excha
   const std::string& host = proxy ? proxy->host : state.config.host;
   const std::uint16_t port = proxy ? proxy->port : state.config.port;
 
+  const std::string_view what = proxy ? "proxy " : "";
   tcp::resolver resolver(state.io);
   const std::string service = std::to_string(port);
   auto [resolve_error, endpoints] = co_await resolver.async_resolve(host, service, use_tuple);
   if (resolve_error) {
-    co_return std::unexpected(
-        ApiError{ErrorKind::Connect, 0, {}, fmt::format("cannot resolve {}: {}", host, resolve_error.message())});
+    co_return std::unexpected(ApiError{ErrorKind::Connect, 0, {},
+                                       fmt::format("cannot resolve {}{}: {}", what, host, resolve_error.message())});
   }
   socket.expires_after(state.options.connect_timeout);
   auto [connect_error, endpoint] = co_await socket.async_connect(endpoints, use_tuple);
   if (connect_error) {
     if (connect_error == beast::error::timeout) {
       co_return std::unexpected(
-          ApiError{ErrorKind::Timeout, 0, {}, fmt::format("connecting to {}:{} timed out", host, port)});
+          ApiError{ErrorKind::Timeout, 0, {}, fmt::format("connecting to {}{}:{} timed out", what, host, port)});
     }
     co_return std::unexpected(ApiError{ErrorKind::Connect, 0, {},
-                                       fmt::format("cannot connect to {}:{}: {}", host, port, connect_error.message())});
+                                       fmt::format("cannot connect to {}{}:{}: {}", what, host, port,
+                                                   connect_error.message())});
   }
   if (proxy) {
     auto tunnel = co_await open_tunnel(socket, *proxy, state.config.host, state.config.port);
@@ -83,8 +93,8 @@ asio::awaitable<std::expected<void, ApiError>> connect(ClientState& state, Excha
       co_return std::unexpected(transport_error(state, handshake_error, "TLS handshake with"));
     }
     co_return std::unexpected(ApiError{ErrorKind::Tls, 0, {},
-                                       fmt::format("{}:{}: {}", state.config.host, state.config.port,
-                                                   describe_handshake_error(ssl, handshake_error))});
+                                       fmt::format("{}:{}{}: {}", state.config.host, state.config.port,
+                                                   through_proxy(state), describe_handshake_error(ssl, handshake_error))});
   }
   co_return std::expected<void, ApiError>{};
 }
@@ -194,7 +204,9 @@ asio::awaitable<std::expected<std::unique_ptr<Exchange>, ApiError>> exchange_wit
 
 asio::awaitable<ApiError> answer_error(const std::shared_ptr<ClientState>& state, Exchange& exchange) {
   auto body = co_await read_body(exchange, MAX_ERROR_BODY, state->options.read_timeout, *state);
-  co_return status_error(exchange.status, exchange.reason, body ? *body : std::string{});
+  auto error = status_error(exchange.status, exchange.reason, body ? *body : std::string{});
+  error.retry_after = retry_after_seconds(exchange.parser->get()[http::field::retry_after]);
+  co_return error;
 }
 
 }  // namespace
@@ -234,8 +246,8 @@ asio::awaitable<std::expected<std::size_t, ApiError>> read_body_into(Exchange& e
     }
     if (ec == http::error::end_of_stream || ec == asio::ssl::error::stream_truncated) {
       co_return std::unexpected(ApiError{ErrorKind::Connect, 0, {},
-                                         fmt::format("{}:{} closed the connection in the middle of an answer",
-                                                     state.config.host, state.config.port)});
+                                         fmt::format("{}:{}{} closed the connection in the middle of an answer",
+                                                     state.config.host, state.config.port, through_proxy(state))});
     }
     if (ec) {
       co_return std::unexpected(transport_error(state, ec, "reading from"));

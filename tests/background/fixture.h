@@ -97,6 +97,7 @@ class BackgroundTest : public ::testing::Test {
           common::run_on_main([this, id, result] {
             if (const auto* error = result.get_if<watcher::TaskResult::Error>()) {
               notes_.push_back(error->title + ": " + error->message);
+              streaks_.push_back(error->streak);
             }
             EXPECT_EQ(id, background_->id);
           });
@@ -112,6 +113,7 @@ class BackgroundTest : public ::testing::Test {
   std::unique_ptr<test_api::ApiServer> server_;
   std::shared_ptr<watcher::Background> background_;
   std::vector<std::string> notes_;  // main thread only
+  std::vector<std::uint64_t> streaks_;  // of each note
 };
 
 inline std::string pod_json(std::string_view namespace_, std::string_view name, std::string_view phase) {

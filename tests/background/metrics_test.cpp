@@ -46,31 +46,12 @@ TEST_F(BackgroundTest, MetricsJoinTheRowsAndRecoverAfterAFailedRound) {
   // One round fails: one notification; the next round lists again and the new usage shows.
   server_->fail_next(500, 1, "/apis/metrics.k8s.io/v1beta1/namespaces/m/pods");
   ASSERT_TRUE(pump_until([&] { return notes_.size() == 1; }));
-  EXPECT_TRUE(notes_[0].starts_with("error watch: failed to perform initial object list: ")) << notes_[0];
+  EXPECT_TRUE(notes_[0].starts_with("error watch: Pod Metric in namespace \"m\": failed to perform initial object list: "))
+      << notes_[0];
   server_->upsert(pod_metrics_json("900m"));
   EXPECT_TRUE(pump_until([&] { return pod_cpu() != joined; })) << joined;
   EXPECT_EQ(notes_.size(), 1u);
   EXPECT_EQ(pods.current().size(), 1u) << "metrics rounds never remove the rows they join";
-}
-
-// A watch that fails again and again reports once per streak of failures.
-TEST_F(BackgroundTest, OneNotificationPerFailureStreak) {
-  server_->create(pod_json("default", "web", "Running"));
-  auto& background = start();
-  MirrorView view(background.take_row_set(EntityType::PodList{}));
-  ASSERT_TRUE(pump_until([&] { return view.current().size() == 1 && server_->open_watches() == 1; }));
-
-  int serial = 0;
-  for (int streak = 1; streak <= 2; ++streak) {
-    SCOPED_TRACE(streak);
-    server_->fail_next(500, 4, "/api/v1/namespaces/default/pods");
-    server_->close_watches();
-    ASSERT_TRUE(pump_until([&] { return server_->open_watches() == 1 && !notes_.empty(); }));
-    // The watch is back: the next change arrives and ends the streak.
-    server_->create(pod_json("default", fmt::format("new-{}", ++serial), "Running"));
-    ASSERT_TRUE(pump_until([&] { return view.current().size() == static_cast<std::size_t>(1 + serial); }));
-    EXPECT_EQ(notes_.size(), static_cast<std::size_t>(streak)) << ::testing::PrintToString(notes_);
-  }
 }
 
 }  // namespace

@@ -301,6 +301,105 @@ TEST_F(WatcherTest, ServerErrorsBackOffThenRecover) {
   EXPECT_EQ(mirror.errors().size(), 7u);
 }
 
+// A server that answers 410 forever, as a status or as an ERROR event.
+class GoneForeverTest : public WatcherTest, public ::testing::WithParamInterface<test_api::ApiServer::WatchFault> {};
+
+TEST_P(GoneForeverTest, ListsAtOnceThenBacksOff) {
+  server->create(pod_json("a"));
+  server->set_watch_fault(GetParam());
+  auto timings = short_timings();
+  timings.initial_backoff = std::chrono::milliseconds(100);
+  timings.max_backoff = std::chrono::milliseconds(400);
+  timings.jitter = 0;
+  start(pods(), timings);
+  // The first 410 lists again at once and reports nothing; the next ones are failures that
+  // wait 100, 200, 400, 400 … ms: about ten listings in two seconds, not hundreds.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const int listings = mirror.listings();
+  const auto errors = mirror.errors();
+  EXPECT_GE(listings, 4);
+  EXPECT_LE(listings, 10);
+  EXPECT_GE(static_cast<int>(errors.size()), listings - 2);
+  EXPECT_LE(static_cast<int>(errors.size()), listings - 1);
+  const char* expected = GetParam() == test_api::ApiServer::WatchFault::Status
+                             ? "error starting watch: Expired (410)"
+                             : "error returned by the API server during watch: Expired (410)";
+  for (const auto& error : errors) EXPECT_NE(error.find(expected), std::string::npos) << error;
+  server->set_watch_fault(test_api::ApiServer::WatchFault::None);
+  server->create(pod_json("b"));
+  EXPECT_TRUE(converged());
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusOrEvent, GoneForeverTest,
+                         ::testing::Values(test_api::ApiServer::WatchFault::Status,
+                                           test_api::ApiServer::WatchFault::ErrorEvent));
+
+TEST_F(WatcherTest, ShortWatchesBackOffWhateverTheyDelivered) {
+  server->create(pod_json("a"));
+  server->set_watch_fault(test_api::ApiServer::WatchFault::OneEvent);  // one bookmark, then the end
+  auto timings = short_timings();
+  timings.initial_backoff = std::chrono::milliseconds(100);
+  timings.max_backoff = std::chrono::milliseconds(400);
+  timings.quick_close = std::chrono::milliseconds(500);
+  start(pods(), timings);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const int watches = requests_like("GET", "watch=true");
+  EXPECT_GE(watches, 3);
+  EXPECT_LE(watches, 9) << "a watch that ends at once is re-opened only after the back-off";
+  EXPECT_EQ(mirror.listings(), 1) << "a short watch is watched again from its resourceVersion";
+  ASSERT_FALSE(mirror.errors().empty());
+  EXPECT_NE(mirror.errors().front().find("the server ended the watch at once"), std::string::npos);
+}
+
+struct RetryAfterCase {
+  int status;
+  std::chrono::milliseconds max_backoff;
+  int min_lists;
+  int max_lists;
+};
+
+class RetryAfterTest : public WatcherTest, public ::testing::WithParamInterface<RetryAfterCase> {};
+
+// The test server asks for one second on 429 and 503; the back-off alone would try eight
+// times in 2.5 s (10, 20, 40 … ms).
+TEST_P(RetryAfterTest, IsTheWaitUpToTheLongestBackoff) {
+  const auto& c = GetParam();
+  server->fail_next(c.status, 1000, "/api/v1/namespaces/default/pods");
+  auto timings = short_timings();
+  timings.max_backoff = c.max_backoff;
+  start(pods(), timings);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const int lists = requests_like("GET", "/pods");
+  EXPECT_GE(lists, c.min_lists);
+  EXPECT_LE(lists, c.max_lists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, RetryAfterTest,
+                         ::testing::Values(RetryAfterCase{429, std::chrono::seconds(5), 2, 4},
+                                           RetryAfterCase{503, std::chrono::seconds(5), 2, 4},
+                                           // the ceiling bounds the server's wait
+                                           RetryAfterCase{429, std::chrono::milliseconds(100), 12, 40}));
+
+TEST_F(WatcherTest, SilentConnectionIsDeadAfterTheTimeoutAndMargin) {
+  server->create(pod_json("a"));
+  auto settings = pods();
+  settings.timeout_seconds = 1;
+  settings.bookmarks = false;
+  auto timings = short_timings();
+  timings.idle_margin = std::chrono::milliseconds(300);
+  // The server holds the watch open past its time-out and sends nothing: a connection lost
+  // in a sleep looks the same.
+  server->set_watch_fault(test_api::ApiServer::WatchFault::Silent);
+  start(settings, timings);
+  ASSERT_TRUE(eventually([&] { return !mirror.errors().empty(); }, std::chrono::seconds(10)));
+  EXPECT_NE(mirror.errors().front().find("watch stream failed: "), std::string::npos) << mirror.errors().front();
+  server->set_watch_fault(test_api::ApiServer::WatchFault::None);
+  ASSERT_TRUE(eventually([&] { return requests_like("GET", "watch=true") >= 2; }));
+  server->create(pod_json("b"));
+  EXPECT_TRUE(converged());
+  EXPECT_EQ(mirror.listings(), 1);
+}
+
 TEST_F(WatcherTest, FollowsTheServerThroughARestart) {
   server->create(pod_json("before"));
   start(pods());

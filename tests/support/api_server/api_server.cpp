@@ -275,6 +275,7 @@ void ApiServer::fail_next(int status, int count, std::string path_prefix) {
 }
 void ApiServer::set_delay(std::chrono::milliseconds delay) { impl_->http->set_delay(delay); }
 void ApiServer::expire_resource_versions() { impl_->store.expire_resource_versions(); }
+void ApiServer::set_watch_fault(WatchFault fault, int status) { impl_->http->set_watch_fault(fault, status); }
 int ApiServer::open_watches() const { return impl_->store.open_watches(); }
 void ApiServer::stop() { impl_->http->stop(); }
 void ApiServer::restart() { impl_->http->restart(); }

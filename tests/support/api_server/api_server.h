@@ -90,6 +90,16 @@ class ApiServer {
   void fail_next(int status, int count = 1, std::string path_prefix = {});
   void set_delay(std::chrono::milliseconds delay);  // before every answer
   void expire_resource_versions();  // watches and continue tokens from older versions get 410
+  // What every watch request meets from now on, until set back to None.
+  enum class WatchFault {
+    None,
+    Status,      // answered with the status (a Status body) before any stream starts
+    ErrorEvent,  // the stream sends one ERROR event carrying the status and ends
+    OneEvent,    // the stream sends one bookmark and ends
+    Foreign,     // the stream starts with an ADDED pod "ghost" of the namespace "elsewhere"
+    Silent,      // the stream sends nothing, not even its end at its time-out
+  };
+  void set_watch_fault(WatchFault fault, int status = 410);
   int open_watches() const;  // streams open now: tests wait for a client's watch before changing objects
 
   void stop();     // closes the listener and every connection

@@ -72,6 +72,8 @@ struct HttpServer::Impl {
   std::vector<RecordedRequest> recorded;
   std::atomic<std::int64_t> delay_ms{0};
   std::atomic<int> accepted{0};  // read by the test thread
+  std::atomic<ApiServer::WatchFault> watch_fault{ApiServer::WatchFault::None};
+  std::atomic<int> watch_fault_status{410};
 
   Impl(Api& a, Store& s, std::string t, std::chrono::milliseconds interval)
       : api(a), store(s), token(std::move(t)), bookmark_interval(interval) {}
@@ -211,6 +213,9 @@ struct HttpServer::Impl {
           outcome = error_response(ApiError{500, "InternalError", std::string("Internal error occurred: ") + e.what()});
         }
       }
+      if (std::holds_alternative<WatchStream>(outcome) && watch_fault == ApiServer::WatchFault::Status) {
+        outcome = error_response(ApiError::from_status(watch_fault_status));
+      }
       bool keep_alive = message.keep_alive();
       if (auto* response = std::get_if<Response>(&outcome)) {
         http::response<http::string_body> answer{static_cast<http::status>(response->status), message.version()};
@@ -268,6 +273,24 @@ struct HttpServer::Impl {
     co_await start_chunked(c, "application/json");
     auto waker = watch_client(connection);
     wake_on(stream.watch->events, waker);
+    if (watch_fault == ApiServer::WatchFault::ErrorEvent) {
+      const auto status = ApiError::from_status(watch_fault_status).to_json();
+      stream.watch->events.push({"ERROR", std::make_shared<const std::string>(status)});
+      stream.watch->events.close();
+    } else if (watch_fault == ApiServer::WatchFault::Silent) {
+      stream.bookmarks = false;
+      stream.timeout.reset();
+    } else if (watch_fault == ApiServer::WatchFault::Foreign) {
+      stream.watch->events.push({"ADDED", std::make_shared<const std::string>(
+                                              R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"ghost",)"
+                                              R"("namespace":"elsewhere","uid":"ghost-uid"},)"
+                                              R"("spec":{"containers":[{"name":"app","image":"nginx"}]},)"
+                                              R"("status":{"phase":"Running"}})")});
+    } else if (watch_fault == ApiServer::WatchFault::OneEvent) {
+      const std::string line = stream.bookmark_line(store.resource_version());
+      co_await asio::async_write(c.stream, http::make_chunk(asio::buffer(line)), use_awaitable);
+      stream.watch->events.close();
+    }
     using steady = std::chrono::steady_clock;
     const auto deadline = stream.timeout ? steady::now() + *stream.timeout : steady::time_point::max();
     auto next_bookmark = steady::now() + bookmark_interval;
@@ -393,6 +416,10 @@ void HttpServer::fail_next(int status, int count, std::string path_prefix) {
 }
 
 void HttpServer::set_delay(std::chrono::milliseconds delay) { impl_->delay_ms = delay.count(); }
+void HttpServer::set_watch_fault(ApiServer::WatchFault fault, int status) {
+  impl_->watch_fault_status = status;
+  impl_->watch_fault = fault;
+}
 
 std::vector<RecordedRequest> HttpServer::requests() const {
   std::lock_guard lock(impl_->mutex);

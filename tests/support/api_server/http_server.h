@@ -33,6 +33,7 @@ class HttpServer {
 
   void fail_next(int status, int count, std::string path_prefix);
   void set_delay(std::chrono::milliseconds delay);
+  void set_watch_fault(ApiServer::WatchFault fault, int status);
   std::vector<RecordedRequest> requests() const;
   void clear_requests();
 
