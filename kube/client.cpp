@@ -1,5 +1,6 @@
 #include "kube/client.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -44,10 +45,27 @@ struct LineStream::State {
   bool cut_long_lines;
   std::string pending;  // bytes received after the last returned line
   std::size_t consumed = 0;
+  // Where the search for the next line's end goes on: the bytes before it hold no "\n", so a
+  // long line is scanned once as it arrives, not again on every read.
+  std::size_t scanned = 0;
   std::string line;
   bool skipping = false;  // the rest of a line that was cut
   bool ended = false;
 };
+
+namespace {
+
+// A stream whose line outgrows the bound is dropped: the rest of that line cannot be trusted
+// to follow, and holding it would take memory without end.
+ApiError line_too_long(const detail::ClientState& client, std::size_t max_line) {
+  const std::string limit = max_line % (1u << 20) == 0 ? fmt::format("{} MiB", max_line >> 20)
+                                                        : fmt::format("{} bytes", max_line);
+  return ApiError{ErrorKind::Protocol, 0, {},
+                  fmt::format("{}:{} sent a line longer than {} in a stream; the stream is dropped",
+                              client.config.host, client.config.port, limit)};
+}
+
+}  // namespace
 
 LineStream::LineStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
 LineStream::LineStream(LineStream&&) noexcept = default;
@@ -57,11 +75,17 @@ LineStream::~LineStream() = default;
 asio::awaitable<std::expected<std::optional<std::string_view>, ApiError>> LineStream::next_line() {
   State& s = *state_;
   bool& skipping = s.skipping;
+  const auto drop_pending = [&] {
+    s.pending.clear();
+    s.consumed = 0;
+    s.scanned = 0;
+  };
   for (;;) {
-    const auto newline = s.pending.find('\n', s.consumed);
+    const auto newline = s.pending.find('\n', std::max(s.scanned, s.consumed));
     if (newline != std::string::npos) {
       std::string_view text(s.pending.data() + s.consumed, newline - s.consumed);
       s.consumed = newline + 1;
+      s.scanned = s.consumed;
       if (skipping) {
         skipping = false;
         continue;
@@ -70,36 +94,38 @@ asio::awaitable<std::expected<std::optional<std::string_view>, ApiError>> LineSt
         text.remove_suffix(1);
       }
       if (text.size() > s.max_line) {
+        if (!s.cut_long_lines) {
+          co_return std::unexpected(line_too_long(*s.client, s.max_line));
+        }
         text = text.substr(0, s.max_line);
       }
       s.line.assign(text);
       co_return std::optional<std::string_view>(s.line);
     }
+    s.scanned = s.pending.size();
     if (s.pending.size() - s.consumed > s.max_line) {
       if (!s.cut_long_lines) {
-        co_return std::unexpected(ApiError{ErrorKind::Protocol, 0, {}, "a streamed line is longer than the client accepts"});
+        co_return std::unexpected(line_too_long(*s.client, s.max_line));
       }
       if (!skipping) {
         s.line.assign(s.pending, s.consumed, s.max_line);
-        s.pending.clear();
-        s.consumed = 0;
+        drop_pending();
         skipping = true;
         co_return std::optional<std::string_view>(s.line);
       }
-      s.pending.clear();
-      s.consumed = 0;
+      drop_pending();
     }
     if (s.ended) {
       if (s.consumed < s.pending.size() && !skipping) {
         s.line.assign(s.pending, s.consumed);
-        s.pending.clear();
-        s.consumed = 0;
+        drop_pending();
         co_return std::optional<std::string_view>(s.line);
       }
       co_return std::optional<std::string_view>{};
     }
     if (s.consumed > 0) {
       s.pending.erase(0, s.consumed);
+      s.scanned -= s.consumed;
       s.consumed = 0;
     }
     auto got = co_await detail::read_body_some(*s.exchange, s.idle_timeout, *s.client);
@@ -180,7 +206,7 @@ asio::awaitable<std::expected<LineStream, ApiError>> Client::watch(std::string c
     co_return std::unexpected(exchange.error());
   }
   auto state = std::make_unique<LineStream::State>(
-      state_, std::move(*exchange), idle_timeout, state_->options.max_body_bytes, false);
+      state_, std::move(*exchange), idle_timeout, state_->options.max_watch_line_bytes, false);
   co_return LineStream(std::move(state));
 }
 

@@ -34,6 +34,7 @@ struct ClientOptions {
   std::chrono::milliseconds connect_timeout{std::chrono::seconds(30)};  // lookup, TCP, proxy, TLS
   std::chrono::milliseconds read_timeout{std::chrono::seconds(60)};     // longest silence in an answer
   std::size_t max_body_bytes = std::size_t{1} << 30;
+  std::size_t max_watch_line_bytes = std::size_t{16} << 20;  // one watch event; a longer one ends the stream
   std::chrono::milliseconds exec_time_limit{std::chrono::seconds(60)};
 };
 
@@ -50,8 +51,9 @@ class LineStream {
   ~LineStream();
 
   // The next line without its "\n" or "\r\n"; nothing at the end of the stream. The view
-  // stays valid until the next call. A line longer than the limit is cut, the rest of it
-  // skipped. A silence longer than the idle time-out is an ErrorKind::Timeout.
+  // stays valid until the next call. A log line longer than the limit is cut, the rest of it
+  // skipped; a longer watch line is an ErrorKind::Protocol. A silence longer than the idle
+  // time-out is an ErrorKind::Timeout.
   boost::asio::awaitable<std::expected<std::optional<std::string_view>, ApiError>> next_line();
 
  private:

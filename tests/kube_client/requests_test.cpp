@@ -181,5 +181,37 @@ TEST_F(RequestsTest, PodLogsStreamAsBoundedLinesAndFollow) {
   EXPECT_FALSE(ended);
 }
 
+// An event line is bounded: one just under the bound arrives whole, a longer one ends the
+// stream with an error that says why (before, it was taken however long it grew).
+TEST_F(RequestsTest, WatchEventLinesAreBounded) {
+  constexpr std::size_t LIMIT = std::size_t{16} << 20;
+  auto client = make_client(config());
+  const auto pod_with_note = [](std::string_view name, std::size_t note) {
+    return fmt::format(R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"{}","namespace":"default",)"
+                       R"("annotations":{{"note":"{}"}}}},"spec":{{"containers":[{{"name":"main","image":"nginx"}}]}}}})",
+                       name, std::string(note, 'x'));
+  };
+  server->create(pod_json("a-small"));
+  server->create(pod_with_note("b-near", LIMIT - 4096));
+  server->create(pod_with_note("c-over", LIMIT));
+  std::vector<std::size_t> sizes;
+  auto error = run([&]() -> asio::awaitable<std::optional<kube::ApiError>> {
+    kube::WatchParams params;
+    auto stream = co_await client.watch(kube::collection_path(PODS, "default"), params, std::chrono::seconds(30));
+    if (!stream) co_return stream.error();
+    for (;;) {
+      auto line = co_await stream->next_line();
+      if (!line) co_return line.error();
+      if (!*line) co_return std::nullopt;
+      sizes.push_back((*line)->size());
+    }
+  }());
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_GT(sizes[1], LIMIT - 4096);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->kind, kube::ErrorKind::Protocol);
+  EXPECT_NE(error->text().find("longer than 16 MiB"), std::string::npos) << error->text();
+}
+
 }  // namespace
 }  // namespace kube_client_tests
