@@ -1,0 +1,115 @@
+#include <string>
+#include <vector>
+
+#include <QLayout>
+
+#include <gtest/gtest.h>
+
+#include "app/controls/style.h"
+#include "app/elements/common/title_wall.h"
+#include "kube/base64.h"
+#include "page_probe.h"
+#include "ui/ui_actions.h"
+
+namespace {
+
+using elements::common::title::Title;
+using elements::common::title_wall::TitleWall;
+using entity::Entity;
+
+Entity config_map(std::string_view data) {
+  return Entity::ConfigMap{
+      elements_test::object(std::string(R"({"kind":"ConfigMap","metadata":{"name":"c"},"data":)") +
+                            std::string(data) + R"(,"binaryData":{"bin":"AAEC"}})")};
+}
+
+Entity secret(const std::vector<std::pair<std::string, std::string>>& data) {
+  std::string json = R"({"kind":"Secret","metadata":{"name":"s"},"data":{)";
+  for (const auto& [key, value] : data) {
+    if (json.back() != '{') json += ',';
+    kube::append_json_string(json, key);
+    json += ':';
+    kube::append_json_string(json, kube::base64_encode(value));
+  }
+  return Entity::Secret{elements_test::object(json + "}}")};
+}
+
+// "key=value" for each title, top to bottom.
+std::vector<std::string> wall_rows(TitleWall& wall) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < wall.layout()->count(); ++i) {
+    if (auto* t = dynamic_cast<Title*>(wall.layout()->itemAt(i)->widget())) {
+      rows.push_back(t->caption()->text().toStdString() + "=" + t->value().toPlainText().toStdString());
+    }
+  }
+  return rows;
+}
+
+TEST(TitleWall, ReloadsShowExactlyTheNewKeysKeepingTitlesThatStay) {
+  TitleWall wall(QStringLiteral("Data"), false, controls::style::Style::dark());
+  EXPECT_EQ(wall.caption().text(), QStringLiteral("Data"));
+  struct Step {
+    const char* name;
+    Entity copy;
+    std::vector<std::string> rows;
+  };
+  const Step steps[] = {
+      {"key order on the first copy; binary data not shown", config_map(R"({"b":"2","a":"1","Z":"<b>z</b>"})"),
+       {"Z=<b>z</b>", "a=1", "b=2"}},
+      {"a value changed, a key gone, a key added that sorts first",
+       config_map(R"({"b":"two\nlines","a":"1","0":"new"})"), {"a=1", "b=two\nlines", "0=new"}},
+      {"a key back after it went goes to the end", config_map(R"({"b":"2","0":"new","a":"1","Z":"again"})"),
+       {"a=1", "b=2", "0=new", "Z=again"}},
+      {"no data", config_map("null"), {}},
+      {"another kind removes every title",
+       Entity::Namespace{elements_test::object(R"({"metadata":{"name":"n"}})")}, {}},
+  };
+  std::map<std::string, Title*> kept;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    wall.reload(step.copy);
+    EXPECT_EQ(wall_rows(wall), step.rows);
+    EXPECT_EQ(wall.findChildren<Title*>().size(), step.rows.size());
+    EXPECT_EQ(wall.titles().size(), step.rows.size());
+    // A key that stays keeps its title.
+    for (const auto& [key, title] : wall.titles()) {
+      if (auto it = kept.find(key); it != kept.end()) {
+        EXPECT_EQ(it->second, title) << key;
+      }
+    }
+    kept = wall.titles();
+  }
+  EXPECT_EQ(wall.layout()->count(), 1);  // the caption
+}
+
+TEST(TitleWall, SecretValuesStayHiddenAcrossReloadsUntilClicked) {
+  TitleWall wall(QStringLiteral("Data"), true, controls::style::Style::dark());
+  wall.resize(400, 400);
+  wall.show();
+  const std::string binary("\xff\xfe\x00\x01", 4);
+  wall.reload(secret({{"password", "s3cr3t-pass"}, {"token", "tok-123"}, {"binary", binary}, {"empty", ""}}));
+  wall.reload(secret({{"password", "s3cr3t-pass2"}, {"token", "tok-123"}, {"binary", binary}, {"empty", ""}}));
+  for (const auto* hidden : {"s3cr3t", "tok-123"}) {
+    SCOPED_TRACE(hidden);
+    EXPECT_FALSE(elements_test::contains(elements_test::shown_texts(wall), hidden));
+    EXPECT_FALSE(elements_test::contains(elements_test::accessible_texts(wall), hidden));
+    EXPECT_FALSE(elements_test::contains(elements_test::copied_texts(wall), hidden));
+  }
+  EXPECT_TRUE(elements_test::contains(elements_test::shown_texts(wall), QStringLiteral("password")));
+
+  auto* token = wall.titles().at("token");
+  ui_test::click(token->value().viewport());
+  EXPECT_EQ(token->value().toPlainText(), QStringLiteral("tok-123"));
+  wall.reload(secret({{"password", "s3cr3t-pass2"}, {"token", "tok-456"}, {"binary", binary}, {"new", "n3w"}}));
+  EXPECT_EQ(token->value().toPlainText(), QStringLiteral("tok-456"));
+  EXPECT_TRUE(wall.titles().at("new")->value().hidden());
+  EXPECT_TRUE(wall.titles().at("password")->value().hidden());
+  EXPECT_FALSE(elements_test::contains(elements_test::shown_texts(wall), QStringLiteral("n3w")));
+
+  // A value that is not UTF-8 text shows as empty once revealed.
+  auto* bin = wall.titles().at("binary");
+  ui_test::click(bin->value().viewport());
+  EXPECT_EQ(bin->value().toPlainText(), QString());
+}
+
+}  // namespace
