@@ -83,7 +83,8 @@ void Path::paintEvent(QPaintEvent*) {
     stroke(painter, {{r - 15, c}, {r - 12, c + 5}, {r - 15, c + 10}}, style_.path.accent, 2.0);
   }
 
-  const QRect text_rect(TITLE_LEFT, 0, width() - EXTRA_WIDTH, height());
+  // Slack of the left inset: a title measured in whole pixels must not be elided at its own width.
+  const QRect text_rect(TITLE_LEFT, 0, width() - EXTRA_WIDTH + TITLE_LEFT, height());
   painter.setPen(style_.path.text);
   painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(title(), Qt::ElideRight, text_rect.width()));
