@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "kube/base64.h"
+#include "kube/no_proxy.h"
 #include "kube/url.h"
 
 namespace kube {
@@ -76,10 +77,18 @@ std::optional<std::string> environment(const char* name) {
   return std::string(value);
 }
 
-std::expected<std::optional<ProxyConfig>, std::string> resolve_proxy(const std::string& proxy_url) {
+// The cluster's own proxy-url always applies; a proxy from the environment not for a server
+// that NO_PROXY (else no_proxy) names.
+std::expected<std::optional<ProxyConfig>, std::string> resolve_proxy(const std::string& proxy_url,
+                                                                     const std::string& server_host,
+                                                                     std::uint16_t server_port) {
   std::string text = proxy_url;
   std::string source = "proxy-url";
   if (text.empty()) {
+    const auto no_proxy = environment("NO_PROXY").or_else([] { return environment("no_proxy"); });
+    if (no_proxy && bypasses_proxy(*no_proxy, server_host, server_port)) {
+      return std::optional<ProxyConfig>{};
+    }
     if (auto value = environment("HTTPS_PROXY")) {
       text = std::move(*value);
       source = "HTTPS_PROXY";
@@ -178,7 +187,7 @@ std::expected<ClientConfig, KubeconfigError> resolve_client_config(const Kubecon
     return error(cluster_owner + ": the certificate authority is empty");
   }
 
-  auto proxy = resolve_proxy(cluster->proxy_url);
+  auto proxy = resolve_proxy(cluster->proxy_url, config.host, config.port);
   if (!proxy) {
     return error(fmt::format("{}: {}", cluster_owner, proxy.error()));
   }

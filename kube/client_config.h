@@ -70,7 +70,8 @@ struct ClientConfig {
 
 // Resolves with the three names given explicitly and verbatim; the file's current context
 // is never consulted. An empty user name means no credentials. The proxy is the cluster's
-// `proxy-url`, else HTTPS_PROXY, else https_proxy.
+// `proxy-url`, else HTTPS_PROXY, else https_proxy, unless NO_PROXY (else no_proxy) names
+// the server.
 std::expected<ClientConfig, KubeconfigError> resolve_client_config(const Kubeconfig& kubeconfig,
                                                                    std::string_view context_name,
                                                                    std::string_view cluster_name,

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "kube/base64.h"
+#include "kube/detail/control_characters.h"
 #include "log/log.h"
 
 namespace kube::detail {
@@ -29,6 +30,16 @@ std::string trimmed(std::string text) {
   }
   const auto end = text.find_last_not_of(" \t\r\n");
   return text.substr(begin, end - begin + 1);
+}
+
+// The header for a bearer token, refused when the token could not stand in a header; the
+// error names where the token came from, never the token.
+std::expected<std::optional<std::string>, ApiError> bearer(std::string_view token, std::string_view source) {
+  if (holds_control_character(token)) {
+    return std::unexpected(
+        ApiError{ErrorKind::Credentials, 0, {}, fmt::format("the token from {} holds control characters", source)});
+  }
+  return std::optional<std::string>(fmt::format("Bearer {}", token));
 }
 
 }  // namespace
@@ -76,7 +87,7 @@ std::expected<std::optional<std::string>, ApiError> Authenticator::file_token() 
   if (file_token_.empty()) {
     return fail("the file is empty");
   }
-  return std::optional<std::string>("Bearer " + file_token_);
+  return bearer(file_token_, fmt::format("token file {}", path.string()));
 }
 
 asio::awaitable<std::expected<std::optional<std::string>, ApiError>> Authenticator::plugin_token(const ExecAuth& exec) {
@@ -126,7 +137,7 @@ asio::awaitable<std::expected<std::optional<std::string>, ApiError>> Authenticat
 
 asio::awaitable<std::expected<std::optional<std::string>, ApiError>> Authenticator::authorization() {
   if (const auto* token = std::get_if<TokenAuth>(&config_)) {
-    co_return std::optional<std::string>("Bearer " + token->token);
+    co_return bearer(token->token, "the kubeconfig");
   }
   if (std::holds_alternative<TokenFileAuth>(config_)) {
     co_return file_token();

@@ -25,6 +25,7 @@
 #include <fmt/format.h>
 
 #include "kube/base64.h"
+#include "kube/detail/control_characters.h"
 
 extern char** environ;
 
@@ -206,6 +207,9 @@ std::expected<ExecCredential, std::string> parse_exec_credential(std::string_vie
         if (name == "token") {
           if (item.value().get_string().get(value) != simdjson::SUCCESS) {
             return std::unexpected("returned a token that is not a text");
+          }
+          if (holds_control_character(value)) {
+            return std::unexpected("returned a token that holds control characters");
           }
           token = std::string(value);
         } else if (name == "expirationTimestamp") {

@@ -46,6 +46,45 @@ TEST_F(AuthTlsTest, EachCredentialFormIsAcceptedOrRefusedCleanly) {
   }
 }
 
+// A token with a line break would end the Authorization header and add headers of its own:
+// the request is refused before anything is sent, and the error does not show the token.
+TEST_F(AuthTlsTest, TokensWithControlCharactersAreRefusedBeforeSending) {
+  ScratchDir dir;
+  const std::string injected = server->token() + "\r\nX-Injected: S3CR3T";
+  const auto plugin = dir.write(
+      "plugin.sh",
+      "#!/bin/sh\nprintf '%s' '{\"apiVersion\":\"client.authentication.k8s.io/v1\",\"kind\":\"ExecCredential\","
+      "\"status\":{\"token\":\"" + server->token() + "\\r\\nX-Injected: S3CR3T\"}}'\n",
+      true);
+  kube::ExecConfig exec{"client.authentication.k8s.io/v1", plugin.string(), {}, {}, false,
+                        kube::ExecInteractiveMode::Never};
+  struct Case {
+    const char* name;
+    kube::AuthConfig auth;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"kubeconfig token", kube::TokenAuth{injected}, "the token from the kubeconfig holds control characters"},
+      {"token file", kube::TokenFileAuth{dir.write("token", injected + "\n")}, "holds control characters"},
+      {"token with a tab", kube::TokenAuth{server->token() + "\tS3CR3T"}, "holds control characters"},
+      {"exec plugin", kube::ExecAuth{exec, {}}, "returned a token that holds control characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto client_config = config();
+    client_config.auth = c.auth;
+    auto client = make_client(client_config);
+    server->clear_requests();
+    auto answer = run(client.get("/api/v1/namespaces"));
+    ASSERT_FALSE(answer.has_value());
+    EXPECT_EQ(answer.error().kind, kube::ErrorKind::Credentials);
+    EXPECT_NE(answer.error().text().find(c.error), std::string::npos) << answer.error().text();
+    EXPECT_EQ(answer.error().text().find("S3CR3T"), std::string::npos) << answer.error().text();
+    EXPECT_EQ(answer.error().text().find(server->token()), std::string::npos) << answer.error().text();
+    EXPECT_TRUE(server->requests().empty());
+  }
+}
+
 TEST_F(AuthTlsTest, TokenFileIsReadAgainWhenItChanges) {
   ScratchDir dir;
   const auto token_file = dir.write("token", "wrong\n");

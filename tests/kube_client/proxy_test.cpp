@@ -12,6 +12,7 @@
 #include <boost/asio/write.hpp>
 
 #include "kube/base64.h"
+#include "kube/no_proxy.h"
 #include "server_fixture.h"
 
 namespace kube_client_tests {
@@ -168,6 +169,85 @@ TEST_F(ProxyTest, TunnelsThroughConnectProxyWithAndWithoutCredentials) {
       EXPECT_EQ(proxy.tunnels(), 0);
     }
   }
+}
+
+TEST(NoProxy, MatchesHostsDomainsAddressesBlocksAndPorts) {
+  struct Case {
+    const char* no_proxy;
+    const char* host;
+    std::uint16_t port;
+    bool direct;
+  };
+  const Case cases[] = {
+      {"example.com", "example.com", 443, true},
+      {"example.com", "api.example.com", 443, true},
+      {"example.com", "badexample.com", 443, false},
+      {".example.com", "api.example.com", 443, true},
+      {".example.com", "example.com", 443, false},
+      {"*.example.com", "api.example.com", 443, true},
+      {"*.example.com", "example.com", 443, false},
+      {" Other.org , EXAMPLE.com ", "Api.Example.COM", 443, true},
+      {"example.com:6443", "api.example.com", 6443, true},
+      {"example.com:6443", "api.example.com", 443, false},
+      {"10.1.2.3", "10.1.2.3", 443, true},
+      {"10.1.2.3", "10.1.2.4", 443, false},
+      {"10.1.2.3:6443", "10.1.2.3", 443, false},
+      {"10.0.0.0/8", "10.200.0.1", 443, true},
+      {"10.0.0.0/8", "11.0.0.1", 443, false},
+      {"10.0.0.0/8", "ten.example.com", 443, false},
+      {"fd00::/8", "fd12::1", 443, true},
+      {"fd00::/8", "fe80::1", 443, false},
+      {"[fd12::1]:6443", "fd12::1", 6443, true},
+      {"fd12::1", "fd12:0::1", 443, true},
+      {"*", "anything.example", 443, true},
+      {"", "example.com", 443, false},
+      {",,", "example.com", 443, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fmt::format("{} / {}:{}", c.no_proxy, c.host, c.port));
+    EXPECT_EQ(kube::bypasses_proxy(c.no_proxy, c.host, c.port), c.direct);
+  }
+}
+
+// With HTTPS_PROXY set, a server that NO_PROXY names is reached directly; one it does not
+// name goes through the proxy, and a failure there names the proxy, never its credentials.
+TEST_F(ProxyTest, NoProxyFromTheEnvironmentGoesDirect) {
+  std::uint16_t dead_port = 0;
+  {
+    tcp::acceptor closed(io, {asio::ip::make_address("127.0.0.1"), 0});
+    dead_port = closed.local_endpoint().port();
+  }
+  struct Case {
+    const char* variable;
+    std::string value;
+    bool direct;
+  };
+  const Case cases[] = {
+      {"NO_PROXY", "127.0.0.0/8", true},
+      {"NO_PROXY", fmt::format("example.com, 127.0.0.1:{}", server->port()), true},
+      {"no_proxy", "*", true},
+      {"NO_PROXY", "127.0.0.1:1", false},
+      {"NO_PROXY", "", false},
+  };
+  ::setenv("HTTPS_PROXY", fmt::format("http://me:S3CR3T@127.0.0.1:{}", dead_port).c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fmt::format("{}={}", c.variable, c.value));
+    ::setenv(c.variable, c.value.c_str(), 1);
+    const auto client_config = config();
+    ::unsetenv(c.variable);
+    EXPECT_EQ(client_config.proxy.has_value(), !c.direct);
+    auto client = make_client(client_config);
+    auto answer = run(client.get("/api/v1/namespaces"));
+    if (c.direct) {
+      EXPECT_TRUE(answer.has_value()) << answer.error().text();
+    } else {
+      ASSERT_FALSE(answer.has_value());
+      EXPECT_NE(answer.error().text().find(fmt::format("proxy 127.0.0.1:{}", dead_port)), std::string::npos)
+          << answer.error().text();
+      EXPECT_EQ(answer.error().text().find("S3CR3T"), std::string::npos) << answer.error().text();
+    }
+  }
+  ::unsetenv("HTTPS_PROXY");
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ inline bool eventually(const std::function<bool()>& condition,
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::unsetenv("HTTPS_PROXY");
-    ::unsetenv("https_proxy");
+    for (const char* variable : {"HTTPS_PROXY", "https_proxy", "NO_PROXY", "no_proxy"}) {
+      ::unsetenv(variable);
+    }
     server = test_api::ApiServer::start(server_options());
   }
 
