@@ -227,23 +227,22 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
   std::optional<std::string> resource_version;  // nothing: list first
   bool listed = false;  // a listing has completed once
 
-  auto fail = [&](WatchStage stage, ApiError cause) -> asio::awaitable<bool> {
-    if (co_await cancelled()) {
-      co_return false;
-    }
+  // Plain functions, not coroutines: g++ 12 destroys a coroutine lambda's by-value
+  // parameters twice. Each failure is reported, then waited out by the loop.
+  auto report = [&](WatchStage stage, ApiError cause) {
     TLOG_DEBUG("watch of {} failed: {}", settings.collection, cause.text());
     const auto wait = backoff.next(cause);
     handler(std::unexpected(WatchError{stage, std::move(cause)}));
-    co_return co_await sleep(wait);
+    return wait;
   };
   // The watch's resourceVersion is gone: list again, at once unless 410s keep coming.
-  auto gone = [&](WatchStage stage, ApiError cause) -> asio::awaitable<bool> {
+  auto gone = [&](WatchStage stage, ApiError cause) -> std::optional<std::chrono::milliseconds> {
     resource_version.reset();
     if (!backoff.repeated_gone()) {
       TLOG_DEBUG("resourceVersion of {} expired; listing again", settings.collection);
-      co_return true;
+      return std::nullopt;
     }
-    co_return co_await fail(stage, std::move(cause));
+    return report(stage, std::move(cause));
   };
 
   for (;;) {
@@ -253,7 +252,10 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
     if (!resource_version) {
       auto listing = co_await list_all(client, settings, handler);
       if (!listing) {
-        if (!co_await fail(listed ? WatchStage::Relist : WatchStage::InitialList, std::move(listing.error()))) {
+        if (co_await cancelled()) {
+          co_return;
+        }
+        if (!co_await sleep(report(listed ? WatchStage::Relist : WatchStage::InitialList, std::move(listing.error())))) {
           co_return;
         }
         continue;
@@ -275,8 +277,11 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
     auto stream = co_await client.watch(settings.collection, params, idle);
     if (!stream) {
       const auto stage = WatchStage::WatchStart;
-      if (!co_await (stream.error().code == 410 ? gone(stage, std::move(stream.error()))
-                                                : fail(stage, std::move(stream.error())))) {
+      if (co_await cancelled()) {
+        co_return;
+      }
+      const auto wait = stream.error().code == 410 ? gone(stage, std::move(stream.error())) : std::optional(report(stage, std::move(stream.error())));
+      if (wait && !co_await sleep(*wait)) {
         co_return;
       }
       continue;
@@ -286,7 +291,10 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
     for (;;) {
       auto next = co_await stream->next_line();
       if (!next) {
-        if (!co_await fail(WatchStage::WatchStream, std::move(next.error()))) {
+        if (co_await cancelled()) {
+          co_return;
+        }
+        if (!co_await sleep(report(WatchStage::WatchStream, std::move(next.error())))) {
           co_return;
         }
         break;
@@ -296,7 +304,10 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
         // cannot hold one: opened again at once, it would hammer the server.
         if (Clock::now() - opened < timings.quick_close) {
           ApiError closed{ErrorKind::Connect, 0, {}, "the server ended the watch at once"};
-          if (!co_await fail(WatchStage::WatchStream, std::move(closed))) {
+          if (co_await cancelled()) {
+            co_return;
+          }
+          if (!co_await sleep(report(WatchStage::WatchStream, std::move(closed)))) {
             co_return;
           }
         }
@@ -308,7 +319,10 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
       line.assign(**next);
       auto event = read_event(parser, line);
       if (!event) {
-        if (!co_await fail(WatchStage::WatchStream, std::move(event.error()))) {
+        if (co_await cancelled()) {
+          co_return;
+        }
+        if (!co_await sleep(report(WatchStage::WatchStream, std::move(event.error())))) {
           co_return;
         }
         break;
@@ -317,7 +331,11 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
         ApiError status = status_error(0, "", event->object.to_json());
         resource_version.reset();
         const auto stage = WatchStage::ErrorEvent;
-        if (!co_await (status.code == 410 ? gone(stage, std::move(status)) : fail(stage, std::move(status)))) {
+        if (co_await cancelled()) {
+          co_return;
+        }
+        const auto wait = status.code == 410 ? gone(stage, std::move(status)) : std::optional(report(stage, std::move(status)));
+        if (wait && !co_await sleep(*wait)) {
           co_return;
         }
         break;
