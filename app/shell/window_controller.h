@@ -10,6 +10,7 @@
 #include <QRect>
 
 #include "app/controls/style.h"
+#include "app/shell/toolbar.h"
 
 namespace shell {
 
