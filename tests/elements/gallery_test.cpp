@@ -50,7 +50,11 @@ TEST(Gallery, ConfigMapAndSecretDetailPages) {
 
   auto secret = elements_test::detail_page(Entity::Secret{elements_test::object(secret_json())});
   ui_test::wait(20);
-  auto* wall = secret.area->findChild<elements::common::title_wall::TitleWall*>();
+  // The wall declares no meta-object of its own, so Qt's cast cannot tell it apart.
+  elements::common::title_wall::TitleWall* wall = nullptr;
+  for (auto* child : secret.area->findChildren<QWidget*>()) {
+    if (auto* found = dynamic_cast<elements::common::title_wall::TitleWall*>(child)) wall = found;
+  }
   ASSERT_NE(wall, nullptr);
   ui_test::click(wall->titles().at("username")->value().viewport());
   ui_test::wait(20);

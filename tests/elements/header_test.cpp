@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "app/controls/style.h"
 #include "app/elements/common/header_meta.h"
 #include "app/elements/common/header_name.h"
@@ -103,9 +105,10 @@ TEST(EntityHeaderMeta, HidesTheLastAppliedAnnotationOfASecretOnly) {
   const Entity secret = Entity::Secret{elements_test::object(R"({"kind":"Secret","metadata":)" + metadata + "}")};
   header.reload(secret);
   header.reload(secret);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(header.annotations().toPlainText(), QStringLiteral("team: core"));
   ASSERT_NE(header.hidden_annotation(), nullptr);
-  EXPECT_EQ(header.findChildren<elements::common::title::Title*>().size(), 1);
+  EXPECT_EQ(elements_test::count_children<elements::common::title::Title>(header), 1);
   EXPECT_TRUE(elements_test::contains(elements_test::shown_texts(header),
                                       QStringLiteral("kubectl.kubernetes.io/last-applied-configuration")));
   EXPECT_FALSE(elements_test::contains(elements_test::shown_texts(header), marker));

@@ -3,6 +3,8 @@
 // What a detail page gives away: the texts its widgets show, what accessibility clients read
 // and what a user can copy, for tests that hidden values stay hidden.
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -14,7 +16,7 @@
 #include "app/elements/common/reloader.h"
 #include "background/entity/entity.h"
 
-class QWidget;
+#include <QWidget>
 
 namespace elements_test {
 
@@ -36,6 +38,15 @@ struct Page {
   elements::common::reloader::ElementList elements;
 };
 Page detail_page(const entity::Entity& copy, int width = 560, int height = 640);
+
+// The widgets below `root` of type T. Qt's own lookup casts through the meta-object, which
+// the elements do not declare, so it would count every widget.
+template <typename T>
+std::size_t count_children(const QWidget& root) {
+  const auto children = root.findChildren<QWidget*>();
+  return static_cast<std::size_t>(
+      std::count_if(children.begin(), children.end(), [](QWidget* child) { return dynamic_cast<T*>(child) != nullptr; }));
+}
 
 // A received object from JSON; the test fails on text that does not parse.
 kube::Object object(std::string_view json);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "app/controls/style.h"
 #include "app/elements/common/title_wall.h"
 #include "kube/base64.h"
@@ -68,8 +70,9 @@ TEST(TitleWall, ReloadsShowExactlyTheNewKeysKeepingTitlesThatStay) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     wall.reload(step.copy);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(wall_rows(wall), step.rows);
-    EXPECT_EQ(wall.findChildren<Title*>().size(), step.rows.size());
+    EXPECT_EQ(elements_test::count_children<Title>(wall), step.rows.size());
     EXPECT_EQ(wall.titles().size(), step.rows.size());
     // A key that stays keeps its title.
     for (const auto& [key, title] : wall.titles()) {
