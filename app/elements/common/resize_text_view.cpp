@@ -31,6 +31,8 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   setReadOnly(true);
   setAcceptRichText(false);
   setUndoRedoEnabled(false);
+  // A value is read and selected, never typed into: no blinking caret.
+  setCursorWidth(0);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
