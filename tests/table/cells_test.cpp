@@ -76,6 +76,13 @@ TEST(TableCells, AgeTexts) {
   }
 }
 
+TEST(TableCells, LastRestartReadsAsAnElapsedTimeInTwoUnits) {
+  const auto now = std::chrono::system_clock::time_point(1'800'000'000s);
+  const CellView::Time restart(now - 90s);
+  EXPECT_EQ(controls::table::cell_text(CellView::Age{restart, true}, now), QStringLiteral("1m 30s"));
+  EXPECT_EQ(controls::table::cell_text(CellView::Age{restart, false}, now), QStringLiteral("1m"));
+}
+
 class TableOfPods : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "background/common/duration.h"
+
 namespace controls::table {
 
 namespace {
@@ -81,7 +83,11 @@ QString cell_text(const row_set::CellView& cell, std::chrono::system_clock::time
             return names.join(QLatin1Char(' '));
           },
           [](const CellView::State& c) { return text_of(c.state.text()); },
-          [&](const CellView::Age& c) { return age_text(c.time, now); },
+          [&](const CellView::Age& c) {
+            // A last restart reads as an elapsed time in two units; its sort stays by time.
+            return c.as_duration ? text_of(common::duration::FormattedDuration(now - c.time).to_string())
+                                 : age_text(c.time, now);
+          },
           [](const CellView::Ratio& c) { return QString::number(c.a) + QLatin1Char('/') + QString::number(c.b); },
       },
       cell.value);
