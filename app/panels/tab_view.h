@@ -1,0 +1,29 @@
+#pragma once
+
+// The view of one tab of a panel: a list of one kind or one object's detail. The panel keeps it
+// in the tab's record, puts it into its content area while the tab is shown, tells it to show
+// its rows whole again whenever it becomes the shown tab, and stops it once when the record
+// goes (then releases it with deleteLater).
+
+#include <boost/uuid/uuid.hpp>
+
+#include <QWidget>
+
+namespace panels {
+
+class TabView : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+  // The view's own id: the id of its strip item and of its row-set handlers.
+  virtual const boost::uuids::uuid& id() const = 0;
+  // The tab became the shown one: everything it shows is read anew.
+  virtual void refresh() = 0;
+  // The tab is closed: the view ends its subscriptions. It must not call back into the panel.
+  virtual void stop() = 0;
+  // Asked before the user closes the tab or a plain click replaces it; false keeps the tab
+  // (a view with unsaved edits asks the user first).
+  virtual bool may_close() { return true; }
+};
+
+}  // namespace panels
