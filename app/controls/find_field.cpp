@@ -1,5 +1,7 @@
 #include "app/controls/find_field.h"
 
+#include <algorithm>
+
 #include "app/controls/fonts.h"
 #include "app/controls/style.h"
 
@@ -31,6 +33,16 @@ FindField::FindField(QObject* receiver, QWidget* parent) : QLineEdit(parent), re
 }
 
 void FindField::report() {
+  // A pasted block keeps the field one line: its line breaks become spaces.
+  QString line = text();
+  if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))) {
+    const int cursor = cursorPosition();
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    setText(line);
+    setCursorPosition(std::min(cursor, static_cast<int>(line.size())));
+  }
   if (auto* receiver = dynamic_cast<TextChangedReceiver*>(receiver_.data())) receiver->text_changed(*this);
 }
 

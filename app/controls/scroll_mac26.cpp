@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
+#include <QWidget>
 
 namespace controls::scroll_mac26 {
 
@@ -33,6 +34,10 @@ QString bar_sheet(qreal alpha) {
 
 void set_up_scroll_area(QAbstractScrollArea& area) {
   area.setFrameShape(QFrame::NoFrame);
+  // The corner between two scrollers stays the content's colour instead of a framed box.
+  auto* corner = new QWidget(&area);
+  corner->setAutoFillBackground(false);
+  area.setCornerWidget(corner);
   set_scroller_alpha(*area.verticalScrollBar(), 1.0);
   set_scroller_alpha(*area.horizontalScrollBar(), 1.0);
 }

@@ -18,10 +18,11 @@ StackWithLines::StackWithLines(style::Style style, Qt::Orientation orientation, 
 // One device pixel wide, just inside each edge, so it is as fine as the screen allows.
 void StackWithLines::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const qreal pixel = 1.0 / devicePixelRatioF();
-  const QRectF bounds = rect();
-  painter.fillRect(QRectF(bounds.left(), bounds.top(), bounds.width(), pixel), style_.path.accent);
-  painter.fillRect(QRectF(bounds.left(), bounds.bottom() + 1 - pixel, bounds.width(), pixel), style_.path.accent);
+  // The painter's device, not the widget's screen: a grab into an image may be finer.
+  const qreal pixel = 1.0 / painter.device()->devicePixelRatioF();
+  const qreal width = this->width();
+  painter.fillRect(QRectF(0, 0, width, pixel), style_.path.accent);
+  painter.fillRect(QRectF(0, height() - pixel, width, pixel), style_.path.accent);
 }
 
 }  // namespace controls::stack_with_lines

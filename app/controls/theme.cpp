@@ -1,12 +1,32 @@
 #include "app/controls/theme.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QToolTip>
 
 #include "app/controls/fonts.h"
 
 namespace controls::theme {
+
+namespace {
+
+// Fusion with the few metrics a dark desktop menu differs in: rows do not touch the menu's
+// top and bottom edges.
+class TirzoStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_MenuVMargin) return MENU_V_MARGIN;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+
+ private:
+  static constexpr int MENU_V_MARGIN = 5;
+};
+
+}  // namespace
 
 QPalette dark_palette(const style::Style& style) {
   const QColor text = style.table.text;
@@ -46,7 +66,7 @@ QPalette dark_palette(const style::Style& style) {
 }
 
 void apply(QApplication& application, const style::Style& style) {
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(fusion);
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(new TirzoStyle(fusion));
   const QPalette palette = dark_palette(style);
   QApplication::setPalette(palette);
   QToolTip::setPalette(palette);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QObject>
 
 #include <memory>
@@ -46,6 +48,21 @@ TEST(FindField, ForgetsAGoneReceiver) {
   receiver.reset();
   ui_test::type(&field, "x");  // nobody to tell: nothing happens
   EXPECT_TRUE(field.text().endsWith('x'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FindField, APastedBlockStaysOneLine) {
+  Receiver receiver;
+  FindField field(&receiver);
+  field.show();
+  QGuiApplication::clipboard()->setText("web\r\nfront\nend");
+  field.paste();
+  EXPECT_EQ(field.text(), "web front end");
+  ASSERT_EQ(receiver.texts.size(), 1);
+  EXPECT_EQ(receiver.texts.back(), "web front end");
 }
 
 }  // namespace
