@@ -1,0 +1,57 @@
+#pragma once
+
+// A container section of a pod's page: the heading "Init" (the pod's init containers) or
+// "Container" (its containers), then one rounded block per container in the order of the pod's
+// spec. The blocks are built from the first pod that reaches the section; every copy of the pod
+// then reloads each block with its container, the container's own status (found by name, so
+// statuses listed in another order still land on their container) and the pod's metrics.
+
+#include <cstdint>
+#include <vector>
+
+#include <QLabel>
+#include <QWidget>
+
+#include "app/controls/style.h"
+#include "app/elements/common/reloader.h"
+
+namespace elements::containers {
+
+enum class ContainerListKind : std::uint8_t {
+  Init,       // spec.initContainers with status.initContainerStatuses; heading "Init"
+  Container,  // spec.containers with status.containerStatuses; heading "Container"
+};
+
+// The containers of that list of the pod, in spec order, each with its status (absent when the
+// pod reports none under its name) and the pod's metrics (absent for a pod without them). Every
+// value is an entity::Entity::ContainerWithMetric for a pod with metrics, else a Container.
+std::vector<entity::Entity> container_values(ContainerListKind kind, const entity::Entity& pod);
+
+class Containers final : public QWidget, public common::reloader::ElementReloader {
+ public:
+  Containers(ContainerListKind kind, controls::style::Style style, QWidget* parent = nullptr);
+
+  // Any object other than a pod changes nothing (the first one still fixes the blocks: none).
+  void reload(const entity::Entity& entity) override;
+  QWidget* view() override { return this; }
+  // The blocks hold nothing live.
+  void stop() override {}
+
+  QLabel& heading() { return *heading_; }
+  // The element lists of the blocks, one per container of the first pod.
+  const std::vector<common::reloader::ElementList>& groups() const { return groups_; }
+  // The rounded block of each group.
+  const std::vector<QWidget*>& blocks() const { return blocks_; }
+
+ private:
+  void build(const entity::Entity& pod);
+
+  controls::style::Style style_;
+  ContainerListKind kind_;
+  QLabel* heading_;
+  std::vector<common::reloader::ElementList> groups_;
+  std::vector<QWidget*> blocks_;
+  bool built_ = false;
+};
+
+}  // namespace elements::containers

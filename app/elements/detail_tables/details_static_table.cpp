@@ -1,0 +1,42 @@
+#include "app/elements/detail_tables/details_static_table.h"
+
+#include <utility>
+
+#include <QBoxLayout>
+
+namespace elements::detail_tables {
+
+namespace {
+constexpr int HEIGHT = 500;
+}  // namespace
+
+void dress(QWidget& holder, controls::table::Table& table) {
+  auto* stack = new QVBoxLayout(&holder);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->addWidget(&table);
+  holder.setFixedHeight(HEIGHT);
+  holder.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+DetailsStaticTable::DetailsStaticTable(controls::style::Style style, entity::EntityType entity_type, QObject* target,
+                                       QWidget* parent)
+    : QWidget(parent), rows_(std::move(entity_type)) {
+  table_ = new controls::table::Table(std::move(style), rows_);
+  if (target != nullptr) table_->set_target(target);
+  dress(*this, *table_);
+}
+
+void DetailsStaticTable::reload(const entity::Entity& entity) {
+  const auto* slice = entity.get_if<entity::Entity::EndpointSlice>();
+  if (slice == nullptr) return;
+  // One listing per copy: the rows it does not list again leave when it is done.
+  const auto listed = rows_.entity_type();
+  rows_.handle(row_set::HandleEvent::InitStart{listed});
+  for (const auto& endpoint : slice->object["endpoints"].items())
+    rows_.handle(row_set::HandleEvent::InitApply{
+        entity::Entity::EndpointList{row_set::entities::endpoint::Endpoint::from_object(endpoint)}});
+  rows_.handle(row_set::HandleEvent::InitDone{listed});
+  table_->reload_with_handle_event(row_set::RowChange::Reload{});
+}
+
+}  // namespace elements::detail_tables
