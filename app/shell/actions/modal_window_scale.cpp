@@ -1,0 +1,93 @@
+#include "app/shell/actions/modal_window_scale.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "app/controls/fonts.h"
+#include "app/controls/style.h"
+#include "app/controls/text_field.h"
+#include "app/shell/actions/modal_stack_header.h"
+#pragma push_macro("slots")
+#undef slots
+#include "background/watcher/task_action.h"
+#pragma pop_macro("slots")
+
+namespace elements::modal_window {
+
+namespace {
+
+constexpr double COUNTER_SIZE = 15.0;
+constexpr int COUNTER_HEIGHT = 45;
+constexpr int COUNTER_BUTTON_SIDE = 28;
+
+// The flat "-" and "+" of the counter: light grey glyphs that fill faintly under the pointer.
+QPushButton* counter_button(const QString& glyph, QWidget* parent) {
+  auto* button = new QPushButton(glyph, parent);
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  button->setFocusPolicy(Qt::TabFocus);
+  button->setFixedSize(COUNTER_BUTTON_SIDE, COUNTER_BUTTON_SIDE);
+  button->setFont(controls::fonts::ui_font(COUNTER_SIZE, QFont::Light));
+  const QColor gray = controls::style::system_gray();
+  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                       " border-radius: 5px; }"
+                                       "QPushButton:hover { background: rgba(255, 255, 255, 20); }"
+                                       "QPushButton:pressed { background: rgba(255, 255, 255, 40); }")
+                            .arg(gray.name()));
+  return button;
+}
+
+}  // namespace
+
+ModalWindowScale::ModalWindowScale(controls::style::Style style, std::weak_ptr<watcher::Background> background,
+                                   entity::EntityType entity_type, std::int32_t replicas, QWidget* parent)
+    : ModalWindow(std::move(style), std::move(background), parent),
+      entity_type_(std::move(entity_type)),
+      replicas_(std::max<std::int32_t>(replicas, 0)) {
+  add_header(QStringLiteral("Scale"), ModalStackHeader::subtitle_of(entity_type_));
+
+  auto* counter = new QWidget(this);
+  counter->setFixedHeight(COUNTER_HEIGHT);
+  auto* row = new QHBoxLayout(counter);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(12);
+  sub_button_ = counter_button(QStringLiteral("-"), counter);
+  add_button_ = counter_button(QStringLiteral("+"), counter);
+  scale_field_ = common::text_field::title_text_field(controls::style::system_gray(), COUNTER_SIZE, counter);
+  scale_field_->setAlignment(Qt::AlignCenter);
+  scale_field_->setMinimumWidth(40);
+  row->addStretch(1);
+  row->addWidget(sub_button_);
+  row->addWidget(scale_field_);
+  row->addWidget(add_button_);
+  row->addStretch(1);
+  connect(sub_button_, &QAbstractButton::clicked, this, [this] { sub(); });
+  connect(add_button_, &QAbstractButton::clicked, this, [this] { add(); });
+  show_count();
+
+  stack()->addWidget(counter);
+  stack()->addStretch(1);
+  add_action_button(QStringLiteral("Update"), [this] { update(); });
+}
+
+void ModalWindowScale::add() {
+  if (replicas_ < std::numeric_limits<std::int32_t>::max()) ++replicas_;
+  show_count();
+}
+
+void ModalWindowScale::sub() {
+  if (replicas_ > 0) --replicas_;
+  show_count();
+}
+
+void ModalWindowScale::show_count() { scale_field_->setText(QString::number(replicas_)); }
+
+void ModalWindowScale::update() { send(watcher::TaskAction::Scale{entity_type_, replicas_}); }
+
+}  // namespace elements::modal_window

@@ -1,0 +1,40 @@
+#pragma once
+
+// The scale sheet: "Scale", the workload, a counter of replicas with "-" and "+" (never below 0)
+// and the "Update" button, which sends one Scale with the count shown.
+
+#include <cstdint>
+#include <memory>
+
+#include "app/shell/actions/modal_window.h"
+#include "background/entity/entity_type.h"
+
+class QAbstractButton;
+
+namespace elements::modal_window {
+
+class ModalWindowScale final : public ModalWindow {
+ public:
+  ModalWindowScale(controls::style::Style style, std::weak_ptr<watcher::Background> background,
+                   entity::EntityType entity_type, std::int32_t replicas, QWidget* parent);
+
+  void add();
+  void sub();
+  std::int32_t replicas() const { return replicas_; }
+
+  QAbstractButton* add_button() const { return add_button_; }
+  QAbstractButton* sub_button() const { return sub_button_; }
+  QLabel* scale_field() const { return scale_field_; }
+
+ private:
+  void update();
+  void show_count();
+
+  entity::EntityType entity_type_;
+  std::int32_t replicas_;
+  QLabel* scale_field_;
+  QAbstractButton* add_button_;
+  QAbstractButton* sub_button_;
+};
+
+}  // namespace elements::modal_window
