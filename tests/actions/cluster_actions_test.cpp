@@ -1,0 +1,264 @@
+// The entity actions against the test API server: each sheet's button and each direct command
+// changes the object on the server as asked, a failure arrives as a notification, and a sheet
+// closed any other way sends nothing.
+
+#include "actions_fixture.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/controls/checkbox.h"
+#include "app/shell/actions/modal_stack_header.h"
+#include "app/shell/actions/modal_window_delete.h"
+#include "app/shell/actions/modal_window_rollout_restart.h"
+#include "app/shell/actions/modal_window_scale.h"
+#include "app/shell/actions/sheet_blur.h"
+
+namespace actions_test {
+namespace {
+
+using elements::modal_window::ModalWindowDelete;
+using elements::modal_window::ModalWindowRolloutRestart;
+using elements::modal_window::ModalWindowScale;
+using elements::modal_window::SheetBlur;
+using entity::EntityType;
+
+const auto STYLE = controls::style::Style::dark();
+
+EntityType pod_type(std::string_view name) { return EntityType::Pod{"", std::string(name), "default"}; }
+
+TEST_F(ActionsTest, DeleteSheetDeletesOneOrSeveralObjectsWithTheForceItShows) {
+  struct Case {
+    std::vector<std::string> pods;
+    bool force;
+  };
+  const Case cases[] = {{{"one"}, false}, {{"two-a", "two-b", "two-c"}, true}};
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pods.front());
+    std::vector<EntityType> types;
+    for (const auto& name : c.pods) {
+      server_->create(pod_json(name));
+      types.push_back(pod_type(name));
+    }
+    server_->clear_requests();
+    actions().delete_entity(types, window_.get(), STYLE);
+    auto* sheet = this->sheet<ModalWindowDelete>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(ui_test::wait_until([&] { return window_->findChild<SheetBlur*>() != nullptr; }));
+    if (c.force) ui_test::click(sheet->force_checkbox());
+    ui_test::click(sheet->action_button());
+    // The sheet ends at once, without waiting for the cluster, and takes its blur with it.
+    EXPECT_TRUE(ui_test::wait_until([&] { return open_sheets() == 0 && !window_->findChild<SheetBlur*>(); }));
+    for (const auto& name : c.pods) {
+      EXPECT_TRUE(ui_test::wait_until([&] { return !server_->get(pod_path(name)); })) << name;
+    }
+    fence(++round + 1);
+    const auto requests = server_->requests();
+    std::size_t deletes = 0;
+    for (const auto& request : requests) {
+      if (request.method != "DELETE") continue;
+      ++deletes;
+      EXPECT_EQ(request.body.find("\"gracePeriodSeconds\":0") != std::string::npos ||
+                    request.target.find("gracePeriodSeconds=0") != std::string::npos,
+                c.force)
+          << request.target << " " << request.body;
+    }
+    EXPECT_EQ(deletes, c.pods.size());
+  }
+  EXPECT_TRUE(notes_.empty());
+}
+
+TEST_F(ActionsTest, ClosingASheetSendsNothing) {
+  server_->create(pod_json("kept"));
+  server_->create(deployment_json("web", 2));
+  server_->clear_requests();
+  const auto web = entity_of(EntityType::DeploymentList{}, *server_->get(deployment_path("web")));
+
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<void(elements::modal_window::ModalWindow&)> end;
+  };
+  const auto close_button = [](elements::modal_window::ModalWindow& sheet) {
+    ui_test::click(sheet.header()->close_button());
+  };
+  const auto escape = [](elements::modal_window::ModalWindow& sheet) { ui_test::key(&sheet, Qt::Key_Escape); };
+  const Case cases[] = {
+      {"delete, close button", [&] { actions().delete_entity({pod_type("kept")}, window_.get(), STYLE); }, close_button},
+      {"delete, escape", [&] { actions().delete_entity({pod_type("kept")}, window_.get(), STYLE); }, escape},
+      {"scale, close button", [&] { actions().scale_entity(web, window_.get(), STYLE); }, close_button},
+      {"restart, close button", [&] { actions().restart_entity(web, window_.get(), STYLE); }, close_button},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    auto* sheet = this->sheet<elements::modal_window::ModalWindow>();
+    ASSERT_NE(sheet, nullptr);
+    c.end(*sheet);
+    EXPECT_TRUE(ui_test::wait_until([&] { return open_sheets() == 0 && !window_->findChild<SheetBlur*>(); }));
+  }
+  fence(3);
+  EXPECT_EQ(requests_of("DELETE"), 0u);
+  EXPECT_EQ(spec_int(deployment_path("web"), "replicas"), 2);
+  EXPECT_TRUE(server_->get(pod_path("kept")));
+  const auto web_now = kube::Object::parse(*server_->get(deployment_path("web")));
+  EXPECT_FALSE(web_now->spec().at_path({"template", "metadata", "annotations"}).exists());
+}
+
+TEST_F(ActionsTest, ReturnAndEnterNeverConfirmADelete) {
+  server_->create(pod_json("kept"));
+  server_->clear_requests();
+  actions().delete_entity({pod_type("kept")}, window_.get(), STYLE);
+  auto* sheet = this->sheet<ModalWindowDelete>();
+  ASSERT_NE(sheet, nullptr);
+  // Wherever the focus is: the sheet, the checkbox, the close button or the Delete button itself.
+  QWidget* focus_on[] = {sheet, sheet->force_checkbox(), sheet->header()->close_button(), sheet->action_button()};
+  for (QWidget* widget : focus_on) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      widget->setFocus();
+      ui_test::key(widget, key);
+      ASSERT_EQ(this->sheet<ModalWindowDelete>(), sheet);
+    }
+  }
+  sheet->reject();
+  fence(2);
+  EXPECT_EQ(requests_of("DELETE"), 0u);
+  EXPECT_TRUE(server_->get(pod_path("kept")));
+}
+
+TEST_F(ActionsTest, ADeleteOfNothingOpensNoSheet) {
+  actions().delete_entity({}, window_.get(), STYLE);
+  ui_test::wait(10);
+  EXPECT_EQ(open_sheets(), 0u);
+  EXPECT_EQ(window_->findChild<SheetBlur*>(), nullptr);
+}
+
+TEST_F(ActionsTest, ScaleSheetSendsTheCountShown) {
+  server_->create(deployment_json("web", 2));
+  struct Case {
+    const char* name;
+    std::vector<bool> clicks;  // true: "+", false: "-"
+    int sent;
+  };
+  const Case cases[] = {
+      {"unchanged", {}, 2},
+      {"down past zero stays at zero", {false, false, false}, 0},
+      {"zero then up", {false, false, false, true}, 1},
+      {"up", {true, true}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Preset from the row the table holds now.
+    const auto row = entity_of(EntityType::DeploymentList{}, *server_->get(deployment_path("web")));
+    const auto before = spec_int(deployment_path("web"), "replicas");
+    actions().scale_entity(row, window_.get(), STYLE);
+    auto* sheet = this->sheet<ModalWindowScale>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->scale_field()->text().toLongLong(), before);
+    EXPECT_EQ(sheet->width(), 400);
+    for (const bool up : c.clicks) ui_test::click(up ? sheet->add_button() : sheet->sub_button());
+    EXPECT_EQ(sheet->scale_field()->text(), QString::number(c.sent));
+    ui_test::click(sheet->action_button());
+    EXPECT_TRUE(ui_test::wait_until([&] { return open_sheets() == 0; }));
+    EXPECT_TRUE(ui_test::wait_until([&] { return spec_int(deployment_path("web"), "replicas") == c.sent; }));
+    // The status the table reads follows the spec in the test cluster's answer only on a new row.
+    server_->upsert(deployment_json("web", c.sent));
+  }
+  EXPECT_TRUE(notes_.empty());
+}
+
+TEST_F(ActionsTest, ScaleOfAnObjectReadsItsSpecAndOpensNothingWithoutACount) {
+  server_->create(deployment_json("web", 4));
+  const auto detail = entity_of(EntityType::Deployment{}, *server_->get(deployment_path("web")));
+  actions().scale_entity(detail, window_.get(), STYLE);
+  auto* sheet = this->sheet<ModalWindowScale>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->replicas(), 4);
+  EXPECT_EQ(sheet->header()->subtitle()->text(), "default / web");
+  sheet->reject();
+  ASSERT_TRUE(ui_test::wait_until([&] { return open_sheets() == 0; }));
+
+  auto json = deployment_json("bare", 1);
+  json.replace(json.find("\"replicas\":1,"), 13, "");
+  server_->create(json);
+  ASSERT_FALSE(spec_int(deployment_path("bare"), "replicas"));
+  actions().scale_entity(entity_of(EntityType::Deployment{}, *server_->get(deployment_path("bare"))), window_.get(),
+                         STYLE);
+  // Kinds that do not scale open nothing either.
+  actions().scale_entity(entity_of(EntityType::PodListWithMetrics{}, pod_json("p")), window_.get(), STYLE);
+  ui_test::wait(10);
+  EXPECT_EQ(open_sheets(), 0u);
+}
+
+TEST_F(ActionsTest, RestartSheetRestartsTheWorkload) {
+  server_->create(deployment_json("web", 1));
+  const auto row = entity_of(EntityType::DeploymentList{}, *server_->get(deployment_path("web")));
+  actions().restart_entity(row, window_.get(), STYLE);
+  auto* sheet = this->sheet<ModalWindowRolloutRestart>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->text()->text(), "Are you sure want to restart this Deployment");
+  ui_test::click(sheet->action_button());
+  EXPECT_TRUE(ui_test::wait_until([&] { return open_sheets() == 0; }));
+  EXPECT_TRUE(ui_test::wait_until([&] {
+    const auto object = kube::Object::parse(*server_->get(deployment_path("web")));
+    return object->spec()
+        .at_path({"template", "metadata", "annotations", "kubectl.kubernetes.io/restartedAt"})
+        .string()
+        .has_value();
+  }));
+  EXPECT_TRUE(notes_.empty());
+}
+
+TEST_F(ActionsTest, CronJobCommandsGoStraightToTheCluster) {
+  server_->create(cronjob_json("nightly", false));
+  const auto row = [&] { return entity_of(EntityType::CronJobList{}, *server_->get(cronjob_path("nightly"))); };
+  const auto suspended = [&] {
+    const auto object = kube::Object::parse(*server_->get(cronjob_path("nightly")));
+    return object->spec()["suspend"].boolean().value_or(false);
+  };
+  actions().suspend_cronjob(row(), true);
+  EXPECT_EQ(open_sheets(), 0u);
+  EXPECT_TRUE(ui_test::wait_until(suspended));
+  actions().suspend_cronjob(row(), false);
+  EXPECT_TRUE(ui_test::wait_until([&] { return !suspended(); }));
+
+  const auto jobs = [&] { return server_->list("/apis/batch/v1/namespaces/default/jobs").size(); };
+  const auto before = jobs();
+  actions().trigger_cronjob(entity_of(EntityType::CronJob{}, *server_->get(cronjob_path("nightly"))));
+  EXPECT_TRUE(ui_test::wait_until([&] { return jobs() == before + 1; }));
+
+  // Other kinds send nothing.
+  server_->create(deployment_json("web", 1));
+  server_->clear_requests();
+  const auto web = entity_of(EntityType::DeploymentList{}, *server_->get(deployment_path("web")));
+  actions().suspend_cronjob(web, true);
+  actions().trigger_cronjob(web);
+  fence(5);
+  EXPECT_EQ(requests_of("POST"), 0u);
+  EXPECT_EQ(requests_of("PATCH"), 1u);  // the fence's scale
+  EXPECT_TRUE(notes_.empty());
+}
+
+TEST_F(ActionsTest, AFailedCommandArrivesAsANotification) {
+  actions().delete_entity({pod_type("no-such-pod")}, window_.get(), STYLE);
+  auto* sheet = this->sheet<ModalWindowDelete>();
+  ASSERT_NE(sheet, nullptr);
+  ui_test::click(sheet->action_button());
+  EXPECT_TRUE(ui_test::wait_until([&] { return notes_.size() == 1; }));
+}
+
+TEST_F(ActionsTest, ASheetWhoseBackendIsGoneSendsNothingAndEnds) {
+  actions().delete_entity({pod_type("any")}, window_.get(), STYLE);
+  auto* sheet = this->sheet<ModalWindowDelete>();
+  ASSERT_NE(sheet, nullptr);
+  background_.reset();
+  ui_test::click(sheet->action_button());
+  EXPECT_TRUE(ui_test::wait_until([&] { return open_sheets() == 0; }));
+  // Commands without a backend do nothing.
+  actions().suspend_cronjob(entity_of(EntityType::CronJobList{}, cronjob_json("c", false)), true);
+}
+
+}  // namespace
+}  // namespace actions_test
