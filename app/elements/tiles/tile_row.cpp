@@ -38,6 +38,8 @@ void Tiles::reload_at(const entity::Entity& copy, kube::Time now) {
       auto* tile = make_tile(record, style_, target_.data());
       // Before the trailing stretch, so the tiles stay at the leading edge.
       row_->insertWidget(row_->count() - 1, tile, 0, Qt::AlignTop);
+      // Shown now, not when the layout's queued show runs; a tile that hid itself stays hidden.
+      if (!tile->testAttribute(Qt::WA_WState_ExplicitShowHide)) tile->show();
       tiles_.push_back(tile);
     }
     return;

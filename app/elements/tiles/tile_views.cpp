@@ -4,6 +4,7 @@
 
 #include <QVBoxLayout>
 
+#include "app/controls/fonts.h"
 #include "app/controls/text_field.h"
 #include "app/elements/common/qt_text.h"
 #include "background/entity/entity_id.h"
@@ -97,6 +98,8 @@ TileLink::TileLink(const controls::style::Style& style, const QString& caption, 
                    QObject* link_target, QWidget* parent)
     : TileView(style, caption, parent) {
   link_ = new controls::hyper_link::HyperLink({}, style, entity::EntityType::Cluster{}, link_target);
+  // The size of the other tiles' values, so that a row's values share one line.
+  link_->setFont(controls::fonts::ui_font(VALUE_SIZE));
   add_value(link_);
   placeholder_ = add_value_label(style.detail.value_text);
   placeholder_->setText(QStringLiteral("-"));
