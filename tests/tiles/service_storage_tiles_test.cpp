@@ -115,6 +115,15 @@ TEST(StorageTiles, LinkTargetsNameTheObjects) {
             entity::EntityType(entity::EntityType::PersistentVolume{"00000000-0000-0000-0000-000000000000", "pv-1"}));
 }
 
+TEST(ServiceTiles, NoCodeShowsASecretsData) {
+  elements::tiles::TileCodes every_code;
+  for (int code = 0; code < 256; ++code) every_code.push_back(static_cast<TileKind>(code));
+  const auto secret = object(R"({"type":"Opaque","data":{"password":"c2VjcmV0"},"stringData":{"token":"plain"}})");
+  const auto records = elements::tiles::build_tiles(every_code, Entity::Secret{secret}, {});
+  ASSERT_TRUE(records.has_value());
+  EXPECT_EQ(shown(*records), std::vector{text("Type", "Opaque")});
+}
+
 TEST(TileBuilders, KindsWithoutBuilder) {
   const Entity copies[] = {Entity::ConfigMap{object(R"({"data":{}})")}, Entity::StatefulSet{object(R"({})")},
                            Entity::DataEntry{"k", "v"}};

@@ -29,7 +29,8 @@ TEST(WorkloadTiles, Pods) {
        {text("Node", ""), text("Phase", "Pending"), text("Quality of Service (QOS)", "Burstable")}},
       {"codes of other kinds skipped, a repeated code twice",
        own<Entity::Pod>(R"({"status":{"phase":"Running"}})"),
-       {TileKind::NodeStatus, TileKind::PodPhase, TileKind::ServiceType, TileKind::PodPhase, TileKind::Strategy},
+       {TileKind::NodeStatus, TileKind::PodPhase, TileKind::ServiceType, TileKind::PodPhase, TileKind::Strategy,
+        static_cast<TileKind>(200)},
        {text("Phase", "Running"), text("Phase", "Running")}},
       {"empty code list", own<Entity::Pod>(R"({"status":{"phase":"Running"}})"), {}, {}},
   });
