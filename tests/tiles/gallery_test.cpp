@@ -69,4 +69,45 @@ TEST(TileGallery, RowsOfEveryMainKind) {
   EXPECT_TRUE(ui_test::save_picture(page, ui_test::PictureFolder::Gallery, "tile_rows.png"));
 }
 
+// States, multi-line values and probes: a crash-looping container, a failed Job, a suspended
+// CronJob and a tainted node.
+TEST(TileGallery, StatesAndLongValues) {
+  const auto style = controls::style::Style::dark();
+  QWidget page;
+  page.setAutoFillBackground(true);
+  QPalette colours = page.palette();
+  colours.setColor(QPalette::Window, style.background);
+  page.setPalette(colours);
+  auto* stack = new QVBoxLayout(&page);
+  stack->setSpacing(18);
+  stack->setContentsMargins(0, 14, 14, 14);
+  const auto now = tiles_test::at("2024-05-01T12:00:45Z");
+  const auto add = [&](elements::tiles::TileCodes codes, const Entity& copy) {
+    auto* tiles = new Tiles(style, std::move(codes), &page, 10.0);
+    stack->addWidget(tiles);
+    tiles->reload_at(copy, now);
+  };
+  const Entity container = Entity::Container{
+      tiles_test::object(R"({"name":"api","livenessProbe":{"httpGet":{"path":"/healthz","port":8080},
+          "initialDelaySeconds":5,"periodSeconds":10},"readinessProbe":{"exec":{"command":["cat","/tmp/ready"]}}})"),
+      tiles_test::object(R"({"name":"api","started":false,"ready":false,"restartCount":14,
+          "state":{"waiting":{"reason":"CrashLoopBackOff"}},
+          "lastState":{"terminated":{"reason":"OOMKilled","exitCode":137}}})")};
+  add({TileKind::ContainerCurrentState, TileKind::ContainerRestarts, TileKind::ContainerRestartReason}, container);
+  add({TileKind::LivenessProbe, TileKind::ReadinessProbe, TileKind::StartupProbe}, container);
+  add({TileKind::JobStartTime, TileKind::JobCompletionTime, TileKind::JobDuration, TileKind::JobStatus},
+      Entity::Job{tiles_test::object(R"({"status":{"startTime":"2024-05-01T11:58:00Z",
+          "completionTime":"2024-05-01T11:59:30Z","conditions":[{"type":"Failed","status":"True"}]}})")});
+  add({TileKind::CronJobSuspended, TileKind::CronJobSchedule, TileKind::CronJobLastSchedule},
+      Entity::CronJob{tiles_test::object(R"({"spec":{"suspend":true,"schedule":"0 3 * * *"}})")});
+  add({TileKind::NodeStatus, TileKind::NodeRoles, TileKind::NodeTaints},
+      Entity::Node{tiles_test::object(R"({"metadata":{"labels":{"node-role.kubernetes.io/worker":"",
+          "node-role.kubernetes.io/control-plane":""}},"spec":{"taints":[{"key":"dedicated","effect":"NoSchedule"},
+          {"key":"gpu","value":"a100","effect":"NoExecute"}]},"status":{"conditions":[{"type":"DiskPressure","status":"True"}]}})")});
+  stack->addStretch(1);
+  page.resize(760, page.sizeHint().height());
+  page.show();
+  EXPECT_TRUE(ui_test::save_picture(page, ui_test::PictureFolder::Gallery, "tile_rows_states.png"));
+}
+
 }  // namespace
