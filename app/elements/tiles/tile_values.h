@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/elements/tiles/tile_contents.h"
 #include "kube/object_value.h"

@@ -1,6 +1,8 @@
 #include "app/elements/tiles/tile_views.h"
 
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include <QVBoxLayout>
 
