@@ -50,7 +50,7 @@ std::vector<entity::Entity> container_values(ContainerListKind kind, const entit
       }
     }
     if (parts->metrics != nullptr) {
-      values.emplace_back(entity::Entity::ContainerWithMetric{object.share(container), std::move(status), **parts->metrics});
+      values.emplace_back(entity::Entity::ContainerWithMetric{object.share(container), std::move(status), *parts->metrics});
     } else {
       values.emplace_back(entity::Entity::Container{object.share(container), std::move(status)});
     }

@@ -1,0 +1,71 @@
+#include "page_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QTextEdit>
+
+#include "app/controls/style.h"
+
+namespace detail_page_test {
+
+kube::Object object(std::string_view json) {
+  auto parsed = kube::Object::parse(json);
+  EXPECT_TRUE(parsed.has_value()) << (parsed ? "" : parsed.error().message);
+  return parsed ? std::move(*parsed) : kube::Object();
+}
+
+std::optional<std::string> shared_fixture(std::string_view path) {
+  const char* shared = std::getenv("TIRZO_SHARED_DIR");
+  if (shared == nullptr) return std::nullopt;
+  std::ifstream in(std::filesystem::path(shared) / "fixtures" / path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+StackedPage stack(elements::common::reloader::ElementList elements, const std::optional<entity::Entity>& copy,
+                  int width) {
+  StackedPage page{std::make_unique<QWidget>(), std::move(elements)};
+  QPalette colours = page.root->palette();
+  colours.setColor(QPalette::Window, controls::style::Style::dark().background);
+  page.root->setPalette(colours);
+  page.root->setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(page.root.get());
+  layout->setSpacing(10);
+  for (const auto& element : page.elements) layout->addWidget(element.view());
+  layout->addStretch(1);
+  if (copy) elements::common::reloader::reload_all(page.elements, *copy);
+  page.root->resize(width, 400);
+  page.root->resize(width, std::max(400, layout->totalHeightForWidth(width)));
+  page.root->show();
+  layout->activate();
+  return page;
+}
+
+QStringList shown_texts(const QWidget& root) {
+  QStringList texts;
+  for (const auto* label : root.findChildren<QLabel*>()) {
+    if (label->isVisibleTo(&root)) texts << label->text();
+  }
+  for (const auto* view : root.findChildren<QTextEdit*>()) {
+    if (view->isVisibleTo(&root)) texts << view->toPlainText();
+  }
+  return texts;
+}
+
+bool shows(const QWidget& root, const QString& needle) {
+  for (const auto& text : shown_texts(root)) {
+    if (text.contains(needle)) return true;
+  }
+  return false;
+}
+
+}  // namespace detail_page_test
