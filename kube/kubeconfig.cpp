@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "kube/yaml_nesting.h"
+
 namespace kube {
 namespace {
 
@@ -263,6 +265,12 @@ std::expected<Kubeconfig, KubeconfigError> parse_kubeconfig(std::string_view tex
     return std::unexpected(KubeconfigError{fmt::format("kubeconfig {}: cannot set up the YAML reader", file)});
   }
   fy_diag_set_collect_errors(diag.get(), true);
+
+  // The parser is slow on thousands of nested levels before it can refuse them.
+  if (const auto deep = yaml::too_deep(text)) {
+    return std::unexpected(KubeconfigError{fmt::format("kubeconfig {}: YAML error at line {}, column {}: nested deeper than {} levels",
+                                                       file, deep->line, deep->column, yaml::MAX_NESTING)});
+  }
 
   fy_parse_cfg parse_config{};
   parse_config.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_COLLECT_DIAG);

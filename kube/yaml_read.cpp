@@ -8,6 +8,7 @@
 
 #include "kube/detail/fyaml.h"
 #include "kube/yaml.h"
+#include "kube/yaml_nesting.h"
 #include "kube/yaml_scalar.h"
 
 namespace kube::yaml {
@@ -35,6 +36,10 @@ class Reader {
     // no UTF-8, so such text is refused before it reaches the parser.
     if (!simdjson::validate_utf8(text.data(), text.size()))
       return std::unexpected(YamlError{"YAML text is not valid UTF-8"});
+    if (const auto deep = too_deep(text)) {
+      return std::unexpected(
+          YamlError{fmt::format("{}:{}: YAML nests deeper than {} levels", deep->line, deep->column, MAX_NESTING)});
+    }
     diag_ = detail::make_collecting_diag();
     fy_parse_cfg cfg{};
     cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DEFAULT_VERSION_1_2 | FYPCF_JSON_NONE);

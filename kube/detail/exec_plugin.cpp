@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <boost/asio/as_tuple.hpp>
@@ -130,15 +131,29 @@ std::optional<std::chrono::system_clock::time_point> parse_rfc3339(std::string_v
   return std::chrono::time_point_cast<std::chrono::system_clock::duration>(time);
 }
 
-// Reaps the child however the coroutine ends, so no plugin outlives its request.
+// Reaps the plugin however the coroutine ends, with every process of its group, so no plugin
+// outlives its request.
 struct Child {
   pid_t pid = -1;
   ~Child() {
     if (pid > 0) {
+      ::kill(-pid, SIGKILL);
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
     }
   }
+};
+
+// The plugin leads a process group of its own, so that the time limit reaches whatever it
+// started as well.
+struct SpawnAttributes {
+  posix_spawnattr_t attributes;
+  SpawnAttributes() {
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes); }
 };
 
 struct FileActions {
@@ -158,6 +173,9 @@ asio::awaitable<std::expected<std::string, std::string>> read_all(asio::posix::s
     }
     if (ec == asio::error::eof) {
       co_return output;
+    }
+    if (ec) {
+      co_return std::unexpected("output could not be read");
     }
     if (ec) {
       co_return std::unexpected("output could not be read");
@@ -268,27 +286,39 @@ asio::awaitable<std::expected<ExecCredential, ApiError>> run_exec_plugin(const E
   FileActions files;
   posix_spawn_file_actions_addopen(&files.actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&files.actions, fds[1], 1);
+  SpawnAttributes attributes;
   Child child;
-  const int spawned = ::posix_spawnp(&child.pid, args.front().c_str(), &files.actions, nullptr, argv.data(),
-                                     envp.data());
+  const int spawned = ::posix_spawnp(&child.pid, args.front().c_str(), &files.actions, &attributes.attributes,
+                                     argv.data(), envp.data());
   ::close(fds[1]);
   if (spawned != 0) {
     child.pid = -1;
     co_return std::unexpected(failure(auth, fmt::format("could not be started: {}", std::strerror(spawned))));
   }
 
-  // The time limit kills the plugin; its closed pipe then ends the read below.
+  // The time limit kills the plugin's process group and stops the read below, which a process
+  // that left the group could otherwise hold open. Handlers run on this coroutine's executor.
   struct Watchdog {
     pid_t pid;
+    asio::posix::stream_descriptor* pipe;
     bool alive = true;
     bool fired = false;
   };
-  auto watchdog = std::make_shared<Watchdog>(Watchdog{child.pid});
+  auto watchdog = std::make_shared<Watchdog>(Watchdog{child.pid, &pipe});
+  struct ForgetPipe {
+    Watchdog& watchdog;
+    ~ForgetPipe() { watchdog.pipe = nullptr; }
+  } forget_pipe{*watchdog};
   asio::steady_timer timer(executor, time_limit);
   timer.async_wait([watchdog](const boost::system::error_code& ec) {
     if (!ec && watchdog->alive) {
       watchdog->fired = true;
+      ::kill(-watchdog->pid, SIGKILL);
       ::kill(watchdog->pid, SIGKILL);
+      if (watchdog->pipe != nullptr) {
+        boost::system::error_code ignored;
+        watchdog->pipe->cancel(ignored);
+      }
     }
   });
   auto output = co_await read_all(pipe);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
 #include <mutex>
 
@@ -114,6 +116,58 @@ TEST_F(ExecPluginTest, FailingPluginGivesClearErrorWithoutItsOutput) {
     EXPECT_NE(answer.error().text().find(c.error), std::string::npos) << answer.error().text();
     EXPECT_NE(answer.error().text().find(command.string()), std::string::npos) << answer.error().text();
     EXPECT_EQ(answer.error().text().find("S3CR3T"), std::string::npos) << answer.error().text();
+  }
+}
+
+// A process the plugin starts may keep its standard output open after the plugin is done.
+// The request still ends at the time limit: the plugin's process group is killed then, and
+// the reading stops even when a process left the group.
+TEST_F(ExecPluginTest, ProcessesLeftByThePluginDoNotHoldTheRequest) {
+  struct Case {
+    const char* name;
+    const char* start;  // the command line that starts the lingering process
+    bool killed;        // it is gone once the request has ended
+  };
+  const Case cases[] = {
+      {"child in the plugin's group", "sleep 600 &", true},
+      {"child in a session of its own", "setsid sleep 600 &", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto pid_file = dir.path() / "child.pid";
+    std::filesystem::remove(pid_file);
+    const auto command = dir.write(
+        "lingering.sh",
+        fmt::format("#!/bin/sh\n{0}\necho $! > '{1}'\n"
+                    "echo '{{\"apiVersion\":\"{2}\",\"kind\":\"ExecCredential\",\"status\":{{\"token\":\"t\"}}}}'\n",
+                    c.start, pid_file.string(), V1),
+        true);
+    kube::ClientOptions options;
+    options.exec_time_limit = std::chrono::milliseconds(300);
+    auto client = make_client(exec_config(command), options);
+    std::optional<kube::Client::Result> answer;
+    {
+      IoThread thread(io);
+      asio::co_spawn(
+          io, [&]() -> asio::awaitable<void> { answer = co_await client.get("/api/v1/namespaces"); }, asio::detached);
+      EXPECT_TRUE(eventually([&] { return answer.has_value(); }, std::chrono::seconds(15)));
+    }
+    pid_t child = 0;
+    std::ifstream(pid_file) >> child;
+    ASSERT_GT(child, 0);
+    const auto running = [child] {
+      std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+      std::string pid, name, state;
+      return stat >> pid >> name >> state && state != "Z";
+    };
+    if (c.killed) {
+      EXPECT_TRUE(eventually([&] { return !running(); }));
+    } else {
+      ::kill(child, SIGKILL);
+    }
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_FALSE(answer->has_value());
+    EXPECT_NE(answer->error().text().find("did not finish in time"), std::string::npos) << answer->error().text();
   }
 }
 

@@ -81,6 +81,7 @@ TEST_F(BrokenKubeconfig, EachGivesAClearErrorWithoutSecrets) {
        "c", "u", "not both"},
       {"certificate without key", kubeconfig("", "    client-certificate-data: " + kube::base64_encode(secret) + "\n"),
        "c", "u", "needs both the certificate and its key"},
+      {"deeply nested", "clusters: " + std::string(2'000'000, '[') + secret, "c", "u", "nested deeper than 256 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

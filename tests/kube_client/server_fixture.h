@@ -86,7 +86,11 @@ class ServerTest : public ::testing::Test {
 // Runs an io_context on its own thread until destroyed.
 class IoThread {
  public:
-  explicit IoThread(asio::io_context& io) : io_(io), guard_(io.get_executor()), thread_([this] { io_.run(); }) {}
+  // A context stopped by an earlier IoThread runs again.
+  explicit IoThread(asio::io_context& io) : io_(io), guard_(io.get_executor()), thread_([this] {
+    io_.restart();
+    io_.run();
+  }) {}
   ~IoThread() {
     guard_.reset();
     io_.stop();

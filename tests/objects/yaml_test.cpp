@@ -2,6 +2,7 @@
 
 #include "kube/object.h"
 #include "kube/yaml.h"
+#include "kube/yaml_nesting.h"
 #include "support.h"
 
 namespace {
@@ -148,6 +149,71 @@ TEST(Yaml, AliasExpansionIsBounded) {
   const auto json = kube::yaml::to_json(yaml);
   ASSERT_FALSE(json.has_value());
   EXPECT_NE(json.error().message.find("size limit"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string repeat(std::string_view unit, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += unit;
+  return text;
+}
+
+// Deep nesting is refused before the parser spends seconds on it; real texts of every
+// style pass, including brackets that are only text.
+TEST(YamlNesting, RefusesDeepTextsOfEveryStyleAndPassesRealOnes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool refused;
+  };
+  const std::string big = std::string(16 * 1024 * 1024, '[');
+  const std::string real_object = R"(apiVersion: v1
+kind: Pod
+metadata:
+  annotations:
+    note: "[[[[[[[[ # not a comment"
+    other: '{{{{ it''s text'
+  name: web
+spec:
+  containers:
+  - - args: [sh, -c, "echo [x]"]
+      env: [{name: A, value: "]]]]"}]
+  script: |
+    [[[[[[[[[[
+      {{{{{{{{
+  # [[[[[[[[ a comment
+)";
+  const Case cases[] = {
+      {"16 MiB of brackets", big, true},
+      {"flow sequences", repeat("[", 300), true},
+      {"flow mappings", repeat("{a: ", 300), true},
+      {"compact sequences", repeat("- ", 300) + "x", true},
+      {"complex keys", repeat("? ", 300) + "x", true},
+      {"indentation", [] {
+         std::string text;
+         for (std::size_t level = 0; level < 300; ++level) text += std::string(level, ' ') + "k:\n";
+         return text;
+       }(),
+       true},
+      {"quoted brackets after a plain scalar are structure", "k: a \"\n" + repeat("[", 300), true},
+      {"at the limit", repeat("[", 255) + repeat("]", 255), false},
+      {"a real object", real_object, false},
+      {"brackets in a block scalar", "data: |\n  " + repeat("[", 1000) + "\n", false},
+      {"brackets in a comment", "# " + repeat("{", 1000) + "\nk: v\n", false},
+      {"brackets in quotes", "k: \"" + repeat("[", 1000) + "\"\nj: '" + repeat("{", 1000) + "'\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kube::yaml::too_deep(c.text).has_value(), c.refused);
+    if (!c.refused) continue;
+    const auto read = kube::yaml::to_json(c.text);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_NE(read.error().message.find("nests deeper than 256 levels"), std::string::npos) << read.error().message;
+  }
+  EXPECT_TRUE(kube::yaml::to_json(real_object).has_value()) << kube::yaml::to_json(real_object).error().message;
 }
 
 }  // namespace
