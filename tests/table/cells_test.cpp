@@ -12,6 +12,8 @@
 #include "app/controls/table/cell_text.h"
 #include "app/controls/table/table.h"
 #include "table_fixture.h"
+#include <QWindow>
+
 #include "ui/ui_actions.h"
 
 namespace {
@@ -112,8 +114,7 @@ class TableOfPods : public ::testing::Test {
   std::unique_ptr<Table> table_;
 };
 
-// Disabled until issue 22 finds why the offscreen table starts no age timer when shown.
-TEST_F(TableOfPods, DISABLED_AgeFollowsTheInjectedClockAndTicksOnlyWhileShown) {
+TEST_F(TableOfPods, AgeFollowsTheInjectedClockAndTicksOnlyWhileShown) {
   // The pods were created at 2026-01-01T00:00:00Z.
   auto now = std::chrono::system_clock::time_point(std::chrono::sys_days(std::chrono::year(2026) / 1 / 1)) + 59s;
   table_->set_clock([&] { return now; });
@@ -121,7 +122,10 @@ TEST_F(TableOfPods, DISABLED_AgeFollowsTheInjectedClockAndTicksOnlyWhileShown) {
   now += 1s;
   EXPECT_EQ(text(0, "age"), QStringLiteral("1m"));
 
-  table_->repaint();
+  // Wide enough that the age column is painted: a timer runs only for ages on screen.
+  table_->resize(1800, 200);
+  ui_test::wait_until([&] { return table_->windowHandle() != nullptr && table_->windowHandle()->isExposed(); }, 1000);
+  table_->viewport()->repaint();
   const auto timers = table_->findChildren<QTimer*>();
   const auto running = [&] {
     return std::count_if(timers.begin(), timers.end(), [](QTimer* timer) { return timer->isActive(); });

@@ -79,9 +79,7 @@ std::vector<RowUid> shown_uids(const row_set::RowSet& rows) {
   return uids;
 }
 
-// Disabled until issue 22 settles how the item-model tester's before/after checks of an insert
-// meet rows that the worker has already changed when the insert is announced.
-TEST(TableModel, DISABLED_FollowsRandomChangesFromAWorkerExactly) {
+TEST(TableModel, FollowsRandomChangesFromAWorkerExactly) {
   common::install_main_thread(std::make_shared<app::QtMainThread>());
   const auto previous_handler = qInstallMessageHandler(record_failures);
   failures.clear();

@@ -46,8 +46,12 @@ Table::Table(style::Style style, row_set::RowSet rows, std::shared_ptr<TableActi
   setModel(model_);
   setItemDelegate(delegate_);
   const auto& columns = model_->columns();
+  // A column's width never hides its own title.
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].width) header_->resizeSection(static_cast<int>(i), static_cast<int>(std::lround(*columns[i].width)));
+    if (!columns[i].width) continue;
+    const int section = static_cast<int>(i);
+    const int title = header_->title_width(model_->headerData(section, Qt::Horizontal).toString());
+    header_->resizeSection(section, std::max(title, static_cast<int>(std::lround(*columns[i].width))));
   }
 
   auto* rows_header = verticalHeader();

@@ -1,5 +1,6 @@
 #include "app/controls/table/table_header.h"
 
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,6 +30,10 @@ TableHeader::TableHeader(const style::Style& style, QWidget* parent)
   setSortIndicatorShown(true);
   setSortIndicator(-1, Qt::AscendingOrder);
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+int TableHeader::title_width(const QString& title) const {
+  return TITLE_INSET + QFontMetrics(font_).horizontalAdvance(title) + CHEVRON_ROOM;
 }
 
 void TableHeader::paintEvent(QPaintEvent* event) {

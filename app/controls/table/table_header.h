@@ -17,6 +17,9 @@ class TableHeader final : public QHeaderView {
 
   TableHeader(const style::Style& style, QWidget* parent);
 
+  // The narrowest width that shows the title whole, with room for the sort chevron.
+  int title_width(const QString& title) const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void paintSection(QPainter* painter, const QRect& rect, int logical_index) const override;

@@ -73,8 +73,10 @@ void TableModel::apply(const row_set::RowChange& change) {
     consistent = fits(inserted->pos, row_count_ + 1);
     if (consistent) {
       const int row = static_cast<int>(inserted->pos);
+      pending_ = Pending{Pending::Kind::Insert, row};
       beginInsertRows({}, row, row);
       ++row_count_;
+      pending_.reset();
       endInsertRows();
     }
   } else if (const auto* updated = std::get_if<RowChange::Updated>(&change.value)) {
@@ -83,15 +85,22 @@ void TableModel::apply(const row_set::RowChange& change) {
       const int to = static_cast<int>(updated->pos);
       const int from = static_cast<int>(updated->from);
       // Qt takes the destination as the row the moved one goes before.
-      if (to != from && beginMoveRows({}, from, from, {}, to > from ? to + 1 : to)) endMoveRows();
+      if (to != from) {
+        pending_ = Pending{Pending::Kind::Move, to, from};
+        const bool moving = beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        pending_.reset();
+        if (moving) endMoveRows();
+      }
       emit dataChanged(index(to, 0), index(to, columnCount() - 1));
     }
   } else if (const auto* deleted = std::get_if<RowChange::Deleted>(&change.value)) {
     consistent = fits(deleted->pos, row_count_);
     if (consistent) {
       const int row = static_cast<int>(deleted->pos);
+      pending_ = Pending{Pending::Kind::Delete, row};
       beginRemoveRows({}, row, row);
       --row_count_;
+      pending_.reset();
       endRemoveRows();
     }
   } else if (change.is<RowChange::Reload>()) {
@@ -103,18 +112,46 @@ void TableModel::apply(const row_set::RowChange& change) {
   if (!consistent) reload();
 }
 
+std::optional<std::size_t> TableModel::source_row(int row) const {
+  if (row < 0 || row >= row_count_) return std::nullopt;
+  if (!pending_) return static_cast<std::size_t>(row);
+  const auto [kind, at, from] = *pending_;
+  int source = row;
+  switch (kind) {
+    case Pending::Kind::Insert:
+      if (row >= at) ++source;
+      break;
+    case Pending::Kind::Delete:
+      if (row == at) return std::nullopt;
+      if (row > at) --source;
+      break;
+    case Pending::Kind::Move:
+      if (row == from) {
+        source = at;
+      } else if (from < at && row > from && row <= at) {
+        --source;
+      } else if (at < from && row >= at && row < from) {
+        ++source;
+      }
+      break;
+  }
+  return static_cast<std::size_t>(source);
+}
+
 std::optional<row_set::CellView> TableModel::cell(int row, int column) const {
-  if (row < 0 || row >= row_count_ || column < 0 || column >= static_cast<int>(columns_.size())) return std::nullopt;
+  const auto source = source_row(row);
+  if (!source || column < 0 || column >= static_cast<int>(columns_.size())) return std::nullopt;
   const auto locked = rows_.lock_rows();
-  const auto* shown = locked->shown_row(static_cast<std::size_t>(row));
+  const auto* shown = locked->shown_row(*source);
   if (!shown) return std::nullopt;
   return shown->get(static_cast<std::size_t>(column));
 }
 
 std::optional<row_set::RowUid> TableModel::uid_at(int row) const {
-  if (row < 0 || row >= row_count_) return std::nullopt;
+  const auto source = source_row(row);
+  if (!source) return std::nullopt;
   const auto locked = rows_.lock_rows();
-  const auto* shown = locked->shown_row(static_cast<std::size_t>(row));
+  const auto* shown = locked->shown_row(*source);
   if (!shown) return std::nullopt;
   return row_set::RowTraits<entity::Entity>::uid(shown->raw);
 }

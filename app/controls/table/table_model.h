@@ -57,10 +57,22 @@ class TableModel final : public QAbstractTableModel {
  private:
   // Shows the rows anew with their present count.
   void reload();
+  // The rows' index of one of this model's rows. While a change is being announced the rows
+  // already hold it and this model does not yet, so the views notified of it read the rows as
+  // they were before it.
+  std::optional<std::size_t> source_row(int row) const;
+
+  // The change being announced: an insert or delete at `at`, or a move of `from` to `at`.
+  struct Pending {
+    enum class Kind { Insert, Delete, Move } kind;
+    int at = 0;
+    int from = 0;
+  };
 
   row_set::RowSet rows_;
   std::vector<row_set::Column> columns_;
   int row_count_ = 0;
+  std::optional<Pending> pending_;
   Now now_;
 };
 
