@@ -1,0 +1,309 @@
+#include "app/panels/entity/entity_view.h"
+
+#include <utility>
+
+#include <boost/uuid/random_generator.hpp>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/controls/hyper_link_event.h"
+#include "app/controls/scroll_mac26.h"
+#include "app/controls/table/table.h"
+#include "app/controls/table/table_feed.h"
+#include "app/elements/detail/to_detail.h"
+#include "app/panels/entity/entity_pages.h"
+#include "app/panels/entity/entity_view_path.h"
+#include "app/panels/entity/logs_view.h"
+#include "app/panels/entity/save_answer.h"
+#include "app/panels/entity/source_view.h"
+#include "app/panels/entity/yaml_editor.h"
+#include "background/common/main_thread.h"
+#include "background/entity/entity_id.h"
+#include "background/row_set/entities/pod.h"
+#include "background/watcher/background.h"
+#include "background/watcher/task_action.h"
+
+namespace panels::entity {
+
+namespace {
+
+using ::entity::Entity;
+using ::entity::EntityType;
+
+bool ask_to_discard(QWidget* parent) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved changes"),
+                  QStringLiteral("The YAML has changes that are not saved. Discard them?"),
+                  QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Discard;
+}
+
+}  // namespace
+
+EntityView::EntityView(Setup setup)
+    : setup_(std::move(setup)), id_(boost::uuids::random_generator()()), discard_question_(ask_to_discard) {
+  if (setup_.initial_page != EntityViewState::Detail) initial_page_ = setup_.initial_page;
+  auto backend = setup_.background.lock();
+  setAutoFillBackground(true);
+  QPalette colors = palette();
+  colors.setColor(QPalette::Window, setup_.style.background);
+  setPalette(colors);
+
+  path_ = new EntityViewPath(setup_.style, setup_.entity_type, backend ? backend->context() : context::Context{}, this);
+  path_->hide();
+  connect(path_, &EntityViewPath::back, this, [this] { back(); });
+  connect(path_, &EntityViewPath::show_page, this, [this](EntityViewState page) { show_page(page); });
+  connect(path_, &EntityViewPath::save, this, [this] { save(); });
+  connect(path_, &EntityViewPath::delete_entity, this, [this] {
+    if (setup_.actions) setup_.actions->delete_entity({setup_.entity_type}, window(), setup_.style);
+  });
+  connect(path_, &EntityViewPath::scale, this, [this] {
+    if (setup_.actions && object_) setup_.actions->scale_entity(*object_, window(), setup_.style);
+  });
+  connect(path_, &EntityViewPath::restart, this, [this] {
+    if (setup_.actions && object_) setup_.actions->restart_entity(*object_, window(), setup_.style);
+  });
+  connect(path_, &EntityViewPath::suspend_cron_job, this, [this](bool suspend) {
+    if (setup_.actions && object_) setup_.actions->suspend_cronjob(*object_, suspend);
+  });
+  connect(path_, &EntityViewPath::trigger_cron_job, this, [this] {
+    if (setup_.actions && object_) setup_.actions->trigger_cronjob(*object_);
+  });
+  connect(path_, &EntityViewPath::terminal, this, [this](const std::optional<std::string>& container) {
+    if (!setup_.actions || !object_) return;
+    if (object_->is<Entity::NodeWithMetric>()) setup_.actions->terminal(*object_, std::nullopt);
+    if (object_->is<Entity::PodWithMetric>() && container) setup_.actions->terminal(*object_, container);
+  });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(1);
+  layout->addWidget(path_);
+  content_ = new QVBoxLayout;
+  content_->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(content_, 1);
+  place(loading_page(setup_.style, setup_.entity_type, this));
+
+  if (backend) {
+    rows_ = backend->take_row_set(setup_.entity_type);
+    QPointer<EntityView> self(this);
+    rows_->add_handler(row_set::Handler{
+        std::make_shared<const std::function<void(const row_set::HandleEvent&, const row_set::RowChange&)>>(
+            [self](const row_set::HandleEvent& event, const row_set::RowChange& change) {
+              if (change.is<row_set::RowChange::Unchanged>()) return;  // nothing to show: no trip
+              common::run_on_main([self, event, change] {
+                if (self) self->reload(event, change);
+              });
+            }),
+        id_});
+  }
+}
+
+EntityView::~EntityView() { stop(); }
+
+void EntityView::refresh() { reload(row_set::HandleEvent(row_set::HandleEvent::Refresh{}), row_set::RowChange::Reload{}); }
+
+void EntityView::reload(const row_set::HandleEvent& event, const row_set::RowChange& change) {
+  if (stopped_ || change.is<row_set::RowChange::Unchanged>()) return;
+  if (event.is<row_set::HandleEvent::Delete>()) {
+    if (state_ == EntityViewState::Detail) show_page(EntityViewState::NotFound);
+    return;
+  }
+  if (event.is<row_set::HandleEvent::InitDone>() || event.is<row_set::HandleEvent::Apply>() ||
+      event.is<row_set::HandleEvent::Refresh>()) {
+    refresh_object(event.is<row_set::HandleEvent::InitDone>());
+  }
+}
+
+void EntityView::refresh_object(bool listing_done) {
+  const auto identity = setup_.entity_type.extract_id();
+  if (!identity || !rows_) return;
+  std::optional<Entity> found;
+  {
+    const auto rows = rows_->lock_rows();
+    found = identity->uid.is_nil() ? rows->get_raw_by_name(identity->name) : rows->get_raw_by_id(identity->uid);
+  }
+  if (!found) {
+    // A listing that ended without the object, or a re-list that removed it.
+    if (listing_done && (state_ == EntityViewState::Loading || state_ == EntityViewState::Detail)) {
+      show_page(EntityViewState::NotFound);
+    }
+    return;
+  }
+  object_ = std::move(found);
+  if (state_ == EntityViewState::Loading || state_ == EntityViewState::NotFound) {
+    show_page(EntityViewState::Detail);
+    if (auto page = std::exchange(initial_page_, std::nullopt)) show_page(*page);
+  }
+  path_->reload(*object_);
+  elements::common::reloader::reload_all(detail_items_, *object_);
+}
+
+bool EntityView::may_leave_source() {
+  auto* source = source_view();
+  if (source == nullptr || !source->edited()) return true;
+  return discard_question_(this);
+}
+
+bool EntityView::may_close() { return may_leave_source(); }
+
+bool EntityView::show_page(EntityViewState state) {
+  if (state == state_ || stopped_) return true;
+  const bool page_change = state != EntityViewState::Saving && state != EntityViewState::Saved &&
+                           state != EntityViewState::SaveFailed && state != EntityViewState::Loading;
+  if (!page_change) {
+    path_->set_state(state);
+    return true;
+  }
+  if (!may_leave_source()) return false;
+  if (state_ == EntityViewState::Events) drop_events();
+  path_->set_state(state);
+  switch (state) {
+    case EntityViewState::Detail:
+      place(detail_page());
+      break;
+    case EntityViewState::Logs:
+      if (object_ && object_->is<Entity::PodWithMetric>()) {
+        const auto pod = row_set::entities::pod::Pod::from_object(object_->get_if<Entity::PodWithMetric>()->object.value());
+        LogsTarget target{pod.name, pod.namespace_.value_or(""), {}};
+        for (const auto& container : pod.containers) target.containers.push_back(container.name);
+        place(new LogsView(setup_.style, std::move(target), setup_.background, this));
+      }
+      break;
+    case EntityViewState::Events:
+      if (auto events = setup_.entity_type.to_event_type(); events && setup_.background.lock()) {
+        auto backend = setup_.background.lock();
+        auto rows = backend->take_row_set(*events);
+        auto* table = new controls::table::Table(setup_.style, rows, nullptr, this);
+        table->set_target(setup_.panel);
+        connect(table, &controls::table::Table::select_panel, this, [this] {
+          if (setup_.select_panel) setup_.select_panel();
+        });
+        events_handler_ = controls::table::follow_rows(rows, *table);
+        place(table);
+      }
+      break;
+    case EntityViewState::Source: {
+      auto* source = new SourceView(setup_.style, this);
+      if (object_) source->editor().reload(*object_);
+      place(source);
+      break;
+    }
+    case EntityViewState::NotFound:
+      place(not_found_page(setup_.style, setup_.entity_type, this));
+      break;
+    default:
+      break;
+  }
+  state_ = state;
+  return true;
+}
+
+void EntityView::place(QWidget* page) {
+  if (page_ == page) return;
+  if (page_ != nullptr) {
+    content_->removeWidget(page_);
+    if (page_ == detail_scroll_) {
+      page_->hide();
+    } else {
+      if (auto* logs = dynamic_cast<LogsView*>(page_)) logs->stop();
+      page_->hide();
+      page_->deleteLater();
+    }
+  }
+  page_ = page;
+  content_->addWidget(page_, 1);
+  page_->show();
+}
+
+QWidget* EntityView::detail_page() {
+  if (detail_scroll_ != nullptr) return detail_scroll_;
+  const auto identity = setup_.entity_type.extract_id();
+  detail_items_ = elements::detail::ToDetail::to_detail(setup_.entity_type, identity ? identity->name : std::string(),
+                                                        setup_.style, setup_.background, setup_.panel, setup_.actions);
+  detail_scroll_ = stacked_page(setup_.style, detail_items_, this);
+  if (object_) elements::common::reloader::reload_all(detail_items_, *object_);
+  return detail_scroll_;
+}
+
+void EntityView::drop_events() {
+  auto id = std::exchange(events_handler_, std::nullopt);
+  auto events = setup_.entity_type.to_event_type();
+  if (!id || !events) return;
+  if (auto backend = setup_.background.lock()) backend->drop_rowset_handler(*events, *id);
+}
+
+void EntityView::set_back(EntityType kind) {
+  back_ = std::move(kind);
+  path_->back_button().show();
+}
+
+void EntityView::back() {
+  if (!back_ || !may_leave_source()) return;
+  controls::hyper_link::HyperLinkEvent event{*back_, controls::hyper_link::modifier_flags_from(QApplication::keyboardModifiers()),
+                                             controls::hyper_link::PAGE_DEFAULT};
+  if (auto* source = source_view()) source->editor().document()->setModified(false);
+  controls::hyper_link::send_show_entity(setup_.panel, event);
+}
+
+void EntityView::save() {
+  auto* source = source_view();
+  if (source == nullptr || state_ != EntityViewState::Source) return;
+  const QString text = source->text();
+  const std::string yaml = text.toStdString();
+  if (auto error = yaml_error(yaml)) {
+    path_->set_state(EntityViewState::SaveFailed);
+    if (setup_.notify) setup_.notify(watcher::TaskResult::Error{"Error parse yaml", *error});
+    return;
+  }
+  path_->set_state(EntityViewState::Saving);
+  QPointer<EntityView> self(this);
+  auto answer = save_answer([self, text](const watcher::TaskResult& result) {
+    if (self) self->on_saved(result, text);
+  });
+  auto backend = setup_.background.lock();
+  if (!backend) {
+    on_saved(watcher::TaskResult::Error{"error update yaml", "The connection to the cluster is closed."}, text);
+    return;
+  }
+  backend->send_action(watcher::TaskAction::Patch{setup_.entity_type, yaml, std::move(answer)});
+}
+
+void EntityView::on_saved(const watcher::TaskResult& result, const QString& sent) {
+  if (result.is<watcher::TaskResult::Info>()) return;
+  const bool done = result.is<watcher::TaskResult::Done>();
+  path_->set_state(done ? EntityViewState::Saved : EntityViewState::SaveFailed);
+  if (done) {
+    if (auto* source = source_view()) source->editor().mark_saved(sent);
+  } else if (setup_.notify) {
+    setup_.notify(result);
+  }
+}
+
+SourceView* EntityView::source_view() const { return dynamic_cast<SourceView*>(page_); }
+LogsView* EntityView::logs_view() const { return dynamic_cast<LogsView*>(page_); }
+controls::table::Table* EntityView::events_table() const { return qobject_cast<controls::table::Table*>(page_); }
+
+void EntityView::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  if (auto backend = setup_.background.lock()) {
+    backend->drop_rowset_handler(setup_.entity_type, id_);
+  }
+  if (state_ == EntityViewState::Events) drop_events();
+  elements::common::reloader::stop_all(detail_items_);
+  if (auto* logs = logs_view()) logs->stop();
+}
+
+void EntityView::mousePressEvent(QMouseEvent* event) {
+  if (setup_.select_panel) setup_.select_panel();
+  TabView::mousePressEvent(event);
+}
+
+}  // namespace panels::entity

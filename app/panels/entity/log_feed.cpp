@@ -1,0 +1,54 @@
+#include "app/panels/entity/log_feed.h"
+
+#include <iterator>
+
+#include "background/common/main_thread.h"
+
+namespace panels::entity {
+
+LogFeed::LogFeed(std::size_t capacity, std::function<void()> drain) : capacity_(capacity), drain_(std::move(drain)) {}
+
+const watcher::LogLineCallback& LogFeed::callback() {
+  if (callback_) return callback_;
+  std::weak_ptr<LogFeed> feed = weak_from_this();
+  callback_ = std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+      [feed](const std::string& container, const std::string& line) {
+        if (auto alive = feed.lock()) alive->push(container, line);
+      });
+  return callback_;
+}
+
+void LogFeed::push(const std::string& container, const std::string& line) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    queued_.push_back(LogLine{container, line});
+    if (queued_.size() > capacity_) {
+      queued_.pop_front();
+      ++dropped_;
+    }
+    if (drain_posted_) return;
+    drain_posted_ = true;
+  }
+  std::weak_ptr<LogFeed> feed = weak_from_this();
+  common::post([feed] {
+    if (auto alive = feed.lock()) alive->drain_();
+  });
+}
+
+LogFeed::Taken LogFeed::take() {
+  std::lock_guard lock(mutex_);
+  Taken taken{{std::make_move_iterator(queued_.begin()), std::make_move_iterator(queued_.end())}, dropped_};
+  queued_.clear();
+  dropped_ = 0;
+  drain_posted_ = false;
+  return taken;
+}
+
+void LogFeed::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  queued_.clear();
+}
+
+}  // namespace panels::entity

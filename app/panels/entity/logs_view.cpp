@@ -1,0 +1,168 @@
+#include "app/panels/entity/logs_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "app/controls/fonts.h"
+#include "app/controls/path/container_menu.h"
+#include "app/controls/path/path.h"
+#include "app/controls/scroll_mac26.h"
+#include "app/controls/text_field.h"
+#include "app/panels/entity/log_feed.h"
+#include "app/controls/table/table_rows.h"
+#include "background/watcher/background.h"
+#include "background/watcher/task_action.h"
+
+namespace panels::entity {
+
+namespace {
+
+constexpr int SELECTOR_HEIGHT = 25;
+
+// One line of the text: breaks inside it would start lines of their own.
+QString one_line(const std::string& text) {
+  QString line = QString::fromStdString(text);
+  if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  for (QChar& c : line) {
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator ||
+        c == QChar::ParagraphSeparator) {
+      c = QLatin1Char(' ');
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+LogsView::LogsView(const controls::style::Style& style, LogsTarget target,
+                   std::weak_ptr<watcher::Background> background, QWidget* parent, int max_lines)
+    : QWidget(parent),
+      style_(style),
+      target_(std::move(target)),
+      background_(std::move(background)),
+      max_lines_(max_lines) {
+  auto* menu = new elements::menu::ContainerMenu(style_, target_.containers);
+  connect(menu, &elements::menu::ContainerMenu::containers_chosen, this,
+          [this](const QStringList& names) { select_container(names); });
+  selector_ = new controls::path::Path(style_, menu, false, this);
+
+  dropped_note_ = elements::common::text_field::title_text_field(style_.detail.caption, 12, this);
+  dropped_note_->hide();
+
+  auto* bar = new QHBoxLayout;
+  bar->setContentsMargins(0, 0, 0, 0);
+  bar->setSpacing(10);
+  bar->addWidget(selector_);
+  bar->addWidget(dropped_note_);
+  bar->addStretch(1);
+
+  text_ = new QPlainTextEdit(this);
+  controls::scroll_mac26::set_up_scroll_area(*text_);
+  text_->setReadOnly(true);
+  text_->setUndoRedoEnabled(false);
+  text_->setMaximumBlockCount(max_lines_);
+  text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text_->setFont(controls::fonts::mono_font(12));
+  text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  QPalette colors = text_->palette();
+  colors.setColor(QPalette::Base, style_.background);
+  colors.setColor(QPalette::Text, style_.detail.value_text);
+  text_->setPalette(colors);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 5, 3);
+  layout->setSpacing(1);
+  auto* top = new QWidget(this);
+  top->setFixedHeight(SELECTOR_HEIGHT);
+  top->setLayout(bar);
+  layout->addWidget(top);
+  layout->addWidget(text_, 1);
+
+  add_watcher(target_.containers);
+}
+
+LogsView::~LogsView() { remove_watcher(); }
+
+void LogsView::select_container(const QStringList& containers) {
+  remove_watcher();
+  std::vector<std::string> chosen;
+  for (const auto& name : containers) chosen.push_back(name.toStdString());
+  if (!chosen.empty()) add_watcher(chosen);
+}
+
+void LogsView::add_watcher(const std::vector<std::string>& containers) {
+  auto backend = background_.lock();
+  if (!backend) return;
+  QPointer<LogsView> self(this);
+  feed_ = std::make_shared<LogFeed>(static_cast<std::size_t>(max_lines_), [self] {
+    if (self) self->drain();
+  });
+  backend->send_action(watcher::TaskAction::WatchLog{target_.pod, target_.namespace_, containers, feed_->callback()});
+}
+
+void LogsView::remove_watcher() {
+  if (feed_) {
+    feed_->close();
+    if (auto backend = background_.lock()) {
+      backend->send_action(watcher::TaskAction::DropWatchLog{target_.pod, target_.namespace_, feed_->callback()});
+    }
+    feed_.reset();
+  }
+  text_->clear();
+  appended_ = 0;
+  dropped_ = 0;
+  show_dropped();
+}
+
+void LogsView::drain() {
+  if (!feed_) return;
+  auto taken = feed_->take();
+  dropped_ += taken.dropped;
+  append(taken.lines);
+  show_dropped();
+}
+
+void LogsView::append(const std::vector<LogLine>& lines) {
+  if (lines.empty()) return;
+  QScrollBar* bar = text_->verticalScrollBar();
+  const bool at_end = bar->value() >= bar->maximum();
+  QTextCharFormat line_format;
+  line_format.setForeground(style_.detail.value_text);
+  QTextCharFormat prefix_format;
+  prefix_format.setForeground(style_.detail.caption);
+  QTextCursor cursor(text_->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
+  for (const auto& line : lines) {
+    if (appended_ > 0) cursor.insertBlock();
+    if (!line.container.empty()) cursor.insertText(one_line(line.container) + QStringLiteral(":"), prefix_format);
+    cursor.insertText(line.container.empty() ? one_line(line.line) : QStringLiteral(" ") + one_line(line.line),
+                      line_format);
+    ++appended_;
+  }
+  cursor.endEditBlock();
+  const auto kept = static_cast<std::uint64_t>(text_->document()->blockCount());
+  if (appended_ > kept) {
+    dropped_ += appended_ - kept;
+    appended_ = kept;
+  }
+  if (at_end) bar->setValue(bar->maximum());
+}
+
+void LogsView::show_dropped() {
+  dropped_note_->setVisible(dropped_ > 0);
+  if (dropped_ > 0) {
+    dropped_note_->setText(QStringLiteral("%1 older lines dropped: the newest %2 are kept")
+                               .arg(QLocale::system().toString(static_cast<qulonglong>(dropped_)),
+                                    QLocale::system().toString(max_lines_)));
+  }
+}
+
+}  // namespace panels::entity

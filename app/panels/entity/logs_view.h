@@ -1,0 +1,78 @@
+#pragma once
+
+// The Logs page of a pod's detail tab: a selector of the pod's containers above the log text of
+// the chosen ones, followed live. The page asks the window's backend for one stream of its own
+// (a second page of the same pod has its own and never stops this one), restarts it from an
+// empty text when the choice changes, and stops it when it goes.
+//
+// Lines are plain text, one line each, the container's name in the caption colour in front. The text keeps the newest MAX_LINES lines and says so once older
+// ones were dropped. New lines scroll the text only while it shows its end.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QStringList>
+#include <QWidget>
+
+#include "app/controls/style.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace watcher {
+class Background;
+}
+
+namespace panels::entity {
+
+class LogFeed;
+struct LogLine;
+
+struct LogsTarget {
+  std::string pod;
+  std::string namespace_;
+  std::vector<std::string> containers;  // in the pod's order
+};
+
+class LogsView final : public QWidget {
+ public:
+  static constexpr int MAX_LINES = 100'000;
+
+  // `max_lines` bounds the text (tests use small bounds).
+  LogsView(const controls::style::Style& style, LogsTarget target, std::weak_ptr<watcher::Background> background,
+           QWidget* parent = nullptr, int max_lines = MAX_LINES);
+  ~LogsView() override;
+
+  // Streams these containers from an empty text; none leaves the page empty.
+  void select_container(const QStringList& containers);
+  // Ends the stream and empties the text (also done when the page goes).
+  void stop() { remove_watcher(); }
+
+  QPlainTextEdit& text_view() const { return *text_; }
+  // Lines dropped from the top of the text or the queue so far (the current stream).
+  std::uint64_t dropped() const { return dropped_; }
+  QLabel& dropped_note() const { return *dropped_note_; }
+  QWidget& selector() const { return *selector_; }
+
+ private:
+  void add_watcher(const std::vector<std::string>& containers);
+  void remove_watcher();
+  void drain();
+  void append(const std::vector<LogLine>& lines);
+  void show_dropped();
+
+  controls::style::Style style_;
+  LogsTarget target_;
+  std::weak_ptr<watcher::Background> background_;
+  QWidget* selector_;
+  QLabel* dropped_note_;
+  QPlainTextEdit* text_;
+  int max_lines_;
+  std::shared_ptr<LogFeed> feed_;
+  std::uint64_t appended_ = 0;
+  std::uint64_t dropped_ = 0;
+};
+
+}  // namespace panels::entity

@@ -1,0 +1,48 @@
+#pragma once
+
+// The YAML editor of an object's YAML page: the object written as YAML, coloured after every
+// change, with a line-number ruler and its own undo history. The text is read back exactly as
+// shown (see yaml_text.h).
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include "app/controls/style.h"
+#include "background/entity/entity.h"
+
+namespace panels::entity {
+
+class YamlHighlighter;
+class YamlRuler;
+
+class Yaml final : public QPlainTextEdit {
+ public:
+  explicit Yaml(const controls::style::Style& style, QWidget* parent = nullptr);
+
+  // Replaces the text with the object as YAML (empty when it cannot be written) and clears
+  // the undo history and the edited mark.
+  void reload(const ::entity::Entity& entity);
+  // Replaces the text as loaded text (no undo, not edited).
+  void set_loaded_text(const QString& text);
+  QString text() const;
+  // Whether the text differs from what was loaded or last saved (undo back to it clears it).
+  bool edited() const;
+  // The text now on the server is `saved`: not edited if the editor still shows it.
+  void mark_saved(const QString& saved);
+
+  YamlRuler& ruler() const { return *ruler_; }
+  YamlHighlighter& highlighter() const { return *highlighter_; }
+
+  // For the ruler.
+  QTextBlock first_visible_block() const { return firstVisibleBlock(); }
+  QRectF block_box(const QTextBlock& block) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  YamlRuler* ruler_;
+  YamlHighlighter* highlighter_;
+};
+
+}  // namespace panels::entity

@@ -1,0 +1,273 @@
+// The detail tab against the test API server: the loading and not-found pages, switching pages,
+// saving edited YAML (the server has the change, invalid YAML sends nothing, a server error is
+// notified and Save works again, a backend that is gone still answers), the object deleted while
+// its tab is open, and the question before unsaved edits are dropped.
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "app/controls/hyper_link_event.h"
+#include "app/controls/style.h"
+#include "app/controls/table/table.h"
+#include "app/panels/entity/entity_pages.h"
+#include "app/panels/entity/entity_view.h"
+#include "app/panels/entity/entity_view_path.h"
+#include "app/panels/entity/logs_view.h"
+#include "app/panels/entity/save_answer.h"
+#include "app/qt_main_thread.h"
+#include "background/common/main_thread.h"
+#include "app/panels/entity/source_view.h"
+#include "app/panels/entity/yaml_editor.h"
+#include "live_backend.h"
+#include "ui/ui_actions.h"
+
+namespace {
+
+using entity::EntityType;
+using entity_tab_test::LiveBackend;
+using panels::entity::EntityView;
+using panels::entity::EntityViewState;
+using State = EntityViewState;
+
+class Receiver final : public QObject, public controls::hyper_link::ShowEntityReceiver {
+ public:
+  void show_entity(const controls::hyper_link::HyperLinkEvent& event) override { events.push_back(event); }
+  std::vector<controls::hyper_link::HyperLinkEvent> events;
+};
+
+class EntityViewTest : public LiveBackend {
+ protected:
+  std::unique_ptr<EntityView> open(EntityType entity_type, State page = State::Detail) {
+    EntityView::Setup setup{std::move(entity_type), background_, &receiver_, [] {},
+                            [this](const watcher::TaskResult& result) {
+                              if (const auto* error = result.get_if<watcher::TaskResult::Error>()) {
+                                notes_.push_back(error->title + ": " + error->message);
+                              }
+                            },
+                            nullptr, page, controls::style::Style::dark()};
+    auto view = std::make_unique<EntityView>(std::move(setup));
+    view->set_discard_question([this](QWidget*) {
+      ++questions_;
+      return discard_;
+    });
+    view->resize(900, 600);
+    view->show();
+    return view;
+  }
+
+  EntityType web() {
+    if (web_uid_.empty()) web_uid_ = create(entity_tab_test::deployment_json("web", 1));
+    return EntityType::Deployment{web_uid_, "web", "shop", {}};
+  }
+
+  static bool reaches(const EntityView& view, State state) {
+    return ui_test::wait_until([&] { return view.state() == state; }, 10000);
+  }
+
+  // Replaces the editor's text as a user edit (undoable, marks the page edited).
+  static void edit(EntityView& view, const QString& from, const QString& to) {
+    auto& editor = view.source_view()->editor();
+    const int at = editor.text().indexOf(from);
+    ASSERT_GE(at, 0) << from.toStdString();
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(at);
+    cursor.setPosition(at + from.size(), QTextCursor::KeepAnchor);
+    cursor.insertText(to);
+  }
+
+  static QString mark(const EntityView& view) {
+    auto* result = view.path().result_mark();
+    return result == nullptr ? QString() : result->objectName();
+  }
+
+  std::string web_uid_;
+  Receiver receiver_;
+  int questions_ = 0;
+  bool discard_ = false;
+};
+
+TEST_F(EntityViewTest, LoadingAndNotFoundTexts) {
+  struct Case {
+    EntityType entity_type;
+    const char* loading;
+    const char* not_found;
+  };
+  const Case cases[] = {
+      {EntityType::Deployment{"6b0e4c55-4c1d-4b7a-9d0e-000000000001", "web", "shop", {}},
+       "loading Deployment web from shop namespace", "Deployment web not found in shop namespace"},
+      {EntityType::NodeWithMetric{"6b0e4c55-4c1d-4b7a-9d0e-000000000002", "edge"}, "loading Node edge",
+       "Node edge not found in global scope"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loading);
+    EXPECT_EQ(panels::entity::loading_text(c.entity_type).toStdString(), c.loading);
+    EXPECT_EQ(panels::entity::not_found_text(c.entity_type).toStdString(), c.not_found);
+  }
+}
+
+TEST_F(EntityViewTest, MissingObjectEndsOnTheNotFoundPageAndAppearsLater) {
+  auto view = open(EntityType::Deployment{"6b0e4c55-4c1d-4b7a-9d0e-000000000001", "web", "shop", {}}, State::Source);
+  EXPECT_EQ(view->state(), State::Loading);
+  EXPECT_FALSE(view->path().isVisibleTo(view.get()));
+  ASSERT_TRUE(reaches(*view, State::NotFound));
+  EXPECT_FALSE(view->path().isVisibleTo(view.get()));
+}
+
+TEST_F(EntityViewTest, OpensOnTheAskedPageAndSwitchesPages) {
+  auto view = open(web(), State::Source);
+  ASSERT_TRUE(reaches(*view, State::Source));
+  ASSERT_NE(view->source_view(), nullptr);
+  EXPECT_TRUE(view->source_view()->text().contains(QStringLiteral("replicas: 1")));
+  EXPECT_TRUE(view->path().save_button().isVisibleTo(view.get()));
+  EXPECT_TRUE(view->path().detail_button().isVisibleTo(view.get()));
+
+  view->show_page(State::Events);
+  EXPECT_EQ(view->state(), State::Events);
+  EXPECT_NE(view->events_table(), nullptr);
+  EXPECT_FALSE(view->path().save_button().isVisibleTo(view.get()));
+
+  view->show_page(State::Detail);
+  EXPECT_EQ(view->state(), State::Detail);
+  EXPECT_FALSE(view->path().detail_button().isVisibleTo(view.get()));
+  // A Deployment has no logs page: the page stays.
+  EXPECT_EQ(view->path().action_button(QStringLiteral("Logs")), nullptr);
+  ASSERT_NE(view->path().action_button(QStringLiteral("Scale")), nullptr);
+  EXPECT_NE(view->path().action_button(QStringLiteral("Restart")), nullptr);
+}
+
+TEST_F(EntityViewTest, SaveAppliesTheEditedYamlAndShowsDone) {
+  auto view = open(web(), State::Source);
+  ASSERT_TRUE(reaches(*view, State::Source));
+  edit(*view, QStringLiteral("replicas: 1"), QStringLiteral("replicas: 3"));
+  EXPECT_TRUE(view->source_view()->edited());
+  view->save();
+  EXPECT_FALSE(view->path().save_button().isEnabled());
+  ASSERT_TRUE(ui_test::wait_until([&] { return !mark(*view).isEmpty(); }, 10000));
+  EXPECT_EQ(mark(*view), QStringLiteral("Done")) << (notes_.empty() ? "" : notes_.front());
+  EXPECT_TRUE(view->path().save_button().isEnabled());
+  EXPECT_FALSE(view->source_view()->edited());
+  const auto stored = boost::json::parse(*server_->get("/apis/apps/v1/namespaces/shop/deployments/web"));
+  EXPECT_EQ(stored.at("spec").at("replicas").as_int64(), 3);
+  EXPECT_TRUE(notes_.empty());
+}
+
+TEST_F(EntityViewTest, InvalidYamlIsRefusedWithItsPlaceAndSendsNothing) {
+  auto view = open(web(), State::Source);
+  ASSERT_TRUE(reaches(*view, State::Source));
+  server_->clear_requests();
+  edit(*view, QStringLiteral("replicas: 1"), QStringLiteral("replicas: [1"));
+  view->save();
+  ui_test::wait(100);
+  EXPECT_EQ(requests("PATCH", "/apis/apps/v1/namespaces/shop/deployments/web"), 0u);
+  EXPECT_EQ(mark(*view), QStringLiteral("Error"));
+  EXPECT_TRUE(view->path().save_button().isEnabled());
+  ASSERT_EQ(notes_.size(), 1u);
+  EXPECT_NE(notes_.front().find("line "), std::string::npos) << notes_.front();
+  EXPECT_NE(notes_.front().find("column "), std::string::npos) << notes_.front();
+  EXPECT_EQ(view->state(), State::Source);
+}
+
+TEST_F(EntityViewTest, ServerErrorIsNotifiedAndSaveWorksAgain) {
+  auto view = open(web(), State::Source);
+  ASSERT_TRUE(reaches(*view, State::Source));
+  edit(*view, QStringLiteral("replicas: 1"), QStringLiteral("replicas: 2"));
+  server_->fail_next(500, 1, "/apis/apps/v1/namespaces/shop/deployments/web");
+  view->save();
+  ASSERT_TRUE(ui_test::wait_until([&] { return !mark(*view).isEmpty(); }, 10000));
+  EXPECT_EQ(mark(*view), QStringLiteral("Error"));
+  EXPECT_TRUE(view->path().save_button().isEnabled());
+  EXPECT_EQ(notes_.size(), 1u);
+  EXPECT_TRUE(view->source_view()->edited()) << "the edits stay for another try";
+
+  view->save();
+  ASSERT_TRUE(ui_test::wait_until([&] { return mark(*view) == QStringLiteral("Done"); }, 10000));
+}
+
+TEST_F(EntityViewTest, SaveAfterTheBackendWentAwayFailsVisibly) {
+  auto view = open(web(), State::Source);
+  ASSERT_TRUE(reaches(*view, State::Source));
+  edit(*view, QStringLiteral("replicas: 1"), QStringLiteral("replicas: 2"));
+  background_.reset();
+  view->save();
+  EXPECT_EQ(mark(*view), QStringLiteral("Error"));
+  EXPECT_TRUE(view->path().save_button().isEnabled());
+  EXPECT_EQ(notes_.size(), 1u);
+}
+
+TEST(SaveAnswer, ArrivesExactlyOnceAlsoWhenTheRequestIsDroppedUnanswered) {
+  struct Case {
+    const char* name;
+    std::optional<watcher::TaskResult> answer;  // none: dropped without an answer
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"done", watcher::TaskResult::Done{}, "done"},
+      {"error", watcher::TaskResult::Error{"error update yaml", "conflict"}, "error update yaml"},
+      {"dropped unanswered", std::nullopt, "error update yaml"},
+  };
+  common::install_main_thread(std::make_shared<app::QtMainThread>());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> delivered;
+    {
+      auto callback = panels::entity::save_answer([&](const watcher::TaskResult& result) {
+        const auto* error = result.get_if<watcher::TaskResult::Error>();
+        delivered.push_back(error ? error->title : "done");
+      });
+      if (c.answer) (*callback)(*c.answer);
+    }
+    ui_test::wait(10);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered.front(), c.expected);
+  }
+}
+
+TEST_F(EntityViewTest, DeletedObjectTurnsTheDetailPageToNotFound) {
+  auto view = open(web());
+  ASSERT_TRUE(reaches(*view, State::Detail));
+  ASSERT_TRUE(server_->remove("/apis/apps/v1/namespaces/shop/deployments/web"));
+  ASSERT_TRUE(reaches(*view, State::NotFound));
+}
+
+TEST_F(EntityViewTest, UnsavedEditsAskBeforeEveryWayOfLeaving) {
+  struct Case {
+    const char* name;
+    std::function<bool(EntityView&)> leave;  // true when it left
+  };
+  const Case cases[] = {
+      {"another page", [](EntityView& view) { view.show_page(State::Detail); return view.state() == State::Detail; }},
+      {"back", [this](EntityView& view) {
+         const auto before = receiver_.events.size();
+         view.back();
+         return receiver_.events.size() > before;
+       }},
+      {"closing the tab", [](EntityView& view) { return view.may_close(); }},
+  };
+  auto kind = web();
+  for (const auto& c : cases) {
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (discard ? ", discarded" : ", kept"));
+      auto view = open(kind, State::Source);
+      view->set_back(EntityType::DeploymentList{});
+      ASSERT_TRUE(reaches(*view, State::Source));
+      questions_ = 0;
+      discard_ = discard;
+      // Without edits nothing is asked.
+      EXPECT_TRUE(view->may_close());
+      edit(*view, QStringLiteral("replicas: 1"), QStringLiteral("replicas: 5"));
+      EXPECT_EQ(c.leave(*view), discard);
+      EXPECT_EQ(questions_, 1);
+      if (!discard) {
+        EXPECT_EQ(view->state(), State::Source);
+        EXPECT_TRUE(view->source_view()->text().contains(QStringLiteral("replicas: 5")));
+      }
+    }
+  }
+}
+
+}  // namespace

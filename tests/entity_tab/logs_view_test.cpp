@@ -1,0 +1,148 @@
+// The Logs page against the test API server: lines of two containers with their prefixes, a
+// container switch that stops the old stream, two pages of one pod that do not interfere, the
+// bound on the lines kept, and lines shown as plain text.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "app/controls/style.h"
+#include "app/panels/entity/logs_view.h"
+#include "live_backend.h"
+#include "ui/ui_actions.h"
+
+namespace {
+
+using entity_tab_test::LiveBackend;
+using panels::entity::LogsTarget;
+using panels::entity::LogsView;
+
+QString text_of(const LogsView& page) { return page.text_view().toPlainText(); }
+
+class LogsViewTest : public LiveBackend {
+ protected:
+  void SetUp() override {
+    LiveBackend::SetUp();
+    create(entity_tab_test::pod_json("web", {"app", "sidecar"}));
+  }
+
+  std::unique_ptr<LogsView> page(std::vector<std::string> containers = {"app", "sidecar"}, int max_lines = LogsView::MAX_LINES) {
+    auto view = std::make_unique<LogsView>(style_, LogsTarget{"web", "shop", std::move(containers)}, background_,
+                                           nullptr, max_lines);
+    view->resize(600, 400);
+    view->show();
+    return view;
+  }
+
+  void log(const char* container, const std::string& line) { server_->append_log("shop", "web", container, line); }
+
+  // The server sends a new stream only the last lines logged before it opened: lines meant to
+  // arrive one by one wait until the page's stream shows a first line.
+  void wait_for_stream(const LogsView& view, const char* container = "app") {
+    log(container, "stream open");
+    ASSERT_TRUE(shows(view, QStringLiteral("stream open")));
+  }
+
+  bool shows(const LogsView& view, const QString& part) {
+    return ui_test::wait_until([&] { return text_of(view).contains(part); }, 10000);
+  }
+
+  controls::style::Style style_ = controls::style::Style::dark();
+};
+
+TEST_F(LogsViewTest, LinesOfTwoContainersWithTheirNamesInTheCaptionColour) {
+  auto view = page();
+  log("app", "from app");
+  log("sidecar", "from sidecar \xC3\xA9\xF0\x9F\x98\x80");
+  ASSERT_TRUE(shows(*view, QStringLiteral("from app")));
+  ASSERT_TRUE(shows(*view, QStringLiteral("from sidecar")));
+  const auto document = view->text_view().document();
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    const QString line = block.text();
+    SCOPED_TRACE(line.toStdString());
+    const QString prefix = line.startsWith(QStringLiteral("app:")) ? QStringLiteral("app:") : QStringLiteral("sidecar:");
+    ASSERT_TRUE(line.startsWith(prefix));
+    QTextCursor at(block);
+    at.setPosition(block.position() + 1);
+    EXPECT_EQ(at.charFormat().foreground().color(), style_.detail.caption);
+    at.setPosition(block.position() + block.length() - 1);
+    EXPECT_EQ(at.charFormat().foreground().color(), style_.detail.value_text);
+  }
+}
+
+TEST_F(LogsViewTest, ChoosingOneContainerStopsTheOldStreamAndStartsFromAnEmptyText) {
+  auto view = page();
+  log("app", "before switch");
+  ASSERT_TRUE(shows(*view, QStringLiteral("before switch")));
+  view->select_container({QStringLiteral("sidecar")});
+  EXPECT_TRUE(text_of(*view).isEmpty());
+  log("sidecar", "sidecar after");
+  ASSERT_TRUE(shows(*view, QStringLiteral("sidecar after")));
+  log("app", "app after");
+  log("sidecar", "sidecar later");
+  ASSERT_TRUE(shows(*view, QStringLiteral("sidecar later")));
+  EXPECT_FALSE(text_of(*view).contains(QStringLiteral("app after")));
+  EXPECT_FALSE(text_of(*view).contains(QStringLiteral("app:")));
+}
+
+TEST_F(LogsViewTest, TwoPagesOfOnePodDoNotStopEachOther) {
+  auto first = page();
+  auto second = page();
+  log("app", "both see this");
+  ASSERT_TRUE(shows(*first, QStringLiteral("both see this")));
+  ASSERT_TRUE(shows(*second, QStringLiteral("both see this")));
+  first->select_container({QStringLiteral("sidecar")});
+  first.reset();
+  log("app", "second still follows");
+  EXPECT_TRUE(shows(*second, QStringLiteral("second still follows")));
+}
+
+TEST_F(LogsViewTest, KeepsTheNewestLinesAndSaysWhenOlderOnesWereDropped) {
+  auto view = page({"app"}, 50);
+  wait_for_stream(*view);
+  EXPECT_FALSE(view->dropped_note().isVisibleTo(view.get()));
+  for (int i = 0; i < 120; ++i) log("app", "line " + std::to_string(i));
+  ASSERT_TRUE(shows(*view, QStringLiteral("line 119")));
+  EXPECT_EQ(view->text_view().document()->blockCount(), 50);
+  EXPECT_TRUE(view->text_view().document()->firstBlock().text().endsWith(QStringLiteral("line 70")));
+  EXPECT_GE(view->dropped(), 70u);
+  EXPECT_TRUE(view->dropped_note().isVisibleTo(view.get()));
+  EXPECT_TRUE(view->dropped_note().text().contains(QStringLiteral("dropped")));
+}
+
+TEST_F(LogsViewTest, LinesArePlainTextOneLineEach) {
+  auto view = page({"app"});
+  log("app", "<b>not bold</b> &amp; \r");
+  log("app", "next");
+  ASSERT_TRUE(shows(*view, QStringLiteral("next")));
+  const QString text = text_of(*view);
+  EXPECT_TRUE(text.contains(QStringLiteral("<b>not bold</b> &amp;"))) << text.toStdString();
+  EXPECT_EQ(view->text_view().document()->blockCount(), 2);
+}
+
+TEST_F(LogsViewTest, FollowsTheEndOnlyWhileTheUserIsThere) {
+  auto view = page({"app"});
+  wait_for_stream(*view);
+  for (int i = 0; i < 200; ++i) log("app", "line " + std::to_string(i));
+  ASSERT_TRUE(shows(*view, QStringLiteral("line 199")));
+  auto* bar = view->text_view().verticalScrollBar();
+  ui_test::wait(20);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  bar->setValue(0);
+  log("app", "while reading above");
+  ASSERT_TRUE(shows(*view, QStringLiteral("while reading above")));
+  EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(LogsViewTest, ReleasedAfterItsBackendDoesNothing) {
+  auto view = page({"app"});
+  background_.reset();
+  view->select_container({QStringLiteral("app")});
+  view.reset();
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The YAML page's editor: its text read back exactly, colours that follow the text and survive
+// text that does not parse, line numbers, undo and the edited mark, and the YAML check before a save.
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include "app/controls/style.h"
+#include "app/panels/entity/save_answer.h"
+#include "app/panels/entity/source_view.h"
+#include "app/panels/entity/yaml_editor.h"
+#include "app/panels/entity/yaml_ruler.h"
+#include "ui/ui_actions.h"
+
+namespace {
+
+using controls::style::Style;
+using panels::entity::SourceView;
+using panels::entity::Yaml;
+
+// The colour of the character at `pos` of the line.
+QColor color_at(const Yaml& editor, int line, int pos) {
+  const QTextBlock block = editor.document()->findBlockByNumber(line);
+  for (const auto& range : block.layout()->formats()) {
+    if (pos >= range.start && pos < range.start + range.length) return range.format.foreground().color();
+  }
+  return editor.palette().color(QPalette::Text);
+}
+
+std::vector<int> numbers(const Yaml& editor) {
+  std::vector<int> out;
+  for (const auto& label : editor.ruler().visible_labels()) out.push_back(label.number);
+  return out;
+}
+
+class SourceViewTest : public ::testing::Test {
+ protected:
+  SourceViewTest() {
+    page_.resize(500, 300);
+    page_.show();
+  }
+  Yaml& editor() { return page_.editor(); }
+
+  Style style_ = Style::dark();
+  SourceView page_{style_};
+};
+
+TEST_F(SourceViewTest, TextIsReadBackExactly) {
+  struct Case {
+    const char* name;
+    QString text;
+  };
+  const Case cases[] = {
+      {"non-breaking space", QStringLiteral("a: \"x\u00A0y\"\n")},
+      {"line separator inside a value", QStringLiteral("a: \"x\u2028y\"\n")},
+      {"emoji", QStringLiteral("a: \"\U0001F600\"\n")},
+      {"no final line break", QStringLiteral("a: 1")},
+      {"empty lines", QStringLiteral("a: 1\n\n\nb: 2\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor().set_loaded_text(c.text);
+    EXPECT_EQ(page_.text(), c.text);
+    EXPECT_FALSE(page_.edited());
+  }
+}
+
+TEST_F(SourceViewTest, ColoursFollowEditsAndSurviveTextThatDoesNotParse) {
+  editor().set_loaded_text(QStringLiteral("replicas: 3\nenabled: true\n"));
+  EXPECT_EQ(color_at(editor(), 0, 0), style_.source.key);
+  EXPECT_EQ(color_at(editor(), 0, 10), style_.source.text);
+  EXPECT_EQ(color_at(editor(), 0, 8), style_.source.text) << "the colon keeps the text colour";
+  EXPECT_EQ(color_at(editor(), 1, 9), style_.source.boolean);
+
+  // "enabled: [true" does not parse: the colours stay as they were.
+  QTextCursor cursor(editor().document()->findBlockByNumber(1));
+  cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 9);
+  cursor.insertText(QStringLiteral("["));
+  EXPECT_EQ(color_at(editor(), 0, 0), style_.source.key);
+  EXPECT_EQ(color_at(editor(), 1, 0), style_.source.key);
+
+  // Closing it parses again: the new value is coloured as a value.
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  cursor.insertText(QStringLiteral("]"));
+  EXPECT_EQ(color_at(editor(), 1, 10), style_.source.boolean);
+  cursor.movePosition(QTextCursor::Start);
+  cursor.insertText(QStringLiteral("spec: \"q\"\n"));
+  EXPECT_EQ(color_at(editor(), 0, 7), style_.source.quoted);
+  EXPECT_EQ(color_at(editor(), 1, 0), style_.source.key);
+}
+
+TEST_F(SourceViewTest, RulerNumbersTheLinesOfTheText) {
+  struct Case {
+    const char* name;
+    QString text;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"empty editor", QString(), {1}},
+      {"final line break numbers the empty last line", QStringLiteral("a: 1\n"), {1, 2}},
+      {"emoji do not shift the numbers", QStringLiteral("a: \"\U0001F600\U0001F600\"\nb: 2\nc: 3"), {1, 2, 3}},
+      {"a wrapped line is numbered once", QStringLiteral("a: ") + QString(400, QLatin1Char('x')) + QStringLiteral("\nb: 2"),
+       {1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor().set_loaded_text(c.text);
+    ui_test::wait(1);
+    EXPECT_EQ(numbers(editor()), c.expected);
+  }
+  // A wrapped line's number stands at its top and the next one below its last row.
+  const auto labels = editor().ruler().visible_labels();
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_GT(labels[1].top - labels[0].top, 2 * QFontMetrics(editor().font()).height());
+}
+
+TEST_F(SourceViewTest, ScrolledRulerStartsAtTheFirstVisibleLine) {
+  QString text;
+  for (int i = 1; i <= 200; ++i) text += QStringLiteral("key%1: %1\n").arg(i);
+  editor().set_loaded_text(text);
+  ui_test::wait(1);
+  editor().verticalScrollBar()->setValue(50);
+  ui_test::wait(1);
+  const auto shown = numbers(editor());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), editor().first_visible_block().blockNumber() + 1);
+  EXPECT_GT(shown.front(), 1);
+  for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] + 1);
+}
+
+TEST_F(SourceViewTest, UndoReturnsToTheLoadedTextAndClearsTheEditedMark) {
+  editor().set_loaded_text(QStringLiteral("replicas: 1\n"));
+  editor().setFocus();
+  editor().moveCursor(QTextCursor::End);
+  ui_test::type(&editor(), QStringLiteral("x: 2"));
+  EXPECT_TRUE(page_.edited());
+  EXPECT_EQ(page_.text(), QStringLiteral("replicas: 1\nx: 2"));
+  ui_test::key(&editor(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(page_.text(), QStringLiteral("replicas: 1\n"));
+  EXPECT_FALSE(page_.edited());
+}
+
+TEST_F(SourceViewTest, MarkSavedClearsTheEditedMarkOnlyForTheSavedText) {
+  editor().set_loaded_text(QStringLiteral("a: 1\n"));
+  QTextCursor(editor().document()).insertText(QStringLiteral("b: 2\n"));
+  const QString sent = page_.text();
+  editor().mark_saved(QStringLiteral("something else"));
+  EXPECT_TRUE(page_.edited());
+  editor().mark_saved(sent);
+  EXPECT_FALSE(page_.edited());
+}
+
+TEST(YamlCheck, RefusedTextNamesLineAndColumn) {
+  struct Case {
+    const char* text;
+    const char* expected;  // a part of the error; empty: no error
+  };
+  const Case cases[] = {
+      {"a: 1\nb: [2, 3]\n", ""},
+      {"a: 1\nb: [2, 3\n", "line 3, column 1"},
+      {"a: 1\n  b: 2\n", "line 1, column 4"},
+      {"a: 1\na: 2\n", "line 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto error = panels::entity::yaml_error(c.text);
+    if (std::string(c.expected).empty()) {
+      EXPECT_FALSE(error.has_value()) << *error;
+    } else {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_NE(error->find(c.expected), std::string::npos) << *error;
+    }
+  }
+}
+
+}  // namespace
