@@ -3,6 +3,8 @@
 // A panel's and a detail tab's way to the panels controller of their window, held weakly:
 // every call does nothing once the controller is gone.
 
+#include <optional>
+
 #include <boost/uuid/uuid.hpp>
 
 #include <QPointer>
@@ -18,12 +20,15 @@ class EntitiesControllerProxy {
  public:
   explicit EntitiesControllerProxy(QPointer<EntitiesController> controller = {});
 
+  // Adds a panel at the right end, makes it current and shows the kind there (without one, the
+  // current panel's kind).
+  void create_panel(std::optional<::entity::EntityType> entity_type) const;
   // Makes the panel with this id the current one.
   void select_panel(const boost::uuids::uuid& panel_id) const;
   // Removes the panel with this id unless it is the only one.
   void close_panel(const boost::uuids::uuid& panel_id) const;
   // Shows the kind in the panel right of the given one, adding a panel when it is the last.
-  void open_entity_in_next_panel(const boost::uuids::uuid& panel_id, entity::EntityType entity_type) const;
+  void open_entity_in_next_panel(const boost::uuids::uuid& panel_id, ::entity::EntityType entity_type) const;
   // Shows a result in the window's notifications.
   void notify(const watcher::TaskResult& result) const;
 

@@ -29,10 +29,10 @@ enum class DetailPage : std::uint8_t { Detail = 1, Logs = 2, Events = 3, Source 
 
 struct DetailTabRequest {
   // A single-object kind with an identity (extract_id gives one).
-  entity::EntityType entity_type;
+  ::entity::EntityType entity_type;
   DetailPage page = DetailPage::Detail;
   // The kind of the tab this one replaced; the view shows a Back button to it when set.
-  std::optional<entity::EntityType> back;
+  std::optional<::entity::EntityType> back;
   std::weak_ptr<watcher::Background> background;
   // The panel that holds the tab: the receiver of navigation (hyper_link::send_show_entity with
   // the panel as target) and of Entities::select_panel when the view is clicked.

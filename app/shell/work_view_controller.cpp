@@ -6,6 +6,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "app/controls/outline/outline_feed.h"
+#include "app/elements/outline_list/outline_item.h"
+#include "app/panels/entities.h"
+#include "app/shell/actions/actions.h"
+#include "app/panels/entities_controller.h"
 #include "app/shell/notifications.h"
 #include "app/shell/toolbar.h"
 #include "background/common/main_thread.h"
@@ -37,7 +42,6 @@ WorkViewController::WorkViewController(controls::style::Style style, QPointer<To
       backend_id_(background_->id),
       split_view_(new QSplitter(Qt::Horizontal, this)),
       sidebar_(area("sidebar", style_.workspace.divider, split_view_)),
-      panels_(area("panels", style_.table.background, split_view_)),
       inspector_(area("inspector", style_.background, split_view_)),
       notifications_(new Notifications(style_, inspector_)) {
   setObjectName("work_view");
@@ -47,14 +51,8 @@ WorkViewController::WorkViewController(controls::style::Style style, QPointer<To
   split_view_->setStyleSheet(
       QString("QSplitter#work_split_view::handle { background: %1; }").arg(style_.workspace.divider.name()));
   split_view_->addWidget(sidebar_);
-  split_view_->addWidget(panels_);
-  split_view_->addWidget(inspector_);
-  split_view_->setStretchFactor(0, 0);
-  split_view_->setStretchFactor(1, 1);
-  split_view_->setStretchFactor(2, 0);
-  sidebar_->setMinimumWidth(160);
-  inspector_->setMinimumWidth(200);
-  split_view_->setSizes({SIDEBAR_WIDTH, 1, INSPECTOR_WIDTH});
+  sidebar_->setMinimumWidth(MINIMUM_WIDTH);
+  inspector_->setMinimumWidth(MINIMUM_WIDTH);
   auto* inspector_layout = new QVBoxLayout(inspector_);
   inspector_layout->setContentsMargins(0, 0, 0, 0);
   inspector_layout->addWidget(notifications_);
@@ -80,6 +78,40 @@ WorkViewController::WorkViewController(controls::style::Style style, QPointer<To
           if (guard != nullptr) guard->result_arrived(backend_id, result);
         });
       }));
+
+  // The registry needs the command loop that run() started.
+  auto definitions = background_->take_row_set(entity::EntityType::CustomResourceDefinitionList{});
+  outline_ = new controls::outline::Outline(style_, elements::outline_list::OutlineItem::menu(), definitions, sidebar_);
+  definitions.add_handler(controls::outline::outline_handler(*outline_));
+  outline_->set_target(this);
+  auto* sidebar_layout = new QVBoxLayout(sidebar_);
+  sidebar_layout->setContentsMargins(0, 0, 0, 0);
+  sidebar_layout->addWidget(outline_);
+
+  entities_ = new panels::EntitiesController(
+      style_, context_, background_,
+      [guard](const watcher::TaskResult& result) {
+        if (guard != nullptr) guard->notify(result);
+      },
+      actions::table_actions(actions::Actions(background_, actions::notify_to(this))), split_view_);
+  entities_->setMinimumWidth(panels::EntitiesController::MINIMUM_PANEL_WIDTH);
+  split_view_->addWidget(entities_);
+  split_view_->addWidget(inspector_);
+  split_view_->setStretchFactor(0, 0);
+  split_view_->setStretchFactor(1, 1);
+  split_view_->setStretchFactor(2, 0);
+  split_view_->setSizes({SIDEBAR_WIDTH, 1, INSPECTOR_WIDTH});
+}
+
+QWidget* WorkViewController::panels() const { return entities_; }
+
+void WorkViewController::outline_click(const entity::EntityType& kind) {
+  using T = entity::EntityType;
+  const bool group = kind.is<T::Cluster>() || kind.is<T::Workload>() || kind.is<T::Configuration>() ||
+                     kind.is<T::Networking>() || kind.is<T::Storage>() || kind.is<T::Administration>() ||
+                     kind.is<T::AccessControl>() || kind.is<T::CustomResourceDefinitionGroup>();
+  if (group || entities_ == nullptr) return;
+  if (auto* panel = entities_->current_panel()) panel->show_entity(kind);
 }
 
 // The backend goes first (its pending hops are cancelled and its worker joined), then the

@@ -5,8 +5,9 @@
 // strong reference to its Background; everything else reaches the backend through the weak
 // reference of background().
 //
-// The sidebar and the panels are empty slots here: the outline of kinds and the panels of
-// tabs are placed into sidebar() and panels(). The inspector starts collapsed.
+// The sidebar shows the tree of kinds with a group per API group of the cluster's custom
+// resource definitions; a click on a kind opens it in the current panel of tabs (clicks on
+// groups open nothing). The inspector starts collapsed.
 //
 // Results of the backend (failed operations, watch failures) arrive on its worker, hop to
 // the main thread and become notifications of this window only; results of this window's
@@ -20,6 +21,7 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include "app/controls/outline/outline.h"
 #include "app/controls/style.h"
 #include "app/shell/window_notifier.h"
 #include "background/context/context.h"
@@ -30,18 +32,23 @@ class QSplitter;
 namespace watcher {
 class Background;
 }
+namespace panels {
+class EntitiesController;
+}
 
 namespace shell {
 
 class Notifications;
 class Toolbar;
 
-class WorkViewController : public QWidget {
+class WorkViewController : public QWidget, public controls::outline::OutlineTarget {
   Q_OBJECT
 
  public:
   static constexpr int SIDEBAR_WIDTH = 240;
   static constexpr int INSPECTOR_WIDTH = 300;
+  // Neither the sidebar nor the inspector gets narrower while shown.
+  static constexpr int MINIMUM_WIDTH = 200;
 
   // Starts the backend's command loop with this window's result callback.
   WorkViewController(controls::style::Style style, QPointer<Toolbar> toolbar, context::Context context,
@@ -58,7 +65,12 @@ class WorkViewController : public QWidget {
 
   QSplitter* split_view() const { return split_view_; }
   QWidget* sidebar() const { return sidebar_; }
-  QWidget* panels() const { return panels_; }
+  QWidget* panels() const;
+  panels::EntitiesController* entities() const { return entities_; }
+  controls::outline::Outline* outline() const { return outline_; }
+
+  // A click on a row of the sidebar.
+  void outline_click(const entity::EntityType& kind) override;
   QWidget* inspector() const { return inspector_; }
 
   void toggle_sidebar();
@@ -81,7 +93,8 @@ class WorkViewController : public QWidget {
   boost::uuids::uuid backend_id_;
   QSplitter* split_view_;
   QWidget* sidebar_;
-  QWidget* panels_;
+  controls::outline::Outline* outline_ = nullptr;
+  panels::EntitiesController* entities_ = nullptr;
   QWidget* inspector_;
   Notifications* notifications_;
   std::optional<WindowNotifier> notifier_;

@@ -151,6 +151,10 @@ class BasicDataRowsMerger {
     return copy_of(stored_metrics(JoinKey{{}, name}, MetricsRole::NodeMetrics));
   }
 
+  // Whether a listing has completed since the rows were made: a view that joins later learns
+  // that the rows are already there.
+  bool listed() const { return listed_; }
+
   // A new listing of the source begins; it replaces an unfinished one.
   void begin_listing(Listing listing) {
     ++generation_;
@@ -164,6 +168,7 @@ class BasicDataRowsMerger {
     const auto open = std::find_if(open_listings_.begin(), open_listings_.end(),
                                    [&](const OpenListing& candidate) { return candidate.listing == listing; });
     if (open == open_listings_.end()) return 0;
+    listed_ = true;
     const auto generation = open->generation;
     const auto namespace_ = open->listing.namespace_;
     open_listings_.erase(open);
@@ -265,6 +270,7 @@ class BasicDataRowsMerger {
   std::optional<std::string> filter_;
   std::vector<OpenListing> open_listings_;
   std::uint64_t generation_ = 0;
+  bool listed_ = false;
 };
 
 }  // namespace row_set

@@ -1,0 +1,192 @@
+// Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
+#include "background/watcher/background.h"
+
+#include "app/panels/entity_list_view.h"
+
+#include <boost/uuid/random_generator.hpp>
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "app/controls/path/context_menu.h"
+#include "app/controls/path/entities_menu.h"
+#include "app/controls/path/namespace_menu.h"
+#include "app/controls/path/path.h"
+#include "app/controls/stack_with_lines.h"
+#include "app/controls/table/table.h"
+#include "app/panels/entities.h"
+#include "app/panels/list_rows.h"
+#include "app/panels/path_utilities.h"
+#include "app/panels/tab_kinds.h"
+#include "app/panels/table_find.h"
+#include "background/common/main_thread.h"
+#include "log/log.h"
+
+namespace panels {
+
+namespace {
+
+constexpr std::string_view LOG_TARGET = "Tirzo::panels";
+constexpr int PATH_ROW_HEIGHT = 31;
+
+using Callback = std::function<void(const row_set::HandleEvent&, const row_set::RowChange&)>;
+
+QStringList to_list(const std::vector<std::string>& names) {
+  QStringList list;
+  for (const auto& name : names) list.push_back(QString::fromStdString(name));
+  return list;
+}
+
+}  // namespace
+
+EntityListView::EntityListView(controls::style::Style style, context::Context context,
+                               std::weak_ptr<watcher::Background> background, ::entity::EntityType entity_type,
+                               QPointer<Entities> panel, std::shared_ptr<controls::table::TableActions> actions,
+                               std::shared_ptr<SharedRowsClaims> claims, QWidget* parent)
+    : TabView(parent),
+      id_(boost::uuids::random_generator()()),
+      entity_type_(std::move(entity_type)),
+      background_(std::move(background)),
+      claims_(std::move(claims)),
+      spinner_shown_(std::make_shared<std::atomic<bool>>(true)) {
+  setObjectName("entity_list_view");
+  const auto backend = background_.lock();
+  // Without a backend (the window is closing) the tab shows an empty table.
+  row_set::RowSet shared = backend != nullptr ? backend->take_row_set(entity_type_) : row_set::RowSet(entity_type_);
+  std::optional<QStringList> namespaces;
+  if (backend != nullptr && has_namespace_filter(entity_type_)) {
+    namespace_rows_ = backend->take_row_set(::entity::EntityType::NamespaceList{});
+    namespaces = to_list(backend->default_namespaces());
+  }
+  ListRows rows = claims_ != nullptr ? list_rows(shared, *claims_, id_) : ListRows{shared, false};
+  own_rows_ = rows.own_copy;
+
+  build_path(style, context, panel, namespaces);
+
+  table_ = new controls::table::Table(style, rows.shown, std::move(actions), this);
+  table_->set_target(panel);
+  connect(table_, &controls::table::Table::select_panel, this, [panel] {
+    if (panel != nullptr) panel->select_panel();
+  });
+  table_find_ = new TableFind(table_, this);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(1);
+  layout->addWidget(path_row_);
+  layout->addWidget(table_find_);
+  layout->addWidget(table_, 1);
+
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  find->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(find, &QShortcut::activated, this, [this] { open_find(); });
+
+  // The objects of a listing change nothing shown while the spinner turns (their rows appear
+  // at the listing's end), so they do not stop the worker for a trip to the main thread.
+  QPointer<EntityListView> view(this);
+  const auto spinner_shown = spinner_shown_;
+  rows.shown.add_handler({std::make_shared<const Callback>([view, spinner_shown](const row_set::HandleEvent& event,
+                                                                                  const row_set::RowChange& change) {
+                            if (event.is<row_set::HandleEvent::InitApply>() &&
+                                change.is<row_set::RowChange::Unchanged>() && spinner_shown->load()) {
+                              return;
+                            }
+                            if (event.is<row_set::HandleEvent::InitStart>()) return;
+                            common::run_on_main([view, event, change] {
+                              if (view != nullptr) view->reload(event, change);
+                            });
+                          }),
+                          id_});
+  if (namespace_rows_) {
+    namespace_rows_->add_handler({std::make_shared<const Callback>(
+                                      [view](const row_set::HandleEvent&, const row_set::RowChange& change) {
+                                        if (change.is<row_set::RowChange::Unchanged>()) return;
+                                        common::run_on_main([view] {
+                                          if (view != nullptr) view->update_ns();
+                                        });
+                                      }),
+                                  id_});
+  }
+  // A kind another view listed already sends no listing's end to this one.
+  set_spinner(!shared.lock_rows()->listed());
+}
+
+EntityListView::~EntityListView() { stop(); }
+
+void EntityListView::build_path(const controls::style::Style& style, const context::Context& context,
+                                QPointer<Entities> panel, const std::optional<QStringList>& namespaces) {
+  auto* crumbs = new QWidget;
+  auto* items = new QHBoxLayout(crumbs);
+  items->setContentsMargins(0, 0, 0, 0);
+  items->setSpacing(1);
+  items->addWidget(new controls::path::Path(style, new elements::menu::ContextMenu(style, context), true));
+  if (namespaces) {
+    namespace_menu_ = new elements::menu::NamespaceMenu(style, *namespace_rows_, *namespaces);
+    const auto kind = entity_type_;
+    connect(namespace_menu_, &elements::menu::NamespaceMenu::namespaces_chosen, this,
+            [panel, kind](const QStringList& names) {
+              if (panel != nullptr) panel->namespace_selected(kind, names);
+            });
+    items->addWidget(new controls::path::Path(style, namespace_menu_, true));
+  }
+  items->addWidget(new controls::path::Path(style, new elements::menu::EntitiesMenu(entity_type_, style), false));
+  load_spinner_ = new LoadSpinner;
+  items->addWidget(load_spinner_, 0, Qt::AlignVCenter);
+  items->addStretch(1);
+
+  auto* scroll = path_scroll();
+  scroll->setWidget(crumbs);
+  crumbs->setAutoFillBackground(false);
+
+  auto* row = new controls::stack_with_lines::StackWithLines(style, Qt::Horizontal, this);
+  row->setObjectName("path_row");
+  row->setFixedHeight(PATH_ROW_HEIGHT);
+  row->stack().setContentsMargins(5, 3, 0, 3);
+  row->stack().addWidget(scroll);
+  path_row_ = row;
+}
+
+void EntityListView::set_spinner(bool visible) {
+  spinner_shown_->store(visible);
+  load_spinner_->setVisible(visible);
+}
+
+void EntityListView::reload(const row_set::HandleEvent& event, const row_set::RowChange& change) {
+  if (table_ == nullptr) return;
+  if (event.is<row_set::HandleEvent::Refresh>()) {
+    table_->reload_with_handle_event(row_set::RowChange::Reload{});
+    return;
+  }
+  if (event.is<row_set::HandleEvent::InitApply>()) {
+    set_spinner(true);
+  } else if (event.is<row_set::HandleEvent::InitDone>() || event.is<row_set::HandleEvent::Apply>() ||
+             event.is<row_set::HandleEvent::Delete>()) {
+    set_spinner(false);
+  }
+  if (!change.is<row_set::RowChange::Unchanged>()) table_->reload_with_handle_event(change);
+}
+
+void EntityListView::update_ns() {
+  if (namespace_menu_ != nullptr) namespace_menu_->update_namespaces();
+}
+
+void EntityListView::refresh() { reload(row_set::HandleEvent::Refresh{}, row_set::RowChange::Reload{}); }
+
+void EntityListView::open_find() { table_find_->open(); }
+
+void EntityListView::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  TLOG_INFO("stop entity list view");
+  if (claims_ != nullptr) claims_->release(entity_type_, id_);
+  // The filter belongs to this tab: the shared rows it read lose it with the tab.
+  if (!own_rows_ && table_ != nullptr) table_->table_model().rows().lock_rows()->filter({});
+  const auto backend = background_.lock();
+  if (backend == nullptr) return;
+  backend->drop_rowset_handler(entity_type_, id_);
+  backend->drop_rowset_handler(::entity::EntityType::NamespaceList{}, id_);
+}
+
+}  // namespace panels

@@ -1,0 +1,201 @@
+// The list tab in a work window on the test API server: the table follows the cluster, the
+// namespace menu narrows it, the find bar filters its own tab only, the spinner tells a
+// listing under way, and closing the window releases the backend.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/controls/path/menu_item.h"
+#include "app/controls/path/namespace_menu.h"
+#include "app/panels/path_utilities.h"
+#include "app/panels/table_find.h"
+#include "work_window.h"
+
+namespace {
+
+using ::entity::EntityType;
+using panels_test::PODS;
+using panels_test::WorkWindow;
+
+constexpr char POD_JSON[] = R"({"apiVersion":"v1","kind":"Pod",
+  "metadata":{"name":"zz-e2e","namespace":"default","creationTimestamp":"2026-01-01T00:00:00Z"},
+  "spec":{"nodeName":"%NODE%","containers":[{"name":"main","image":"busybox"}]},
+  "status":{"phase":"Running"}})";
+
+std::string pod_json(const std::string& node) {
+  std::string json = POD_JSON;
+  json.replace(json.find("%NODE%"), 6, node);
+  return json;
+}
+
+int column_of(const controls::table::Table& table, const std::string& name) {
+  const auto& columns = table.table_model().columns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The text of the named column in the row whose name is `pod`; nothing when no row is.
+std::optional<QString> cell(const controls::table::Table& table, const QString& pod, const std::string& column) {
+  const auto& model = table.table_model();
+  const int name = column_of(table, "name");
+  const int wanted = column_of(table, column);
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.data(model.index(row, name)).toString() == pod) return model.data(model.index(row, wanted)).toString();
+  }
+  return std::nullopt;
+}
+
+int rows(const panels::EntityListView& view) { return view.table()->table_model().rowCount(); }
+
+std::size_t pods_in(test_api::ApiServer& server, const std::string& ns) {
+  return server.list("/api/v1/namespaces/" + ns + "/pods").size();
+}
+
+TEST(ListTabTest, ThePodTableFollowsTheCluster) {
+  WorkWindow window;
+  window.click_sidebar(PODS);
+  auto* view = WorkWindow::listed(window.panel(0));
+  ASSERT_NE(view, nullptr);
+  const auto expected = static_cast<int>(pods_in(window.server(), "default"));
+  ASSERT_GT(expected, 0);
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == expected; }));
+  ASSERT_TRUE(ui_test::wait_until([&] { return window.server().open_watches() > 0; }));
+
+  window.server().upsert(pod_json("node-a"));
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == expected + 1; }));
+  EXPECT_TRUE(ui_test::wait_until([&] { return cell(*view->table(), "zz-e2e", "node") == QString("node-a"); }));
+
+  window.server().upsert(pod_json("node-b"));
+  EXPECT_TRUE(ui_test::wait_until([&] { return cell(*view->table(), "zz-e2e", "node") == QString("node-b"); }));
+
+  window.server().remove(test_api::ApiServer::object_path("v1", "pods", "default", "zz-e2e"));
+  // The rows change on the backend's worker before the table hears of it: wait for the table.
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == expected; }));
+  EXPECT_FALSE(cell(*view->table(), "zz-e2e", "node").has_value());
+}
+
+TEST(ListTabTest, ChoosingNamespacesNarrowsTheRows) {
+  WorkWindow window;
+  window.click_sidebar(PODS);
+  auto* view = WorkWindow::listed(window.panel(0));
+  ASSERT_NE(view, nullptr);
+  auto* menu = view->namespace_menu();
+  ASSERT_NE(menu, nullptr);
+  auto item = [&](const QString& title) -> controls::path::MenuItem* {
+    for (auto* action : menu->actions()) {
+      auto* entry = qobject_cast<controls::path::MenuItem*>(action);
+      if (entry != nullptr && entry->title() == title) return entry;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(ui_test::wait_until([&] { return item("shop") != nullptr; }));
+  ASSERT_TRUE(item("default")->state());
+
+  item("shop")->click();
+  item("default")->click();
+  const auto shop = static_cast<int>(pods_in(window.server(), "shop"));
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == shop; }));
+  const int ns = column_of(*view->table(), "namespace");
+  for (int row = 0; row < rows(*view); ++row) {
+    EXPECT_EQ(view->table()->table_model().data(view->table()->table_model().index(row, ns)).toString(), "shop");
+  }
+
+  // A cluster-wide kind has no namespace menu.
+  window.click_sidebar(EntityType::NodeListWithMetrics{});
+  auto* nodes = WorkWindow::shown_list(window.panel(0));
+  ASSERT_NE(nodes, nullptr);
+  EXPECT_EQ(nodes->namespace_menu(), nullptr);
+}
+
+TEST(ListTabTest, TheFindBarFiltersOnlyItsOwnTab) {
+  WorkWindow window;
+  window.click_sidebar(PODS);
+  auto* first = WorkWindow::listed(window.panel(0));
+  ASSERT_NE(first, nullptr);
+  const auto all = static_cast<int>(pods_in(window.server(), "default"));
+  ASSERT_TRUE(ui_test::wait_until([&] { return rows(*first) == all; }));
+  window.panel(0).split();
+  auto* second = WorkWindow::shown_list(window.panel(1));
+  ASSERT_NE(second, nullptr);
+  // The kind is listed already: the second tab does not wait for a listing that has ended.
+  EXPECT_TRUE(second->load_spinner()->isHidden());
+  ASSERT_TRUE(ui_test::wait_until([&] { return rows(*second) == all; }));
+
+  // Ctrl+F opens the bar of the focused tab only.
+  second->table()->setFocus();
+  ui_test::key(second->table(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(second->table_find()->is_open());
+  EXPECT_EQ(second->table_find()->height(), panels::TableFind::OPEN_HEIGHT);
+  EXPECT_FALSE(first->table_find()->is_open());
+  first->table()->setFocus();
+  ui_test::key(first->table(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(first->table_find()->is_open());
+  EXPECT_TRUE(first->table_find()->field()->hasFocus());
+
+  struct Case {
+    panels::EntityListView* typing;
+    panels::EntityListView* other;
+  };
+  for (const auto& c : {Case{first, second}, Case{second, first}}) {
+    SCOPED_TRACE(c.typing == first ? "the first tab types" : "the second tab types");
+    c.typing->table_find()->field()->setFocus();
+    ui_test::type(c.typing->table_find()->field(), "debug");
+    EXPECT_LT(rows(*c.typing), all);
+    EXPECT_GT(rows(*c.typing), 0);
+    EXPECT_EQ(rows(*c.other), all);
+    // Escape first clears the filter and keeps the bar open, then closes it.
+    ui_test::key(c.typing->table_find()->field(), Qt::Key_Escape);
+    EXPECT_EQ(rows(*c.typing), all);
+    EXPECT_TRUE(c.typing->table_find()->is_open());
+    ui_test::key(c.typing->table_find()->field(), Qt::Key_Escape);
+    EXPECT_FALSE(c.typing->table_find()->is_open());
+  }
+
+  // The filter goes with its tab: a new tab of the kind shows every row.
+  ui_test::type(first->table_find()->field(), "debug");
+  EXPECT_LT(rows(*first), all);
+  window.panel(0).close_all_tabs();
+  ASSERT_EQ(window.entities().panels().size(), 1u);
+  window.click_sidebar(PODS);
+  auto* again = WorkWindow::shown_list(window.panel(0));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*again) == all; }));
+  EXPECT_EQ(rows(*second), all);
+}
+
+TEST(ListTabTest, DoneClearsThenClosesAndTheSpinnerStopsAfterAnEmptyListing) {
+  WorkWindow window;
+  window.click_sidebar(EntityType::RuntimeClassList{});
+  auto* view = WorkWindow::listed(window.panel(0));
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->load_spinner()->spinning());
+
+  view->open_find();
+  ui_test::type(view->table_find()->field(), "x");
+  ui_test::click(view->table_find()->done_button());
+  EXPECT_TRUE(view->table_find()->field()->text().isEmpty());
+  EXPECT_TRUE(view->table_find()->is_open());
+  ui_test::click(view->table_find()->done_button());
+  EXPECT_FALSE(view->table_find()->is_open());
+  EXPECT_EQ(view->table_find()->height(), 0);
+}
+
+TEST(ListTabTest, ClosingTheWindowReleasesTheBackend) {
+  WorkWindow window;
+  window.click_sidebar(PODS);
+  ASSERT_NE(WorkWindow::listed(window.panel(0)), nullptr);
+  window.panel(0).split();
+  std::weak_ptr<watcher::Background> backend = window.work()->background();
+  ASSERT_FALSE(backend.expired());
+
+  window.application().window(0)->window()->close();
+  EXPECT_TRUE(ui_test::wait_until([&] { return backend.expired(); }));
+}
+
+}  // namespace

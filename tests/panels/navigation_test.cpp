@@ -1,0 +1,230 @@
+// Where navigation opens a page, what closing tabs and panels leaves, and tabs dragged
+// between panels, in a work window on the sample cluster.
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+
+#include "app/controls/tabs/tab_drag.h"
+#include "app/panels/tab_kinds.h"
+#include "work_window.h"
+
+namespace {
+
+using controls::hyper_link::COMMAND_FLAG;
+using controls::hyper_link::CONTROL_FLAG;
+using controls::hyper_link::HyperLinkEvent;
+using controls::hyper_link::OPTION_FLAG;
+using controls::hyper_link::SHIFT_FLAG;
+using ::entity::EntityType;
+using panels::Opened;
+using panels_test::DEPLOYMENTS;
+using panels_test::PODS;
+using panels_test::WorkWindow;
+
+const EntityType POD = EntityType::PodWithMetric{"6f1c1b6e-8c1a-4a52-9a6f-0d8f1d3f4a11", "web-1", "shop"};
+
+std::vector<EntityType> kinds(const panels::Entities& panel) {
+  std::vector<EntityType> all;
+  for (const auto& record : panel.entities()) all.push_back(record->entity_type);
+  return all;
+}
+
+std::optional<EntityType> shown(const panels::Entities& panel) {
+  const auto record = panel.shown_entity();
+  return record == nullptr ? std::nullopt : std::optional<EntityType>(record->entity_type);
+}
+
+std::size_t current_index(const WorkWindow& window) {
+  const auto all = window.entities().panels();
+  return static_cast<std::size_t>(std::find(all.begin(), all.end(), window.entities().current_panel()) - all.begin());
+}
+
+TEST(NavigationTest, ModifierKeysDecideWhereALinkOpens) {
+  struct Case {
+    const char* name;
+    std::uint64_t flags;
+    std::vector<EntityType> first_panel;
+    std::size_t panel_count;
+    std::size_t current;
+  };
+  const Case cases[] = {
+      {"plain click replaces the list", 0, {POD}, 1, 0},
+      {"shift alone is a plain click", SHIFT_FLAG, {POD}, 1, 0},
+      {"option alone is a plain click", OPTION_FLAG, {POD}, 1, 0},
+      {"control (the Linux meta key) alone is a plain click", CONTROL_FLAG, {POD}, 1, 0},
+      {"command opens a new tab", COMMAND_FLAG, {PODS, POD}, 1, 0},
+      {"command and shift open in a new panel", COMMAND_FLAG | SHIFT_FLAG, {PODS}, 2, 1},
+  };
+  WorkWindow window;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (window.entities().panels().size() > 1) window.entities().close_panel(window.panel(1).id());
+    auto& first = window.panel(0);
+    first.close_all_tabs();
+    ASSERT_EQ(first.show_entity(PODS), Opened::NewTab);
+
+    first.show_entity(HyperLinkEvent{POD, c.flags, controls::hyper_link::PAGE_LOGS});
+
+    EXPECT_EQ(kinds(first), c.first_panel);
+    ASSERT_EQ(window.entities().panels().size(), c.panel_count);
+    EXPECT_EQ(current_index(window), c.current);
+    auto& last = window.panel(c.panel_count - 1);
+    EXPECT_EQ(shown(last), POD);
+    EXPECT_EQ(last.tabs()->count(), last.entities().size());
+  }
+}
+
+TEST(NavigationTest, AnEqualOpenTabIsSelectedAgainAndNothingCloses) {
+  WorkWindow window;
+  auto& panel = window.panel(0);
+  window.click_sidebar(PODS);
+  ASSERT_EQ(shown(panel), PODS);
+  panel.show_entity(HyperLinkEvent{DEPLOYMENTS, COMMAND_FLAG});
+  ASSERT_EQ(shown(panel), DEPLOYMENTS);
+
+  window.click_sidebar(PODS);
+  EXPECT_EQ(shown(panel), PODS);
+  panel.show_entity(HyperLinkEvent{DEPLOYMENTS, 0});
+  EXPECT_EQ(shown(panel), DEPLOYMENTS);
+  EXPECT_EQ(kinds(panel), (std::vector<EntityType>{PODS, DEPLOYMENTS}));
+  EXPECT_EQ(panel.tabs()->count(), 2u);
+
+  // A single object without identity opens nothing, so a plain click on it closes nothing.
+  panel.show_entity(HyperLinkEvent{EntityType::Pod{"", "", ""}, 0});
+  EXPECT_EQ(panel.show_single_entity(EntityType::Cluster{}, panels::DetailPage::Detail, std::nullopt),
+            Opened::Nothing);
+  EXPECT_EQ(kinds(panel), (std::vector<EntityType>{PODS, DEPLOYMENTS}));
+}
+
+TEST(NavigationTest, ClosingTabsShowsTheNextAndKeepsTheLastPanel) {
+  WorkWindow window;
+  auto& panel = window.panel(0);
+  const EntityType services = EntityType::ServiceList{};
+  for (const auto& kind : {PODS, DEPLOYMENTS, services}) panel.show_entity(HyperLinkEvent{kind, COMMAND_FLAG});
+  ASSERT_EQ(shown(panel), services);
+
+  // A tab that is not shown goes without changing what is shown.
+  panel.close_tab(panel.entities().at(1)->id);
+  EXPECT_EQ(shown(panel), services);
+  // The shown tab goes: the first left is shown.
+  panel.close_tab(panel.entities().at(1)->id);
+  EXPECT_EQ(shown(panel), PODS);
+  QPointer<panels::TabView> view = panel.entities().at(0)->view;
+  panel.close_tab(panel.entities().at(0)->id);
+
+  EXPECT_EQ(window.entities().panels().size(), 1u);
+  EXPECT_EQ(shown(panel), std::nullopt);
+  EXPECT_EQ(panel.tabs()->count(), 0u);
+  EXPECT_TRUE(ui_test::wait_until([&] { return view == nullptr; }));
+}
+
+TEST(NavigationTest, SplitAndCloseKeepTheCloseAllButtonsAndTheCurrentPanel) {
+  WorkWindow window;
+  auto& controller = window.entities();
+  EXPECT_TRUE(window.panel(0).close_all_button()->isHidden());
+
+  // A panel that never had a tab splits into the pod list.
+  ui_test::click(window.panel(0).split_button());
+  ASSERT_EQ(controller.panels().size(), 2u);
+  EXPECT_EQ(shown(window.panel(1)), EntityType(EntityType::PodList{}));
+  EXPECT_EQ(controller.current_panel(), &window.panel(1));
+  for (auto* panel : controller.panels()) EXPECT_FALSE(panel->close_all_button()->isHidden());
+
+  // A split takes the kind of the panel that is current.
+  window.click_sidebar(DEPLOYMENTS);
+  window.panel(1).split();
+  ASSERT_EQ(controller.panels().size(), 3u);
+  EXPECT_EQ(shown(window.panel(2)), DEPLOYMENTS);
+  EXPECT_EQ(controller.current_panel(), &window.panel(2));
+
+  // With the third current, closing the second makes the first current.
+  QPointer<panels::Entities> second = &window.panel(1);
+  ui_test::click(second->close_all_button());
+  EXPECT_TRUE(ui_test::wait_until([&] { return second == nullptr; }));
+  ASSERT_EQ(controller.panels().size(), 2u);
+  EXPECT_EQ(controller.current_panel(), &window.panel(0));
+
+  window.panel(1).close_all_tabs();
+  ASSERT_EQ(controller.panels().size(), 1u);
+  EXPECT_TRUE(window.panel(0).close_all_button()->isHidden());
+}
+
+TEST(NavigationTest, CommandShiftFromTheLeftOfThreeShowsInTheMiddleWithoutMakingItCurrent) {
+  WorkWindow window;
+  auto& controller = window.entities();
+  window.panel(0).show_entity(PODS);
+  window.panel(0).split();
+  window.panel(1).show_entity(POD);
+  window.panel(1).split();
+  ASSERT_EQ(controller.panels().size(), 3u);
+
+  window.panel(0).show_entity(HyperLinkEvent{POD, COMMAND_FLAG | SHIFT_FLAG, controls::hyper_link::PAGE_YAML});
+
+  EXPECT_EQ(controller.panels().size(), 3u);
+  EXPECT_EQ(shown(window.panel(1)), POD);
+  EXPECT_EQ(window.panel(1).entities().size(), 2u);  // the equal tab is selected again
+  EXPECT_EQ(controller.current_panel(), &window.panel(2));
+}
+
+TEST(NavigationTest, ADraggedTabMovesWithItsView) {
+  WorkWindow window;
+  auto& controller = window.entities();
+  window.panel(0).show_entity(PODS);
+  window.panel(0).split();
+  window.panel(1).show_entity(HyperLinkEvent{DEPLOYMENTS, COMMAND_FLAG});
+  QPointer<panels::Entities> source = &window.panel(0);
+  auto& target = window.panel(1);
+  QPointer<panels::TabView> view = source->entities().at(0)->view;
+  controller.select_panel(source->id());
+
+  // The only tab of one of two panels goes to the other: the source panel closes.
+  ASSERT_TRUE(controls::tabs::drop_tab(*source->tabs(), 0, *target.tabs(), 0));
+  EXPECT_TRUE(ui_test::wait_until([&] { return source == nullptr; }));
+  ASSERT_EQ(controller.panels().size(), 1u);
+  EXPECT_EQ(controller.current_panel(), &target);
+  EXPECT_EQ(shown(target), PODS);
+  EXPECT_EQ(target.shown_entity()->view, view);
+  EXPECT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+}
+
+TEST(NavigationTest, ClosingOneOfTwoEqualTabsKeepsThePanelWithTheOther) {
+  WorkWindow window;
+  auto& controller = window.entities();
+  window.panel(0).show_entity(PODS);
+  window.panel(0).split();  // the second panel lists pods too
+  window.panel(1).split();
+  window.panel(2).show_entity(HyperLinkEvent{DEPLOYMENTS, 0});
+  ASSERT_EQ(controller.panels().size(), 3u);
+
+  ASSERT_TRUE(controls::tabs::drop_tab(*window.panel(0).tabs(), 0, *window.panel(1).tabs(), 1));
+  ui_test::wait(1);
+  ASSERT_EQ(controller.panels().size(), 2u);
+  auto& both = window.panel(0);
+  ASSERT_EQ(kinds(both), (std::vector<EntityType>{PODS, PODS}));
+
+  both.close_tab(both.shown_entity()->id);
+  ASSERT_EQ(controller.panels().size(), 2u);
+  EXPECT_EQ(&window.panel(0), &both);
+  EXPECT_EQ(shown(both), PODS);
+  EXPECT_EQ(both.entities().size(), 1u);
+}
+
+TEST(NavigationTest, LinkPagesOutsideTheKnownOnesOpenTheDefaultPage) {
+  struct Case {
+    std::uint8_t tab;
+    panels::DetailPage page;
+  };
+  const Case cases[] = {{0, panels::DetailPage::Detail}, {1, panels::DetailPage::Logs},
+                        {2, panels::DetailPage::Source}, {3, panels::DetailPage::Events},
+                        {4, panels::DetailPage::Detail}, {255, panels::DetailPage::Detail}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.tab));
+    EXPECT_EQ(panels::page_of_link(c.tab), c.page);
+  }
+}
+
+}  // namespace
