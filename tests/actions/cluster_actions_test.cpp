@@ -28,6 +28,54 @@ const auto STYLE = controls::style::Style::dark();
 
 EntityType pod_type(std::string_view name) { return EntityType::Pod{"", std::string(name), "default"}; }
 
+TEST(SheetTexts, DeleteTextAndSubtitleNameTheObjectsOrCountThem) {
+  const auto pods = [](int n) {
+    std::vector<EntityType> types;
+    for (int i = 0; i < n; ++i) types.push_back(pod_type("p" + std::to_string(i)));
+    return types;
+  };
+  struct Case {
+    const char* name;
+    std::vector<EntityType> types;
+    QString text;
+    QString subtitle;
+  };
+  const Case cases[] = {
+      {"one", pods(1), "Are you sure want to delete \nPod default / p0", "default / p0"},
+      {"cluster-scoped", {EntityType::Node{"", "node-a"}}, "Are you sure want to delete \nNode  / node-a", "node-a"},
+      {"three", pods(3), "Are you sure want to delete items: \nPod default / p0\nPod default / p1\nPod default / p2",
+       "items: 3"},
+      {"four", pods(4),
+       "Are you sure want to delete items: \nPod default / p0\nPod default / p1\nPod default / p2\nPod default / p3",
+       "items: 4"},
+      {"five", pods(5), "Are you sure want to delete items: \n5", "items: 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ModalWindowDelete::text_of(c.types), c.text);
+    EXPECT_EQ(ModalWindowDelete::subtitle_of(c.types), c.subtitle);
+  }
+}
+
+TEST_F(ActionsTest, NamesShowAsTheyAreAndLongOnesKeepTheSheetsWidth) {
+  const std::string markup = "<b>R&D</b>";
+  const std::string long_name(240, 'x');
+  for (const auto& name : {markup, long_name}) {
+    SCOPED_TRACE(name.substr(0, 12));
+    actions().delete_entity({pod_type(name)}, window_.get(), STYLE);
+    auto* sheet = this->sheet<ModalWindowDelete>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->width(), 400);
+    for (QLabel* label : {sheet->text(), sheet->header()->subtitle()}) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    if (name == markup) {
+      EXPECT_EQ(sheet->header()->subtitle()->text(), "default / <b>R&D</b>");
+      EXPECT_TRUE(sheet->text()->text().endsWith("Pod default / <b>R&D</b>"));
+    }
+    sheet->reject();
+    ASSERT_TRUE(ui_test::wait_until([&] { return open_sheets() == 0; }));
+  }
+}
+
 TEST_F(ActionsTest, DeleteSheetDeletesOneOrSeveralObjectsWithTheForceItShows) {
   struct Case {
     std::vector<std::string> pods;

@@ -87,7 +87,9 @@ TEST_F(TerminalActionTest, TheLauncherGetsTheCommandOfThePodOrNode) {
 TEST_F(TerminalActionTest, AFailedLaunchIsLoggedAndNotified) {
   std::mutex mutex;
   std::vector<std::string> lines;
+  // The lines of this target only: the backend's worker logs on its own meanwhile.
   logging::ScopedDefault capture(logging::Settings{logging::LevelFilter::Info, false, [&](std::string_view line) {
+                                                     if (line.find("Tirzo::actions") == std::string_view::npos) return;
                                                      std::lock_guard lock(mutex);
                                                      lines.emplace_back(line);
                                                    }});

@@ -107,7 +107,8 @@ void ModalWindow::open_on(QWidget* parent, std::optional<QSize> size) {
 void ModalWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), style_.background);
-  painter.setPen(QPen(style_.modal.failed, 1.0));
+  // A faint edge: the sheet sits on a blurred window of nearly the same colour.
+  painter.setPen(QPen(QColor(255, 255, 255, 40), 1.0));
   painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
