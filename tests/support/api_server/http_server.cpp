@@ -46,10 +46,26 @@ struct Waker {
   char scratch[1];
 };
 
+// Whether a request target asks for a watch ("watch=true" or "watch=1" among its parameters).
+bool is_watch(std::string_view target) {
+  const auto query = target.find('?');
+  if (query == std::string_view::npos) return false;
+  std::string_view rest = target.substr(query + 1);
+  while (!rest.empty()) {
+    const auto end = rest.find('&');
+    const auto parameter = rest.substr(0, end);
+    if (parameter == "watch=true" || parameter == "watch=1") return true;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return false;
+}
+
 struct Failure {
   int status;
   int count;
   std::string prefix;
+  bool spare_watches;
 };
 
 }  // namespace
@@ -146,10 +162,10 @@ struct HttpServer::Impl {
     return authorization.starts_with(prefix) && authorization.substr(prefix.size()) == token;
   }
 
-  std::optional<int> take_failure(std::string_view path) {
+  std::optional<int> take_failure(std::string_view path, bool watch) {
     std::lock_guard lock(mutex);
     for (auto it = failures.begin(); it != failures.end(); ++it) {
-      if (!path.starts_with(it->prefix)) continue;
+      if (!path.starts_with(it->prefix) || (watch && it->spare_watches)) continue;
       const int status = it->status;
       if (--it->count <= 0) failures.erase(it);
       return status;
@@ -204,7 +220,7 @@ struct HttpServer::Impl {
       const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
       if (!authenticated) {
         outcome = error_response(ApiError::from_status(401));
-      } else if (auto failure = take_failure(path)) {
+      } else if (auto failure = take_failure(path, is_watch(request.target))) {
         outcome = error_response(ApiError::from_status(*failure));
       } else {
         try {
@@ -410,9 +426,9 @@ void HttpServer::reset_connections() {
 
 int HttpServer::connections_accepted() const { return impl_->accepted.load(); }
 
-void HttpServer::fail_next(int status, int count, std::string path_prefix) {
+void HttpServer::fail_next(int status, int count, std::string path_prefix, bool spare_watches) {
   std::lock_guard lock(impl_->mutex);
-  impl_->failures.push_back({status, count, std::move(path_prefix)});
+  impl_->failures.push_back({status, count, std::move(path_prefix), spare_watches});
 }
 
 void HttpServer::set_delay(std::chrono::milliseconds delay) { impl_->delay_ms = delay.count(); }
