@@ -78,7 +78,7 @@ TEST(Composition, EveryKindHoldsItsElementsInOrder) {
       {ET::Pod{"u", "p", "ns"}, "k9s/po_sidecar.json",
        {"tiles[0,2,1,3,4]", "title:Conditions", "containers:Init", "containers:Container"}},
       {ET::Deployment{"u", "d", "ns", SELECTOR}, "k9s/dp.json",
-       {"tiles[23,24]", live(ET::PodListWithMetricsOwnerReference{})}},
+       {"tiles[23,24]", live(ET::PodListWithMetricsByLabels{})}},
       {ET::DaemonSet{"u", "d", "ns", SELECTOR}, "k9s/ds.json",
        {"tiles[23,24]", live(ET::PodListWithMetricsOwnerReference{})}},
       {ET::ReplicaSet{"u", "r", "ns", SELECTOR}, "kubernetes-api/apps.v1.ReplicaSet.json", {live(ET::PodListWithMetricsOwnerReference{})}},
@@ -150,7 +150,9 @@ TEST(Composition, LiveTablesFollowTheValuesOfTheirObject) {
     ET table;
   } cases[] = {
       {ET::NodeWithMetric{"u", "ignored-name"}, ET::PodListWithMetricsOnNode{"node-7"}},
-      {ET::Deployment{"uid-1", "d", "shop", selector}, ET::PodListWithMetricsOwnerReference{"uid-1", "shop", selector}},
+      // Its pods are owned by its ReplicaSets, never by the Deployment itself.
+      {ET::Deployment{"uid-1", "d", "shop", selector}, ET::PodListWithMetricsByLabels{"shop", selector}},
+      {ET::ReplicaSet{"uid-5", "r", "shop", selector}, ET::PodListWithMetricsOwnerReference{"uid-5", "shop", selector}},
       {ET::Job{"uid-2", "j", "shop", selector}, ET::PodListWithMetricsOwnerReference{"uid-2", "shop", selector}},
       {ET::Service{"uid-3", "s", "shop", selector}, ET::PodListWithMetricsByLabels{"shop", selector}},
       {ET::CronJob{"uid-4", "c", "shop"}, ET::JobListWithOwnerReference{"uid-4", "shop"}},

@@ -84,7 +84,12 @@ void compose(const ET& self, const std::string& name, Composer& page) {
           page.title(common::title::TitleKind::Conditions, "Conditions");
           page.containers(containers::ContainerListKind::Init);
           page.containers(containers::ContainerListKind::Container);
-        } else if constexpr (std::is_same_v<T, ET::Deployment> || std::is_same_v<T, ET::DaemonSet>) {
+        } else if constexpr (std::is_same_v<T, ET::Deployment>) {
+          page.tiles({TileKind::Strategy, TileKind::Selector});
+          // A Deployment owns its ReplicaSets, not its pods: none names the Deployment as its
+          // owner, so its pods are the ones its selector selects.
+          page.live_table(ET::PodListWithMetricsByLabels{value.namespace_, value.selector});
+        } else if constexpr (std::is_same_v<T, ET::DaemonSet>) {
           page.tiles({TileKind::Strategy, TileKind::Selector});
           page.owner_pods(value);
         } else if constexpr (std::is_same_v<T, ET::ReplicaSet> || std::is_same_v<T, ET::StatefulSet>) {

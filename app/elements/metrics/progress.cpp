@@ -41,7 +41,10 @@ void Progress::paintEvent(QPaintEvent*) {
   const double share = std::clamp(value_ / maximum_, 0.0, 1.0);
   QRectF fill = track;
   fill.setWidth(std::max(BAR, track.width() * share));
-  painter.setBrush(fill_color());
+  // The theme's colours are pure; the fill takes them softened, as the rest of the page is.
+  QColor fill_colour = fill_color();
+  fill_colour.setAlphaF(0.7);
+  painter.setBrush(fill_colour);
   painter.drawRoundedRect(fill, BAR / 2.0, BAR / 2.0);
 }
 
