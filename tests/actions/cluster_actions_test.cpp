@@ -204,6 +204,8 @@ TEST_F(ActionsTest, ScaleSheetSendsTheCountShown) {
     actions().scale_entity(row, window_.get(), STYLE);
     auto* sheet = this->sheet<ModalWindowScale>();
     ASSERT_NE(sheet, nullptr);
+    // Views find a sheet by its type: a scale sheet is no delete sheet.
+    EXPECT_EQ(window_->findChild<ModalWindowDelete*>(), nullptr);
     EXPECT_EQ(sheet->scale_field()->text().toLongLong(), before);
     EXPECT_EQ(sheet->width(), 400);
     for (const bool up : c.clicks) ui_test::click(up ? sheet->add_button() : sheet->sub_button());

@@ -79,7 +79,9 @@ TEST_F(TerminalActionTest, TheLauncherGetsTheCommandOfThePodOrNode) {
     launched_.clear();
     recording_actions().terminal(c.object, c.container);
     ASSERT_EQ(launched_.size(), c.expected ? 1u : 0u);
-    if (c.expected) EXPECT_TRUE(same(launched_.front(), *c.expected));
+    if (c.expected) {
+      EXPECT_TRUE(same(launched_.front(), *c.expected));
+    }
   }
   EXPECT_TRUE(notified_.empty());
 }

@@ -13,6 +13,8 @@
 namespace elements::menu {
 
 class ContextMenu final : public QMenu {
+  Q_OBJECT
+
  public:
   ContextMenu(const controls::style::Style& style, const context::Context& context, QWidget* parent = nullptr);
 };

@@ -15,6 +15,8 @@
 namespace elements::menu {
 
 class EntitiesMenu final : public QMenu {
+  Q_OBJECT
+
  public:
   EntitiesMenu(const entity::EntityType& entity_type, const controls::style::Style& style, QWidget* parent = nullptr);
 

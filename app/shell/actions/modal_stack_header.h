@@ -14,6 +14,8 @@ class QLabel;
 namespace elements::modal_window {
 
 class ModalStackHeader final : public QWidget {
+  Q_OBJECT
+
  public:
   static constexpr int HEIGHT = 80;
 

@@ -34,6 +34,8 @@ class ModalStackHeader;
 class SheetBlur;
 
 class ModalWindow : public QDialog {
+  Q_OBJECT
+
  public:
   // The size of a sheet opened without one.
   static constexpr QSize DEFAULT_SIZE{400, 200};

@@ -16,6 +16,8 @@ class Checkbox;
 namespace elements::modal_window {
 
 class ModalWindowDelete final : public ModalWindow {
+  Q_OBJECT
+
  public:
   ModalWindowDelete(controls::style::Style style, std::weak_ptr<watcher::Background> background,
                     std::vector<entity::EntityType> entity_types, QWidget* parent);

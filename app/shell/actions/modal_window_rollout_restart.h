@@ -11,6 +11,8 @@
 namespace elements::modal_window {
 
 class ModalWindowRolloutRestart final : public ModalWindow {
+  Q_OBJECT
+
  public:
   ModalWindowRolloutRestart(controls::style::Style style, std::weak_ptr<watcher::Background> background,
                             entity::EntityType entity_type, QWidget* parent);

@@ -14,6 +14,8 @@ class QAbstractButton;
 namespace elements::modal_window {
 
 class ModalWindowScale final : public ModalWindow {
+  Q_OBJECT
+
  public:
   ModalWindowScale(controls::style::Style style, std::weak_ptr<watcher::Background> background,
                    entity::EntityType entity_type, std::int32_t replicas, QWidget* parent);

@@ -11,6 +11,8 @@
 namespace elements::modal_window {
 
 class SheetBlur final : public QWidget {
+  Q_OBJECT
+
  public:
   // The blur radius of sheets.
   static constexpr double RADIUS = 10.0;
