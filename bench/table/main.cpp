@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
 
   // 1,000 updates a second for 10 s from a worker, through the table's row-set handler.
   const auto handler = controls::table::follow_rows(rows, table);
-  std::atomic<bool> done = false;
+  // The main thread sleeps in its event loop between changes, as the application's does.
+  QEventLoop loop;
   std::thread worker([&] {
     std::mt19937 random(7);
     const auto start = Clock::now();
@@ -108,11 +110,11 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * i));
       rows.handle(row_set::HandleEvent::Apply{table_bench::bench_pod(static_cast<int>(random() % PODS), i + 1000)});
     }
-    done = true;
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
   cpu = thread_cpu_ms();
   wall = Clock::now();
-  while (!done) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  loop.exec();
   const double churn_cpu_ms = thread_cpu_ms() - cpu;
   const double churn_wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall).count();
   worker.join();
