@@ -25,6 +25,7 @@ namespace panels::entity {
 namespace {
 
 constexpr int SELECTOR_HEIGHT = 25;
+constexpr int DRAIN_INTERVAL_MS = 50;
 
 // One line of the text: breaks inside it would start lines of their own.
 QString one_line(const std::string& text) {
@@ -85,6 +86,9 @@ LogsView::LogsView(const controls::style::Style& style, LogsTarget target,
   layout->addWidget(top);
   layout->addWidget(text_, 1);
 
+  drain_timer_.setSingleShot(true);
+  drain_timer_.setInterval(DRAIN_INTERVAL_MS);
+  connect(&drain_timer_, &QTimer::timeout, this, [this] { drain(); });
   add_watcher(target_.containers);
 }
 
@@ -102,7 +106,7 @@ void LogsView::add_watcher(const std::vector<std::string>& containers) {
   if (!backend) return;
   QPointer<LogsView> self(this);
   feed_ = std::make_shared<LogFeed>(static_cast<std::size_t>(max_lines_), [self] {
-    if (self) self->drain();
+    if (self && !self->drain_timer_.isActive()) self->drain_timer_.start();
   });
   backend->send_action(watcher::TaskAction::WatchLog{target_.pod, target_.namespace_, containers, feed_->callback()});
 }
@@ -157,12 +161,11 @@ void LogsView::append(const std::vector<LogLine>& lines) {
 }
 
 void LogsView::show_dropped() {
+  // The text stays the same while lines keep dropping, so the bar is not laid out again per line.
+  if (dropped_note_->isVisibleTo(this) == (dropped_ > 0)) return;
+  dropped_note_->setText(QStringLiteral("Older lines dropped: the newest %1 are kept")
+                             .arg(QLocale::system().toString(max_lines_)));
   dropped_note_->setVisible(dropped_ > 0);
-  if (dropped_ > 0) {
-    dropped_note_->setText(QStringLiteral("%1 older lines dropped: the newest %2 are kept")
-                               .arg(QLocale::system().toString(static_cast<qulonglong>(dropped_)),
-                                    QLocale::system().toString(max_lines_)));
-  }
 }
 
 }  // namespace panels::entity

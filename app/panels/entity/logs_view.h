@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/controls/style.h"
@@ -71,6 +72,9 @@ class LogsView final : public QWidget {
   QPlainTextEdit* text_;
   int max_lines_;
   std::shared_ptr<LogFeed> feed_;
+  // Lines are taken from the feed at most this often, so a chatty pod costs a few layouts and
+  // paints a second, not one per line.
+  QTimer drain_timer_;
   std::uint64_t appended_ = 0;
   std::uint64_t dropped_ = 0;
 };
