@@ -32,7 +32,7 @@ std::optional<::entity::EntityId> identity_of(const ::entity::EntityType& entity
   if (identity && identity->name.empty() && identity->uid.is_nil()) return std::nullopt;
   return identity;
 }
-constexpr int BUTTON_ICON = 15;
+constexpr int BUTTON_ICON = 13;
 
 QToolButton* header_button(app::symbols::SymbolName symbol, const QString& tip, QWidget* parent) {
   auto* button = new QToolButton(parent);

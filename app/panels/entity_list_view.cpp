@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "app/controls/path/entities_menu.h"
 #include "app/controls/path/namespace_menu.h"
 #include "app/controls/path/path.h"
+#include "app/controls/scroll_mac26.h"
 #include "app/controls/stack_with_lines.h"
 #include "app/controls/table/table.h"
 #include "app/panels/entities.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr std::string_view LOG_TARGET = "Tirzo::panels";
 constexpr int PATH_ROW_HEIGHT = 31;
+constexpr qreal VERTICAL_SCROLLER_ALPHA = 0.4;
 
 using Callback = std::function<void(const row_set::HandleEvent&, const row_set::RowChange&)>;
 
@@ -70,6 +73,10 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
   connect(table_, &controls::table::Table::select_panel, this, [panel] {
     if (panel != nullptr) panel->select_panel();
   });
+  // The table scrolls sideways without a bar and shows its vertical bar faintly.
+  controls::scroll_mac26::set_up_scroll_area(*table_);
+  controls::scroll_mac26::hide_scroller(*table_, Qt::Horizontal);
+  controls::scroll_mac26::set_scroller_alpha(*table_->verticalScrollBar(), VERTICAL_SCROLLER_ALPHA);
   table_find_ = new TableFind(table_, this);
 
   auto* layout = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/controls/outline/outline_feed.h"
+#include "app/controls/scroll_mac26.h"
 #include "app/elements/outline_list/outline_item.h"
 #include "app/panels/entities.h"
 #include "app/shell/actions/actions.h"
@@ -84,6 +85,7 @@ WorkViewController::WorkViewController(controls::style::Style style, QPointer<To
   outline_ = new controls::outline::Outline(style_, elements::outline_list::OutlineItem::menu(), definitions, sidebar_);
   definitions.add_handler(controls::outline::outline_handler(*outline_));
   outline_->set_target(this);
+  controls::scroll_mac26::set_up_scroll_area(*outline_);
   auto* sidebar_layout = new QVBoxLayout(sidebar_);
   sidebar_layout->setContentsMargins(0, 0, 0, 0);
   sidebar_layout->addWidget(outline_);
