@@ -57,14 +57,21 @@ std::size_t pods_in(test_api::ApiServer& server, const std::string& ns) {
   return server.list("/api/v1/namespaces/" + ns + "/pods").size();
 }
 
-TEST(ListTabTest, ThePodTableFollowsTheCluster) {
-  WorkWindow window;
+// Clicks Pods in the sidebar; the first panel's list once it shows the default namespace's pods.
+panels::EntityListView* pods_listed(WorkWindow& window) {
   window.click_sidebar(PODS);
   auto* view = WorkWindow::listed(window.panel(0));
+  const auto expected = static_cast<int>(pods_in(window.server(), "default"));
+  if (view == nullptr || !ui_test::wait_until([&] { return rows(*view) == expected; })) return nullptr;
+  return view;
+}
+
+TEST(ListTabTest, ThePodTableFollowsTheCluster) {
+  WorkWindow window;
+  auto* view = pods_listed(window);
   ASSERT_NE(view, nullptr);
   const auto expected = static_cast<int>(pods_in(window.server(), "default"));
   ASSERT_GT(expected, 0);
-  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == expected; }));
   ASSERT_TRUE(ui_test::wait_until([&] { return window.server().open_watches() > 0; }));
 
   window.server().upsert(pod_json("node-a"));
@@ -82,8 +89,7 @@ TEST(ListTabTest, ThePodTableFollowsTheCluster) {
 
 TEST(ListTabTest, ChoosingNamespacesNarrowsTheRows) {
   WorkWindow window;
-  window.click_sidebar(PODS);
-  auto* view = WorkWindow::listed(window.panel(0));
+  auto* view = pods_listed(window);
   ASSERT_NE(view, nullptr);
   auto* menu = view->namespace_menu();
   ASSERT_NE(menu, nullptr);
@@ -115,11 +121,9 @@ TEST(ListTabTest, ChoosingNamespacesNarrowsTheRows) {
 
 TEST(ListTabTest, TheFindBarFiltersOnlyItsOwnTab) {
   WorkWindow window;
-  window.click_sidebar(PODS);
-  auto* first = WorkWindow::listed(window.panel(0));
+  auto* first = pods_listed(window);
   ASSERT_NE(first, nullptr);
   const auto all = static_cast<int>(pods_in(window.server(), "default"));
-  ASSERT_TRUE(ui_test::wait_until([&] { return rows(*first) == all; }));
   window.panel(0).split();
   auto* second = WorkWindow::shown_list(window.panel(1));
   ASSERT_NE(second, nullptr);
@@ -188,8 +192,7 @@ TEST(ListTabTest, DoneClearsThenClosesAndTheSpinnerStopsAfterAnEmptyListing) {
 
 TEST(ListTabTest, ClosingTheWindowReleasesTheBackend) {
   WorkWindow window;
-  window.click_sidebar(PODS);
-  ASSERT_NE(WorkWindow::listed(window.panel(0)), nullptr);
+  ASSERT_NE(pods_listed(window), nullptr);
   window.panel(0).split();
   std::weak_ptr<watcher::Background> backend = window.work()->background();
   ASSERT_FALSE(backend.expired());
