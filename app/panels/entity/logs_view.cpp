@@ -25,7 +25,7 @@ namespace panels::entity {
 namespace {
 
 constexpr int SELECTOR_HEIGHT = 25;
-constexpr int DRAIN_INTERVAL_MS = 50;
+constexpr int DRAIN_INTERVAL_MS = 100;
 
 // One line of the text: breaks inside it would start lines of their own.
 QString one_line(const std::string& text) {

@@ -1,0 +1,176 @@
+// The pages of a detail tab, offscreen: a 5,000-line YAML document shown coloured on the YAML page
+// (to its first paint) and the cost of one keystroke in it (the colouring of the whole text
+// included); then a pod that logs 1,000 lines a second for 30 s into an open Logs page, through
+// the test API server and a real backend: the main thread's share of one core, and the memory the
+// process holds once the page keeps its bound of lines. Prints one key=value line; times are
+// thread CPU time of the main thread unless named wall.
+
+// Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
+#include "background/watcher/background.h"
+
+#include <fmt/format.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api_server/api_server.h"
+#include "app/controls/style.h"
+#include "app/controls/theme.h"
+#include "app/panels/entity/logs_view.h"
+#include "app/panels/entity/source_view.h"
+#include "app/panels/entity/yaml_editor.h"
+#include "app/qt_main_thread.h"
+#include "background/common/main_thread.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double thread_cpu_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void settle() {
+  QApplication::processEvents();
+  QApplication::sendPostedEvents();
+  QApplication::processEvents();
+}
+
+long rss_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long value = 0;
+    if (key == "VmRSS:" && status >> value) return value;
+  }
+  return 0;
+}
+
+// A Deployment-like document of about 5,000 lines.
+QString big_yaml() {
+  QString text = QStringLiteral("apiVersion: apps/v1\nkind: Deployment\nmetadata:\n  name: web\n  labels:\n");
+  for (int i = 0; text.count(QLatin1Char('\n')) < 5000; ++i) {
+    text += QStringLiteral("    label-%1: \"value %1\"\n    enabled-%1: true\n    count-%1: %1\n").arg(i);
+  }
+  return text;
+}
+
+std::string pod_json() {
+  return R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"chatty","namespace":"default"},)"
+         R"("spec":{"containers":[{"name":"app","image":"x"}]},)"
+         R"("status":{"phase":"Running","containerStatuses":[{"name":"app","ready":true,"restartCount":0,"image":"x"}]}})";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform warns on every size-hint change of a top-level window.
+  qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+  QApplication application(argc, argv);
+  const auto style = controls::style::Style::dark();
+  controls::theme::apply(application, style);
+  common::install_main_thread(std::make_shared<app::QtMainThread>());
+
+  // YAML page.
+  const QString yaml = big_yaml();
+  double shown = 0;
+  std::vector<double> keystrokes;
+  {
+    panels::entity::SourceView page(style);
+    page.resize(1000, 700);
+    page.show();
+    settle();
+    const double start = thread_cpu_ms();
+    page.editor().set_loaded_text(yaml);
+    page.editor().viewport()->repaint();
+    shown = thread_cpu_ms() - start;
+    QTextCursor cursor(page.editor().document()->findBlockByNumber(2500));
+    for (int i = 0; i < 40; ++i) {
+      const double before = thread_cpu_ms();
+      cursor.insertText(QStringLiteral("x"));
+      page.editor().viewport()->repaint();
+      keystrokes.push_back(thread_cpu_ms() - before);
+    }
+  }
+
+  // Logs page.
+  auto server = test_api::ApiServer::start();
+  server->upsert(pod_json());
+  auto created = watcher::Background::create(
+      context::Context{"tirzo-test-cert", "tirzo-test", "tirzo-test-cert", server->kubeconfig_path().string()});
+  if (!created) {
+    fmt::print("error={}\n", created.error().debug_text());
+    return 1;
+  }
+  std::shared_ptr<watcher::Background> background = std::move(*created);
+  background->run(std::make_shared<const std::function<void(const boost::uuids::uuid&, const watcher::TaskResult&)>>(
+      [](const boost::uuids::uuid&, const watcher::TaskResult&) {}));
+  const long rss_before = rss_kib();
+  double logs_share = 0;
+  long rss_at_bound = 0;
+  {
+    panels::entity::LogsView page(style, {"chatty", "default", {"app"}}, background);
+    page.resize(1000, 700);
+    page.show();
+    settle();
+    // The stream is open once the page shows a line; then fill it to its bound and measure the
+    // steady rate.
+    server->append_log("default", "chatty", "app", "start");
+    const auto open_deadline = Clock::now() + std::chrono::seconds(20);
+    while (page.text_view().document()->isEmpty() && Clock::now() < open_deadline) settle();
+    for (int i = 0; i < panels::entity::LogsView::MAX_LINES + 1000; ++i) {
+      server->append_log("default", "chatty", "app", fmt::format("fill {} level=info msg=\"request handled\" path=/api/v1/items", i));
+      if (i % 5000 == 0) settle();
+    }
+    const auto fill_deadline = Clock::now() + std::chrono::seconds(60);
+    while (page.text_view().document()->blockCount() < panels::entity::LogsView::MAX_LINES && Clock::now() < fill_deadline) {
+      settle();
+    }
+    std::atomic<bool> running = true;
+    std::thread writer([&] {
+      auto next = Clock::now();
+      for (int i = 0; running; ++i) {
+        server->append_log("default", "chatty", "app", fmt::format("line {} level=info msg=\"request handled\" path=/api/v1/items", i));
+        next += std::chrono::milliseconds(1);
+        std::this_thread::sleep_until(next);
+      }
+    });
+    const auto wall_start = Clock::now();
+    const double cpu_start = thread_cpu_ms();
+    QEventLoop loop;
+    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall_start).count();
+    logs_share = (thread_cpu_ms() - cpu_start) / wall_ms * 100;
+    running = false;
+    writer.join();
+    rss_at_bound = rss_kib();
+  }
+  background.reset();
+
+  fmt::print("yaml_lines={} yaml_shown_ms={:.1f} yaml_keystroke_median_ms={:.2f} logs_main_thread_percent={:.1f} "
+             "logs_rss_growth_mib={:.1f}\n",
+             yaml.count(QLatin1Char('\n')), shown, median(keystrokes), logs_share,
+             static_cast<double>(rss_at_bound - rss_before) / 1024.0);
+  return 0;
+}
