@@ -101,6 +101,9 @@ std::vector<Case> cases() {
        with_common({"Open", "Logs", "Events"}), "Logs", {}, {{1, COMMAND_FLAG}}},
       {"deployment", {deployment("web", uid(1))}, {}, 0, with_common({"Open", "Scale", "Restart", "Events"}), "Scale",
        {"scale web"}, {}},
+      // A ReplicaSet's controller ignores the restart annotation: no Restart.
+      {"replica set", {replica_set("web-7d9f", uid(1))}, {}, 0, with_common({"Open", "Scale", "Events"}), "Scale",
+       {"scale web-7d9f"}, {}},
       {"daemon set", {daemon_set("agent", uid(1))}, {}, 0, with_common({"Open", "Restart", "Events"}), "Restart",
        {"restart agent"}, {}},
       {"suspended cron job", {cron_job("backup", uid(1), true)}, {}, 0,

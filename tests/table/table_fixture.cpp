@@ -58,6 +58,13 @@ entity::Entity deployment(const std::string& name, const std::string& uid_text) 
                              meta(name, uid_text, "default"), name));
 }
 
+entity::Entity replica_set(const std::string& name, const std::string& uid_text) {
+  return convert(EntityType::ReplicaSetList{},
+                 fmt::format(R"({{"apiVersion":"apps/v1","kind":"ReplicaSet",{},"spec":{{"replicas":2,)"
+                             R"("selector":{{"matchLabels":{{"app":"{}"}}}}}},"status":{{"replicas":2}}}})",
+                             meta(name, uid_text, "default"), name));
+}
+
 entity::Entity daemon_set(const std::string& name, const std::string& uid_text) {
   return convert(EntityType::DaemonSetList{},
                  fmt::format(R"({{"apiVersion":"apps/v1","kind":"DaemonSet",{},)"
@@ -82,6 +89,7 @@ entity::Entity node(const std::string& name, const std::string& uid_text) {
 
 entity::EntityType list_of(const entity::Entity& object) {
   if (object.is<entity::Entity::DeploymentList>()) return EntityType::DeploymentList{};
+  if (object.is<entity::Entity::ReplicaSetList>()) return EntityType::ReplicaSetList{};
   if (object.is<entity::Entity::DaemonSetList>()) return EntityType::DaemonSetList{};
   if (object.is<entity::Entity::CronJobList>()) return EntityType::CronJobList{};
   if (object.is<entity::Entity::NodeListWithMetrics>()) return EntityType::NodeListWithMetrics{};

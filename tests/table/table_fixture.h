@@ -27,6 +27,7 @@ struct ContainerSeed {
 entity::Entity pod(const std::string& name, const std::string& uid, std::vector<ContainerSeed> containers = {{"app"}},
                    int restarts = 0, const std::string& namespace_ = "default");
 entity::Entity deployment(const std::string& name, const std::string& uid);
+entity::Entity replica_set(const std::string& name, const std::string& uid);
 entity::Entity daemon_set(const std::string& name, const std::string& uid);
 entity::Entity cron_job(const std::string& name, const std::string& uid, bool suspended);
 entity::Entity node(const std::string& name, const std::string& uid);

@@ -27,8 +27,10 @@ bool scales(const entity::EntityType& kind) {
          kind.is<entity::EntityType::StatefulSetList>();
 }
 
+// Only where a controller acts on the restart annotation; a ReplicaSet ignores it.
 bool restarts(const entity::EntityType& kind) {
-  return scales(kind) || kind.is<entity::EntityType::DaemonSetList>();
+  return kind.is<entity::EntityType::DeploymentList>() || kind.is<entity::EntityType::StatefulSetList>() ||
+         kind.is<entity::EntityType::DaemonSetList>();
 }
 
 }  // namespace
