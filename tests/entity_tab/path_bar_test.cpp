@@ -50,7 +50,7 @@ TEST(PathBar, ActionButtonsOfEachKind) {
   };
   const Case cases[] = {
       {"deployment", EntityType::Deployment{"", "web", "shop", {}}, {"Delete", "Scale", "Restart", "Yaml", "Events"}},
-      {"replica set", EntityType::ReplicaSet{"", "web", "shop", {}}, {"Delete", "Scale", "Restart", "Yaml", "Events"}},
+      {"replica set", EntityType::ReplicaSet{"", "web", "shop", {}}, {"Delete", "Scale", "Yaml", "Events"}},
       {"daemon set", EntityType::DaemonSet{"", "agent", "shop", {}}, {"Delete", "Restart", "Yaml", "Events"}},
       {"pod with metrics", EntityType::PodWithMetric{"", "web-1", "shop"}, {"Delete", "Shell", "Logs", "Yaml", "Events"}},
       {"plain pod", EntityType::Pod{"", "web-1", "shop"}, {"Delete", "Yaml", "Events"}},

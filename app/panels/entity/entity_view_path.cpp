@@ -140,7 +140,9 @@ void EntityViewPath::add_actions(QHBoxLayout& bar, const EntityType& entity_type
   };
   const bool scales = entity_type.is<EntityType::Deployment>() || entity_type.is<EntityType::ReplicaSet>() ||
                       entity_type.is<EntityType::StatefulSet>();
-  const bool restarts = scales || entity_type.is<EntityType::DaemonSet>();
+  // A rollout restart only where a controller acts on the restart annotation (not a ReplicaSet).
+  const bool restarts = entity_type.is<EntityType::Deployment>() || entity_type.is<EntityType::StatefulSet>() ||
+                        entity_type.is<EntityType::DaemonSet>();
   add("Delete", SymbolName::Trash, &EntityViewPath::delete_entity);
   if (scales) add("Scale", SymbolName::SquareResizeUp, &EntityViewPath::scale);
   if (restarts) add("Restart", SymbolName::ArrowTriangleheadTwoClockwise, &EntityViewPath::restart);
