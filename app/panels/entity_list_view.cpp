@@ -116,8 +116,10 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
                                       }),
                                   id_});
   }
-  // A kind another view listed already sends no listing's end to this one.
+  // What the rows did before the handlers were there reaches this view no more: a kind listed
+  // already sends no listing's end, and namespaces listed meanwhile no change.
   set_spinner(!shared.lock_rows()->listed());
+  update_ns();
 }
 
 EntityListView::~EntityListView() { stop(); }
