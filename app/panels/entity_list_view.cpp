@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::string_view LOG_TARGET = "Tirzo::panels";
 constexpr int PATH_ROW_HEIGHT = 31;
-constexpr qreal VERTICAL_SCROLLER_ALPHA = 0.4;
+constexpr qreal SCROLLER_ALPHA = 0.4;
 
 using Callback = std::function<void(const row_set::HandleEvent&, const row_set::RowChange&)>;
 
@@ -73,10 +73,11 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
   connect(table_, &controls::table::Table::select_panel, this, [panel] {
     if (panel != nullptr) panel->select_panel();
   });
-  // The table scrolls sideways without a bar and shows its vertical bar faintly.
+  // Both bars faint. The sideways one stays: a desktop mouse has no sideways wheel, and the
+  // columns right of a narrow panel must still be reachable.
   controls::scroll_mac26::set_up_scroll_area(*table_);
-  controls::scroll_mac26::hide_scroller(*table_, Qt::Horizontal);
-  controls::scroll_mac26::set_scroller_alpha(*table_->verticalScrollBar(), VERTICAL_SCROLLER_ALPHA);
+  controls::scroll_mac26::set_scroller_alpha(*table_->verticalScrollBar(), SCROLLER_ALPHA);
+  controls::scroll_mac26::set_scroller_alpha(*table_->horizontalScrollBar(), SCROLLER_ALPHA);
   table_find_ = new TableFind(table_, this);
 
   auto* layout = new QVBoxLayout(this);

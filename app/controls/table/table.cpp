@@ -18,7 +18,8 @@ namespace controls::table {
 namespace {
 
 constexpr int DEFAULT_COLUMN_WIDTH = 100;
-constexpr int MIN_FIRST_COLUMN_WIDTH = 60;
+// Wide enough for a generated name's readable part; the table scrolls sideways for the rest.
+constexpr int MIN_FIRST_COLUMN_WIDTH = 170;
 constexpr int AGE_TICK_MS = 1000;
 // About 30 frames a second for the warning dots' pulse.
 constexpr int PULSE_TICK_MS = 33;
