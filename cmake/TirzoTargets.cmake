@@ -18,6 +18,8 @@ function(tirzo_test_suite name)
   cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
+  # Tests name only the fields a case sets (designated initializers); g++ 12 would warn for the rest.
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   set(env "TIRZO_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
   if(ARG_QT)

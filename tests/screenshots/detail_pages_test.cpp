@@ -84,8 +84,9 @@ class DetailPages : public ::testing::Test {
     page.show();
     elements::common::reloader::reload_all(list, copy);
     for (const auto& element : list) {
-      if (auto* table = dynamic_cast<elements::detail_tables::DetailsDynamicTable*>(element.view()))
+      if (auto* table = dynamic_cast<elements::detail_tables::DetailsDynamicTable*>(element.view())) {
         EXPECT_TRUE(ui_test::wait_until([&] { return table->table().table_model().rowCount() > 0; }));
+      }
     }
     ui_test::wait(30);
     const int height = std::max(layout->totalHeightForWidth(WIDTH), layout->totalSizeHint().height());
