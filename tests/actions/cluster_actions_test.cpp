@@ -213,7 +213,8 @@ TEST_F(ActionsTest, ScaleSheetSendsTheCountShown) {
     ui_test::click(sheet->action_button());
     EXPECT_TRUE(ui_test::wait_until([&] { return open_sheets() == 0; }));
     EXPECT_TRUE(ui_test::wait_until([&] { return spec_int(deployment_path("web"), "replicas") == c.sent; }));
-    // The status the table reads follows the spec in the test cluster's answer only on a new row.
+    // The test cluster copies the desired replica count into the status, which the table reads,
+    // only when the object is written whole.
     server_->upsert(deployment_json("web", c.sent));
   }
   EXPECT_TRUE(notes_.empty());

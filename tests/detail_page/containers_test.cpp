@@ -12,7 +12,7 @@ using entity::Entity;
 using detail_page_test::object;
 
 // Init containers: a finished one and a sidecar (restartPolicy Always); containers: app and
-// log-shipper. Both status lists come in another order than the spec's lists.
+// log-shipper. Both status lists come in another order than the container lists.
 constexpr std::string_view POD = R"({
   "metadata":{"name":"shop-1","namespace":"shop"},
   "spec":{

@@ -89,7 +89,8 @@ void Containers::build(const entity::Entity& pod) {
 void Containers::reload(const entity::Entity& entity) {
   if (!built_) build(entity);
   const auto values = container_values(kind_, entity);
-  // Blocks and containers are paired by position in the spec, which a pod never reorders.
+  // Blocks and containers are paired by position in the pod's container lists, which a pod never
+  // reorders.
   for (std::size_t i = 0; i < values.size() && i < groups_.size(); ++i)
     common::reloader::reload_all(groups_[i], values[i]);
 }

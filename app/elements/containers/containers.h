@@ -22,7 +22,7 @@ enum class ContainerListKind : std::uint8_t {
   Container,  // spec.containers with status.containerStatuses; heading "Container"
 };
 
-// The containers of that list of the pod, in spec order, each with its status (absent when the
+// The containers of that list of the pod, in the pod's own order, each with its status (absent when the
 // pod reports none under its name) and the pod's metrics (absent for a pod without them). Every
 // value is an entity::Entity::ContainerWithMetric for a pod with metrics, else a Container.
 std::vector<entity::Entity> container_values(ContainerListKind kind, const entity::Entity& pod);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The tiles of one container of a pod: its state, restarts, time since it started and probes,
-// read from its spec entry and its status (paired by name by the caller; absent when the pod
+// read from its entry in the pod's container list and its status (paired by name by the caller; absent when the pod
 // reports none for it).
 
 #include <span>

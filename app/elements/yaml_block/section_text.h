@@ -1,8 +1,8 @@
 #pragma once
 
-// The YAML text a collapsible block shows for one section of an object: the spec or status
-// of the kinds without richer elements, a custom resource's spec or status ("-" when it has
-// none), and the trimmed data of the kinds that are shown whole.
+// The YAML text a collapsible block shows for one section of an object: the desired state or
+// the status of the kinds without richer elements, a custom resource's desired state or status
+// ("-" when it has none), and the trimmed data of the kinds that are shown whole.
 
 #include <cstdint>
 #include <expected>
@@ -19,8 +19,8 @@ enum class HideBlockKind : std::uint8_t {
   Data,    // "Data"
 };
 
-// The text of the section; empty for a section the object does not have. A missing spec or
-// status of a built-in kind is written as its empty default (required fields 0 or empty), so
+// The text of the section; empty for a section the object does not have. A missing desired
+// state or status of a built-in kind is written as its empty default (required fields 0 or empty), so
 // it never shows as empty text. An error only when the YAML writer fails.
 std::expected<std::string, kube::yaml::YamlError> section_text(HideBlockKind kind, const entity::Entity& entity);
 

@@ -59,7 +59,7 @@ class Actions {
   explicit Actions(std::weak_ptr<watcher::Background> background, Notify notify = {}, Launcher launcher = {});
 
   // Opens the scale sheet preset with the workload's replica count (a Deployment, ReplicaSet or
-  // StatefulSet row or object); an object whose spec has no replica count opens nothing.
+  // StatefulSet row or object); an object without a desired replica count opens nothing.
   void scale_entity(const entity::Entity& object, QWidget* window, const controls::style::Style& style) const;
   // Opens the delete sheet for all of them; an empty list opens nothing.
   void delete_entity(const std::vector<entity::EntityType>& objects, QWidget* window,
