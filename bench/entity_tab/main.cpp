@@ -33,27 +33,15 @@
 #include "app/panels/entity/yaml_editor.h"
 #include "app/qt_main_thread.h"
 #include "background/common/main_thread.h"
+#include "bench/support/main_thread_figures.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double thread_cpu_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void settle() {
-  QApplication::processEvents();
-  QApplication::sendPostedEvents();
-  QApplication::processEvents();
-}
+using bench_support::median;
+using bench_support::settle;
+using bench_support::thread_cpu_ms;
 
 long rss_kib() {
   std::ifstream status("/proc/self/status");

@@ -25,29 +25,16 @@
 #include "app/controls/theme.h"
 #include "app/qt_main_thread.h"
 #include "background/common/main_thread.h"
+#include "bench/support/main_thread_figures.h"
 #include "pod_rows.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double thread_cpu_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-// Runs posted events, paints included, until none is left.
-void settle() {
-  QApplication::processEvents();
-  QApplication::sendPostedEvents();
-  QApplication::processEvents();
-}
+using bench_support::median;
+using bench_support::settle;
+using bench_support::thread_cpu_ms;
 
 int column_of(const controls::table::Table& table, const char* name) {
   const auto& columns = table.table_model().columns();

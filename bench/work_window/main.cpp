@@ -34,6 +34,7 @@
 #include "background/common/main_thread.h"
 #include "background/context/context.h"
 #include "background/context/tls_provider.h"
+#include "bench/support/main_thread_figures.h"
 #include "server_process.h"
 
 namespace {
@@ -183,10 +184,7 @@ std::optional<UiFigures> table_painted(const context::Context& context, const st
   return figures;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench_support::median;
 
 }  // namespace
 

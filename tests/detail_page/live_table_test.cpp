@@ -1,5 +1,5 @@
 // Before any Qt header: Qt's keyword macros clash with names in the row model.
-#include "background/watcher/background.h"
+#include "application/running_background.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,8 @@ class LiveTable : public ::testing::Test {
     server_->create(R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"shop"}})");
     server_->create(pod_json("shop-1", "shop"));
     server_->create(pod_json("other-1", "other"));
-    auto created = watcher::Background::create(
-        context::Context{"tirzo-test-cert", "tirzo-test", "tirzo-test-cert", server_->kubeconfig_path().string()});
-    ASSERT_TRUE(created.has_value());
-    background_ = std::move(*created);
-    background_->run(std::make_shared<const std::function<void(const boost::uuids::uuid&, const watcher::TaskResult&)>>(
-        [](const boost::uuids::uuid&, const watcher::TaskResult&) {}));
+    background_ = app_test::start_background(*server_);
+    ASSERT_TRUE(background_);
   }
   void TearDown() override {
     background_.reset();

@@ -1,10 +1,5 @@
 #include "page_support.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include <QBoxLayout>
@@ -19,16 +14,6 @@ kube::Object object(std::string_view json) {
   auto parsed = kube::Object::parse(json);
   EXPECT_TRUE(parsed.has_value()) << (parsed ? "" : parsed.error().message);
   return parsed ? std::move(*parsed) : kube::Object();
-}
-
-std::optional<std::string> shared_fixture(std::string_view path) {
-  const char* shared = std::getenv("TIRZO_SHARED_DIR");
-  if (shared == nullptr) return std::nullopt;
-  std::ifstream in(std::filesystem::path(shared) / "fixtures" / path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 StackedPage stack(elements::common::reloader::ElementList elements, const std::optional<entity::Entity>& copy,

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "app/elements/common/reloader.h"
+#include "fixtures/shared_fixture.h"
 #include "background/entity/entity.h"
 
 namespace detail_page_test {
@@ -20,7 +21,7 @@ namespace detail_page_test {
 // A received object from JSON; the test fails on text that does not parse.
 kube::Object object(std::string_view json);
 // The text of a file under the shared fixtures folder; none when the folder is absent.
-std::optional<std::string> shared_fixture(std::string_view path);
+using test_fixtures::shared_fixture;
 
 // The elements' views stacked top to bottom in a page of the given width, laid out; the
 // elements are reloaded with `copy` when one is given.

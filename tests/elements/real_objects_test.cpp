@@ -1,29 +1,15 @@
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "app/elements/common/header_meta.h"
 #include "app/elements/common/header_name.h"
+#include "fixtures/shared_fixture.h"
 #include "kube/base64.h"
 #include "page_probe.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using entity::Entity;
-
-std::optional<std::string> shared_fixture(const char* path) {
-  const char* shared = std::getenv("TIRZO_SHARED_DIR");
-  if (shared == nullptr) return std::nullopt;
-  std::ifstream in(fs::path(shared) / "fixtures" / path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_fixtures::shared_fixture;
 
 Entity entity_of(const kube::Object& object) {
   const auto kind = object.kind().value_or("");

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/qt_main_thread.h"
+#include "application/running_background.h"
 #include "background/common/main_thread.h"
 #include "ui/ui_actions.h"
 
@@ -42,12 +43,8 @@ void LiveBackend::SetUp() {
   common::install_main_thread(std::make_shared<app::QtMainThread>());
   server_ = test_api::ApiServer::start();
   server_->create(R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"shop"}})");
-  auto created = watcher::Background::create(
-      context::Context{"tirzo-test-cert", "tirzo-test", "tirzo-test-cert", server_->kubeconfig_path().string()});
-  ASSERT_TRUE(created.has_value()) << created.error().debug_text();
-  background_ = std::move(*created);
-  background_->run(std::make_shared<const std::function<void(const boost::uuids::uuid&, const watcher::TaskResult&)>>(
-      [](const boost::uuids::uuid&, const watcher::TaskResult&) {}));
+  background_ = app_test::start_background(*server_);
+  ASSERT_TRUE(background_);
 }
 
 void LiveBackend::TearDown() {

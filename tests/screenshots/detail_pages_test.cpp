@@ -2,20 +2,16 @@
 // composes them, with the live tables following the cluster: <build>/screenshots/detail-*.png.
 
 // Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
-#include "background/watcher/background.h"
+#include "application/running_background.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <QBoxLayout>
 
 #include "application/running_application.h"
 #include "app/elements/detail/to_detail.h"
 #include "app/elements/detail_tables/details_dynamic_table.h"
+#include "fixtures/shared_fixture.h"
 #include "ui/pictures.h"
 
 namespace {
@@ -29,27 +25,15 @@ kube::Object parse(const std::string& json) {
   return object ? std::move(*object) : kube::Object();
 }
 
-std::optional<std::string> shared_fixture(const char* path) {
-  const char* shared = std::getenv("TIRZO_SHARED_DIR");
-  if (shared == nullptr) return std::nullopt;
-  std::ifstream in(std::filesystem::path(shared) / "fixtures" / path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_fixtures::shared_fixture;
 
 class DetailPages : public ::testing::Test {
  protected:
   void SetUp() override {
     app_test::prepare_process();
     server_ = app_test::start_sample_cluster();
-    auto created = watcher::Background::create(
-        context::Context{"tirzo-test-cert", "tirzo-test", "tirzo-test-cert", server_->kubeconfig_path().string()});
-    ASSERT_TRUE(created.has_value());
-    background_ = std::move(*created);
-    background_->run(std::make_shared<const std::function<void(const boost::uuids::uuid&, const watcher::TaskResult&)>>(
-        [](const boost::uuids::uuid&, const watcher::TaskResult&) {}));
+    background_ = app_test::start_background(*server_);
+    ASSERT_TRUE(background_);
   }
   void TearDown() override {
     background_.reset();

@@ -1,14 +1,10 @@
 #include "tile_fixtures.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "app/elements/tiles/tile_builders.h"
 #include "background/entity/entity_id.h"
+#include "fixtures/shared_fixture.h"
 
 namespace tiles_test {
 
@@ -22,13 +18,9 @@ kube::Object object(std::string_view json) {
 }
 
 std::optional<kube::Object> shared_object(const char* path) {
-  const char* shared = std::getenv("TIRZO_SHARED_DIR");
-  if (shared == nullptr) return std::nullopt;
-  std::ifstream in(std::filesystem::path(shared) / "fixtures" / path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return object(text.str());
+  const auto text = test_fixtures::shared_fixture(path);
+  if (!text) return std::nullopt;
+  return object(*text);
 }
 
 kube::Time at(std::string_view rfc3339) {
