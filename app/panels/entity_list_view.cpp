@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -15,7 +14,6 @@
 #include "app/controls/path/entities_menu.h"
 #include "app/controls/path/namespace_menu.h"
 #include "app/controls/path/path.h"
-#include "app/controls/scroll_mac26.h"
 #include "app/controls/stack_with_lines.h"
 #include "app/controls/table/table.h"
 #include "app/panels/entities.h"
@@ -32,7 +30,6 @@ namespace {
 
 constexpr std::string_view LOG_TARGET = "Tirzo::panels";
 constexpr int PATH_ROW_HEIGHT = 31;
-constexpr qreal SCROLLER_ALPHA = 0.4;
 
 using Callback = std::function<void(const row_set::HandleEvent&, const row_set::RowChange&)>;
 
@@ -73,11 +70,6 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
   connect(table_, &controls::table::Table::select_panel, this, [panel] {
     if (panel != nullptr) panel->select_panel();
   });
-  // Both bars faint. The sideways one stays: a desktop mouse has no sideways wheel, and the
-  // columns right of a narrow panel must still be reachable.
-  controls::scroll_mac26::set_up_scroll_area(*table_);
-  controls::scroll_mac26::set_scroller_alpha(*table_->verticalScrollBar(), SCROLLER_ALPHA);
-  controls::scroll_mac26::set_scroller_alpha(*table_->horizontalScrollBar(), SCROLLER_ALPHA);
   table_find_ = new TableFind(table_, this);
 
   auto* layout = new QVBoxLayout(this);

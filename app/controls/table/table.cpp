@@ -7,8 +7,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "app/controls/hyper_link_event.h"
+#include "app/controls/scroll_mac26.h"
 #include "app/controls/table/cell_delegate.h"
 #include "app/controls/table/context_menu_item.h"
 #include "app/controls/table/table_header.h"
@@ -18,6 +20,7 @@ namespace controls::table {
 namespace {
 
 constexpr int DEFAULT_COLUMN_WIDTH = 100;
+constexpr qreal SCROLLER_ALPHA = 0.4;
 // Wide enough for a generated name's readable part; the table scrolls sideways for the rest.
 constexpr int MIN_FIRST_COLUMN_WIDTH = 170;
 constexpr int AGE_TICK_MS = 1000;
@@ -64,7 +67,11 @@ Table::Table(style::Style style, row_set::RowSet rows, std::shared_ptr<TableActi
   setShowGrid(false);
   setWordWrap(false);
   setCornerButtonEnabled(false);
-  setFrameShape(QFrame::NoFrame);
+  // Both bars thin and faint wherever a table stands. The sideways one stays: a desktop mouse
+  // has no sideways wheel, and the columns right of a narrow view must still be reachable.
+  scroll_mac26::set_up_scroll_area(*this);
+  scroll_mac26::set_scroller_alpha(*verticalScrollBar(), SCROLLER_ALPHA);
+  scroll_mac26::set_scroller_alpha(*horizontalScrollBar(), SCROLLER_ALPHA);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
