@@ -185,9 +185,18 @@ std::shared_ptr<TabRecord> Entities::entity_by_id(const boost::uuids::uuid& id) 
 
 std::shared_ptr<TabRecord> Entities::shown_entity() const { return shown_id_ ? entity_by_id(*shown_id_) : nullptr; }
 
-bool Entities::may_close(const boost::uuids::uuid& id) const {
+bool Entities::may_close(const boost::uuids::uuid& id) {
   const auto record = entity_by_id(id);
-  return record == nullptr || record->view == nullptr || record->view->may_close();
+  if (record == nullptr || record->view == nullptr) return true;
+  // The user sees which tab the question is about.
+  if (record->view->has_unsaved_edits() && shown_id_ != id) show_entity_view(record);
+  return record->view->may_close();
+}
+
+bool Entities::may_close_all() {
+  std::vector<boost::uuids::uuid> ids;
+  for (const auto& record : entities_) ids.push_back(record->id);
+  return std::all_of(ids.begin(), ids.end(), [this](const auto& id) { return may_close(id); });
 }
 
 void Entities::close_tab_by_id(const boost::uuids::uuid& id) {

@@ -77,6 +77,9 @@ class Entities final : public QWidget,
   // The split button: a new panel at the right end showing the current panel's kind.
   void split();
   void close_all_tabs();
+  // Asks about every tab with unsaved edits, showing it first; false as soon as the user keeps
+  // one (the tabs asked before stay open).
+  bool may_close_all();
   void close_tab_by_id(const boost::uuids::uuid& id);
 
   // The open tabs, in list order.
@@ -108,7 +111,7 @@ class Entities final : public QWidget,
   // empties and asks to be closed.
   void close_entity_view_if_selected(const boost::uuids::uuid& id);
   // Closing that the user asked for; a view with unsaved edits may refuse.
-  bool may_close(const boost::uuids::uuid& id) const;
+  bool may_close(const boost::uuids::uuid& id);
 
   EntitiesControllerProxy controller_;
   std::weak_ptr<watcher::Background> background_;

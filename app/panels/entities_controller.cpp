@@ -1,5 +1,7 @@
 #include "app/panels/entities_controller.h"
 
+#include <algorithm>
+
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,6 +75,11 @@ void EntitiesController::select_panel(const boost::uuids::uuid& panel_id) {
       return;
     }
   }
+}
+
+bool EntitiesController::may_close() {
+  const auto all = panels();
+  return std::all_of(all.begin(), all.end(), [](Entities* panel) { return panel->may_close_all(); });
 }
 
 void EntitiesController::close_panel(const boost::uuids::uuid& panel_id) {

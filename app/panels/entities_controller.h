@@ -60,6 +60,8 @@ class EntitiesController final : public QWidget {
   void close_panel(const boost::uuids::uuid& panel_id);
   void open_entity_in_next_panel(const boost::uuids::uuid& panel_id, const ::entity::EntityType& entity_type);
   void notify(const watcher::TaskResult& result) const;
+  // Before the window goes: asks about every tab with unsaved edits, panel by panel.
+  bool may_close();
 
  private:
   void add_panel();

@@ -24,6 +24,8 @@ class TabView : public QWidget {
   // Asked before the user closes the tab or a plain click replaces it; false keeps the tab
   // (a view with unsaved edits asks the user first).
   virtual bool may_close() { return true; }
+  // Whether may_close would ask: the panel shows such a tab before the question about it.
+  virtual bool has_unsaved_edits() const { return false; }
 };
 
 }  // namespace panels

@@ -3,6 +3,7 @@
 
 #include "app/shell/app_delegate.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
@@ -105,7 +106,15 @@ void AppDelegate::load_context(context::Context context, QPointer<Window> window
   controller->set_frame(frame);
 }
 
-void AppDelegate::quit() { QCoreApplication::quit(); }
+bool AppDelegate::may_quit() const {
+  const auto controllers = windows_->controllers();
+  return std::all_of(controllers.begin(), controllers.end(),
+                     [](const WindowController* controller) { return controller->may_close(); });
+}
+
+void AppDelegate::quit() {
+  if (may_quit()) QCoreApplication::quit();
+}
 
 void AppDelegate::will_terminate() {
   if (terminated_) return;

@@ -45,7 +45,9 @@ class AppDelegate : public QObject {
   // "KubeContext error" alert and changes nothing.
   void load_context(context::Context context, QPointer<Window> window);
 
-  // Quit: ends the event loop; will_terminate follows.
+  // Asks every window about its unsaved edits, until the user keeps some.
+  bool may_quit() const;
+  // Quit: ends the event loop unless the user keeps unsaved edits; will_terminate follows.
   void quit();
   // Releases every open window with its backend, then prints the farewell text, once.
   void will_terminate();

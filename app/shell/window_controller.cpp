@@ -7,6 +7,7 @@
 #include "app/shell/toolbar.h"
 #include "app/shell/window.h"
 #include "app/shell/window_list.h"
+#include "app/shell/work_view_controller.h"
 
 namespace shell {
 
@@ -47,6 +48,11 @@ void WindowController::set_content(QWidget* content) {
 }
 
 QWidget* WindowController::content() const { return window()->centralWidget(); }
+
+bool WindowController::may_close() const {
+  auto* work = qobject_cast<WorkViewController*>(content());
+  return work == nullptr || work->may_close();
+}
 
 void WindowController::set_frame(const QRect& frame) {
   Window* window = this->window();

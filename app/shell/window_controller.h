@@ -38,6 +38,8 @@ class WindowController : public QObject {
   // view may ask for its own replacement from one of its handlers).
   void set_content(QWidget* content);
   QWidget* content() const;
+  // Whether the window may go: a work view asks about unsaved edits first.
+  bool may_close() const;
   // Moves and sizes the window; a frame at origin (0, 0) is centred on the screen instead.
   void set_frame(const QRect& frame);
 

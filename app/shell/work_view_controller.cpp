@@ -128,6 +128,8 @@ void WorkViewController::result_arrived(const boost::uuids::uuid& backend_id, co
   if (backend_id == backend_id_) notify(result);
 }
 
+bool WorkViewController::may_close() const { return entities_ == nullptr || entities_->may_close(); }
+
 void WorkViewController::toggle_sidebar() {
   sidebar_->setVisible(!sidebar_->isVisible());
   track_sidebar();

@@ -73,6 +73,9 @@ class WorkViewController : public QWidget, public controls::outline::OutlineTarg
   void outline_click(const entity::EntityType& kind) override;
   QWidget* inspector() const { return inspector_; }
 
+  // Before the window goes: false when the user keeps a tab's unsaved edits.
+  bool may_close() const;
+
   void toggle_sidebar();
   void toggle_inspector();
   void expand_inspector();

@@ -146,12 +146,16 @@ void EntityView::refresh_object(bool listing_done) {
 }
 
 bool EntityView::may_leave_source() {
-  auto* source = source_view();
-  if (source == nullptr || !source->edited()) return true;
+  if (!has_unsaved_edits()) return true;
   return discard_question_(this);
 }
 
 bool EntityView::may_close() { return may_leave_source(); }
+
+bool EntityView::has_unsaved_edits() const {
+  const auto* source = source_view();
+  return source != nullptr && source->edited();
+}
 
 bool EntityView::show_page(EntityViewState state) {
   if (state == state_ || stopped_) return true;

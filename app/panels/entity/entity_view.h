@@ -10,7 +10,7 @@
 // Error, or an error when the backend went away before answering — so Save never stays
 // disabled; every failure is notified. Text that is not YAML is refused on the spot with its
 // line and column and nothing is sent. Leaving the YAML page with unsaved edits (another page,
-// Back, closing the tab) asks first.
+// Back, closing the tab, its panel or its window, quitting) asks first.
 
 #include <functional>
 #include <memory>
@@ -75,6 +75,7 @@ class EntityView final : public panels::TabView {
   void refresh() override;
   void stop() override;
   bool may_close() override;
+  bool has_unsaved_edits() const override;
 
   // One event of the tab's row set, on the main thread.
   void reload(const row_set::HandleEvent& event, const row_set::RowChange& change);

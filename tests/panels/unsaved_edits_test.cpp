@@ -1,0 +1,79 @@
+// Unsaved YAML edits in a work window: closing the window and quitting ask about them first,
+// show the tab that holds them, and keep the window when the user keeps the edits.
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include <QPointer>
+#include <QTextCursor>
+
+#include "app/panels/entity/entity_view.h"
+#include "app/panels/entity/source_view.h"
+#include "app/panels/entity/yaml_editor.h"
+#include "app/shell/window.h"
+#include "work_window.h"
+
+namespace {
+
+using controls::hyper_link::COMMAND_FLAG;
+using controls::hyper_link::HyperLinkEvent;
+using controls::hyper_link::PAGE_YAML;
+using panels::entity::EntityView;
+using panels::entity::EntityViewState;
+using panels_test::PODS;
+using panels_test::WorkWindow;
+
+// The first deployment of the sample cluster, as a link target.
+::entity::EntityType first_deployment(WorkWindow& window) {
+  const auto items = window.server().list("/apis/apps/v1/deployments");
+  if (items.empty()) return ::entity::EntityType::DeploymentList{};
+  const auto metadata = boost::json::parse(items.front()).at("metadata").as_object();
+  return ::entity::EntityType::Deployment{std::string(metadata.at("uid").as_string()),
+                                          std::string(metadata.at("name").as_string()),
+                                          std::string(metadata.at("namespace").as_string()),
+                                          {}};
+}
+
+TEST(UnsavedEditsTest, ClosingTheWindowAndQuittingAskFirst) {
+  WorkWindow window;
+  auto& panel = window.panel(0);
+  const auto deployment = first_deployment(window);
+  ASSERT_TRUE(deployment.is<::entity::EntityType::Deployment>());
+
+  panel.show_entity(HyperLinkEvent{deployment, COMMAND_FLAG, PAGE_YAML});
+  auto* view = dynamic_cast<EntityView*>(panel.shown_entity()->view.data());
+  ASSERT_NE(view, nullptr);
+  int questions = 0;
+  bool discard = false;
+  view->set_discard_question([&](QWidget*) {
+    ++questions;
+    return discard;
+  });
+  ASSERT_TRUE(ui_test::wait_until([&] { return view->state() == EntityViewState::Source; }, 10000));
+  QTextCursor cursor(view->source_view()->editor().document());
+  cursor.insertText(QStringLiteral("# kept\n"));
+  ASSERT_TRUE(view->has_unsaved_edits());
+  // Another tab in front: the question brings the edited one back.
+  panel.show_entity(HyperLinkEvent{PODS, COMMAND_FLAG});
+  ASSERT_EQ(panel.shown_entity()->entity_type, PODS);
+
+  QPointer<shell::Window> frame = window.application().window(0)->window();
+  EXPECT_FALSE(frame->close());
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(panel.shown_entity()->entity_type, deployment);
+  ui_test::wait(50);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->isVisible());
+
+  EXPECT_FALSE(window.application().app_delegate().may_quit());
+  EXPECT_EQ(questions, 2);
+  EXPECT_TRUE(view->source_view()->text().contains(QStringLiteral("# kept")));
+
+  discard = true;
+  EXPECT_TRUE(frame->close());
+  EXPECT_EQ(questions, 3);
+  EXPECT_TRUE(ui_test::wait_until([&] { return frame == nullptr; }));
+}
+
+}  // namespace
