@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QVariantAnimation>
 
 #include "app/controls/fonts.h"
 #include "app/controls/table/table.h"
@@ -23,7 +24,8 @@ TableFind::TableFind(controls::table::Table* table, QWidget* parent)
     : QWidget(parent),
       table_(table),
       field_(new controls::find_field::FindField(this, this)),
-      done_button_(new QPushButton(QStringLiteral("Done"), this)) {
+      done_button_(new QPushButton(QStringLiteral("Done"), this)),
+      slide_(new QVariantAnimation(this)) {
   setObjectName("table_find");
   done_button_->setFlat(true);
   done_button_->setFocusPolicy(Qt::NoFocus);
@@ -32,6 +34,9 @@ TableFind::TableFind(controls::table::Table* table, QWidget* parent)
   done_button_->setStyleSheet(QString("QPushButton { color: %1; border: none; padding: 0 6px; background: transparent; }")
                                   .arg(DONE_COLOUR.name()));
   connect(done_button_, &QPushButton::clicked, this, [this] { done(); });
+  slide_->setDuration(SLIDE_MS);
+  slide_->setEasingCurve(QEasingCurve::OutCubic);
+  connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { setFixedHeight(value.toInt()); });
   field_->installEventFilter(this);
 
   auto* layout = new QHBoxLayout(this);
@@ -43,12 +48,17 @@ TableFind::TableFind(controls::table::Table* table, QWidget* parent)
 }
 
 void TableFind::open() {
-  setFixedHeight(OPEN_HEIGHT);
+  if (isHidden()) {
+    slide_->setStartValue(0);
+    slide_->setEndValue(OPEN_HEIGHT);
+    slide_->start();
+  }
   show();
   field_->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TableFind::hide_bar() {
+  slide_->stop();
   setFixedHeight(0);
   hide();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The find bar of a list tab, between its path bar and its table: closed (hidden, no height)
-// until the list tab opens it; then 27 points high with a find field and a "Done" button.
+// until the list tab opens it; then it slides open to 27 points high with a find field and a "Done" button.
 // Every edit of the field becomes the table's name filter at once. Escape or "Done" first
 // clears a non-empty filter; with an empty field they close the bar.
 
@@ -11,6 +11,7 @@
 #include "app/controls/find_field.h"
 
 class QPushButton;
+class QVariantAnimation;
 
 namespace controls::table {
 class Table;
@@ -23,6 +24,7 @@ class TableFind final : public QWidget, public controls::find_field::TextChanged
 
  public:
   static constexpr int OPEN_HEIGHT = 27;
+  static constexpr int SLIDE_MS = 150;
 
   explicit TableFind(controls::table::Table* table, QWidget* parent = nullptr);
 
@@ -47,6 +49,7 @@ class TableFind final : public QWidget, public controls::find_field::TextChanged
   QPointer<controls::table::Table> table_;
   controls::find_field::FindField* field_;
   QPushButton* done_button_;
+  QVariantAnimation* slide_;
 };
 
 }  // namespace panels

@@ -135,7 +135,7 @@ TEST(ListTabTest, TheFindBarFiltersOnlyItsOwnTab) {
   second->table()->setFocus();
   ui_test::key(second->table(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(second->table_find()->is_open());
-  EXPECT_EQ(second->table_find()->height(), panels::TableFind::OPEN_HEIGHT);
+  EXPECT_TRUE(ui_test::wait_until([&] { return second->table_find()->height() == panels::TableFind::OPEN_HEIGHT; }));
   EXPECT_FALSE(first->table_find()->is_open());
   first->table()->setFocus();
   ui_test::key(first->table(), Qt::Key_F, Qt::ControlModifier);
@@ -181,6 +181,7 @@ TEST(ListTabTest, DoneClearsThenClosesAndTheSpinnerStopsAfterAnEmptyListing) {
   EXPECT_FALSE(view->load_spinner()->spinning());
 
   view->open_find();
+  ASSERT_TRUE(ui_test::wait_until([&] { return view->table_find()->height() == panels::TableFind::OPEN_HEIGHT; }));
   ui_test::type(view->table_find()->field(), "x");
   ui_test::click(view->table_find()->done_button());
   EXPECT_TRUE(view->table_find()->field()->text().isEmpty());

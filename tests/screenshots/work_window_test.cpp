@@ -87,6 +87,7 @@ TEST(ScreenshotTest, WorkWindowWithPanelsAndTheFindBar) {
   pods->table()->setFocus();
   ui_test::key(pods->table(), Qt::Key_F, Qt::ControlModifier);
   ASSERT_TRUE(pods->table_find()->is_open());
+  ASSERT_TRUE(ui_test::wait_until([&] { return pods->table_find()->height() == panels::TableFind::OPEN_HEIGHT; }));
   ui_test::type(pods->table_find()->field(), "c");
   ui_test::wait(50);
   EXPECT_TRUE(ui_test::save_picture(*controller->window(), ui_test::PictureFolder::Screenshots, "work-find.png"));
