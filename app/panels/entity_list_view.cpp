@@ -111,6 +111,7 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
   }
   // What the rows did before the handlers were there reaches this view no more: a kind listed
   // already sends no listing's end, and namespaces listed meanwhile no change.
+  table_->reload_with_handle_event(row_set::RowChange::Reload{});
   set_spinner(!shared.lock_rows()->listed());
   update_ns();
 }

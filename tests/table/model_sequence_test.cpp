@@ -159,3 +159,33 @@ TEST(TableModel, FollowsRandomChangesFromAWorkerExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A watch can list the rows between the table's construction and its handler: the table shows
+// them all the same, and follows what comes after.
+TEST(TableModel, RowsListedBeforeTheHandlerAreShown) {
+  common::install_main_thread(std::make_shared<app::QtMainThread>());
+  const entity::EntityType kind = entity::EntityType::PodListWithMetrics{};
+  row_set::RowSet rows(kind);
+  Table table(controls::style::Style::dark(), rows);
+  rows.handle(HandleEvent::InitStart{kind});
+  for (int i = 0; i < 3; ++i) rows.handle(HandleEvent::InitApply{pod("early-" + std::to_string(i), table_test::uid(i))});
+  rows.handle(HandleEvent::InitDone{kind});
+  ASSERT_EQ(table.table_model().rowCount(), 0);
+
+  const auto handler = controls::table::follow_rows(rows, table);
+  EXPECT_EQ(table.table_model().rowCount(), 3);
+  // The worker waits on the main thread's event loop while the table applies the change.
+  std::atomic<bool> applied = false;
+  std::thread worker([&] {
+    rows.handle(HandleEvent::Apply{pod("late", table_test::uid(9))});
+    applied = true;
+  });
+  while (!applied) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker.join();
+  EXPECT_EQ(table.table_model().rowCount(), 4);
+  rows.drop_handler(handler);
+}
+
+}  // namespace

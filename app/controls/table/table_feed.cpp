@@ -27,6 +27,8 @@ boost::uuids::uuid follow_rows(row_set::RowSet& rows, Table& table) {
         });
       });
   rows.add_handler({std::move(callback), id});
+  // Changes between the table's construction and now reached no handler: read the rows anew.
+  table.reload_with_handle_event(row_set::RowChange::Reload{});
   return id;
 }
 

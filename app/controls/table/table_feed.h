@@ -12,7 +12,8 @@ namespace controls::table {
 
 class Table;
 
-// Adds the handler to the rows and returns its id, for RowSet::drop_handler when the table goes.
+// Adds the handler to the rows, brings the table up to the rows as they are now, and returns the
+// handler's id, for RowSet::drop_handler when the table goes. Call it on the main thread.
 boost::uuids::uuid follow_rows(row_set::RowSet& rows, Table& table);
 
 }  // namespace controls::table
