@@ -29,6 +29,9 @@ constexpr int MULTI_LINE_MARGIN = 4;
 // The warning dot's red: the platform's named red.
 const QColor DOT_RED(255, 0, 0);
 
+// Several pages of a wide table's texts; a few MB at most.
+constexpr std::size_t LAID_OUT_TEXTS = 4096;
+
 // The text area of a cell after its leading dot, when it has one.
 QRect text_area(const QRect& rect, bool after_dot) {
   const int left = TEXT_INSET + (after_dot ? DOT_SIZE + DOT_SPACING : 0);
@@ -48,7 +51,8 @@ CellDelegate::CellDelegate(style::Style style, const TableModel& model, QObject*
       style_(std::move(style)),
       model_(model),
       font_(fonts::ui_font(style_.font_size)),
-      metrics_(font_) {}
+      metrics_(font_),
+      texts_(font_, LAID_OUT_TEXTS) {}
 
 void CellDelegate::clear_painted() const {
   painted_ages_ = QRegion();
@@ -92,13 +96,11 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
 void CellDelegate::paint_text(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
                               bool underline) const {
-  if (underline) {
-    QFont font = font_;
-    font.setUnderline(true);
-    painter.setFont(font);
-  }
+  if (rect.width() <= 0) return;
+  const QStaticText& laid = texts_.get(text, rect.width(), underline);
+  if (underline) painter.setFont(texts_.font(true));
   painter.setPen(color);
-  painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, metrics_.elidedText(text, Qt::ElideRight, rect.width()));
+  painter.drawStaticText(QPointF(rect.left(), rect.top() + (rect.height() - texts_.line_height()) / 2.0), laid);
   if (underline) painter.setFont(font_);
 }
 

@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/controls/style.h"
+#include "app/controls/table/laid_out_texts.h"
 #include "background/row_set/cell_view.h"
 
 namespace controls::table {
@@ -65,6 +66,7 @@ class CellDelegate final : public QStyledItemDelegate {
   const TableModel& model_;
   QFont font_;
   QFontMetrics metrics_;
+  mutable LaidOutTexts texts_;
   QPersistentModelIndex hovered_link_;
   double pulse_opacity_ = 1.0;
   mutable QPixmap dot_;
