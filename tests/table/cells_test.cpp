@@ -10,6 +10,7 @@
 
 #include "app/controls/style.h"
 #include "app/controls/table/cell_text.h"
+#include "app/controls/table/laid_out_texts.h"
 #include "app/controls/table/table.h"
 #include "table_fixture.h"
 #include <QWindow>
@@ -23,6 +24,22 @@ using controls::style::Style;
 using controls::table::Table;
 using row_set::CellView;
 using row_set::State;
+
+// Kept layouts show cluster texts as they are, elided to their column, and a text seen again in
+// another width is laid out for that width.
+TEST(TableCells, LaidOutTextsArePlainAndElidedToTheirWidth) {
+  const QFont font("Inter");
+  controls::table::LaidOutTexts texts(font, 2);
+  const QString markup = QStringLiteral("<b>web</b> &amp; db");
+  const auto& wide = texts.get(markup, 1000, false);
+  EXPECT_EQ(wide.textFormat(), Qt::PlainText);
+  EXPECT_EQ(wide.text(), markup);
+  const QString narrow = texts.get(markup, 30, false).text();
+  EXPECT_TRUE(narrow.endsWith(QChar(0x2026))) << narrow.toStdString();
+  // More texts than the capacity: older ones are laid out anew, the same.
+  for (int i = 0; i < 10; ++i) texts.get(QString::number(i), 100, i % 2 == 0);
+  EXPECT_EQ(texts.get(markup, 1000, false).text(), markup);
+}
 
 TEST(TableCells, HeaderTitles) {
   const struct Case {
