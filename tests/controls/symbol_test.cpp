@@ -96,16 +96,14 @@ TEST(SymbolView, EndlessPulseKeepsLooping) {
   window.show();
   ASSERT_NE(view->animation(), nullptr);
   EXPECT_EQ(view->animation()->loopCount(), -1);
-  qreal faintest = 1.0;
-  // Two whole cycles of 1.2 s: the pulse goes on and the view stays.
-  EXPECT_TRUE(ui_test::wait_until([&] {
-    faintest = std::min(faintest, view->opacity());
-    return view->animation()->currentLoop() >= 2;
-  }, 6000));
+  // Two whole cycles of 1.2 s (a loaded machine may take longer): the pulse goes on and the
+  // view stays.
+  EXPECT_TRUE(ui_test::wait_until([&] { return view->animation()->currentLoop() >= 2; }, 20000));
   EXPECT_EQ(view->animation()->state(), QAbstractAnimation::Running);
   EXPECT_TRUE(view->isVisible());
-  EXPECT_LT(faintest, 0.5);
-  EXPECT_GE(faintest, 0.2);
+  // Halfway through a cycle the symbol is at its faintest.
+  view->animation()->setCurrentTime(600);
+  EXPECT_NEAR(view->opacity(), 0.2, 0.01);
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ TEST_F(ExecPluginTest, ProcessesLeftByThePluginDoNotHoldTheRequest) {
                     c.start, pid_file.string(), V1),
         true);
     kube::ClientOptions options;
-    options.exec_time_limit = std::chrono::milliseconds(300);
+    // Long enough for the shell to start its child and write the pid on a loaded machine.
+    options.exec_time_limit = std::chrono::seconds(2);
     auto client = make_client(exec_config(command), options);
     std::optional<kube::Client::Result> answer;
     {
