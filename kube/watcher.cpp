@@ -221,6 +221,10 @@ std::expected<EventLine, ApiError> read_event(simdjson::dom::parser& parser, std
 
 enum class WatchEnd { Rewatch, Relist, Failed };
 
+// GCC 12 takes the frame of a Boost.Asio coroutine, which has its own operator new and
+// delete, for a mismatched pair when it inlines the frame's destruction (a false alarm).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler handler, WatchTimings timings) {
   simdjson::dom::parser parser;  // watch events: small, reused for every line
   Backoff backoff(timings);
@@ -353,6 +357,7 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
     }
   }
 }
+#pragma GCC diagnostic pop
 
 }  // namespace
 

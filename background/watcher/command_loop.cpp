@@ -92,6 +92,10 @@ struct Loop {
 
 }  // namespace
 
+// GCC 12 takes the frame of a Boost.Asio coroutine, which has its own operator new and
+// delete, for a mismatched pair when it inlines the frame's destruction (a false alarm).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 asio::awaitable<void> command_loop(LoopState state) {
   // The executor is fetched before the aggregate is built: GCC 12 mis-destroys aggregate members
   // built ahead of a co_await inside the same braced initializer.
@@ -114,5 +118,6 @@ asio::awaitable<void> command_loop(LoopState state) {
     co_await loop.serve(std::move(action));
   }
 }
+#pragma GCC diagnostic pop
 
 }  // namespace watcher
