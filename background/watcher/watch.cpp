@@ -180,11 +180,13 @@ class Source {
   bool foreign_logged_ = false;
 };
 
-Source make_source(const entity::EntityType& value, const std::optional<std::string>& task_namespace,
+// `cluster_wide`: the stream reads every namespace (a cluster-scoped value, or the metrics
+// joined to one, such as the pods of a node).
+Source make_source(const entity::EntityType& value, bool cluster_wide, const std::optional<std::string>& task_namespace,
                    const kube::Client& client) {
   const auto resource = value.kube_api_resource();
   const kube::ApiResource api{resource.group, resource.version, resource.plural};
-  if (value.is_cluster()) return Source(value, kube::collection_path(api, ""), std::nullopt);
+  if (cluster_wide) return Source(value, kube::collection_path(api, ""), std::nullopt);
   auto namespace_ = task_namespace.value_or(client.default_namespace());
   auto collection = kube::collection_path(api, namespace_);
   return Source(value, std::move(collection), std::move(namespace_));
@@ -204,7 +206,11 @@ asio::awaitable<void> watch(boost::uuids::uuid id, kube::Client client, Task tas
   }
   std::vector<Source> sources;
   sources.reserve(values.size());
-  for (const auto& value : values) sources.push_back(make_source(value, task.namespace_, client));
+  // Joined metrics are read from where their objects are read.
+  const bool cluster_wide = task.entity_type.is_cluster();
+  for (const auto& value : values) {
+    sources.push_back(make_source(value, cluster_wide || value.is_cluster(), task.namespace_, client));
+  }
 
   if (sources.size() == 2) {
     co_await (sources[0].run(client, sink, timings) && sources[1].run(client, sink, timings));

@@ -54,5 +54,17 @@ TEST_F(BackgroundTest, MetricsJoinTheRowsAndRecoverAfterAFailedRound) {
   EXPECT_EQ(pods.current().size(), 1u) << "metrics rounds never remove the rows they join";
 }
 
+// A node's pods come from every namespace, and so do their metrics (not only the client's
+// default namespace's).
+TEST_F(BackgroundTest, PodsOfANodeJoinTheMetricsOfEveryNamespace) {
+  server_->create(namespace_json("m"));
+  server_->create(pod_json("m", "web", "Running"));
+  server_->upsert(pod_metrics_json("100m"));
+  auto& background = start();
+  const auto pods = background.take_row_set(EntityType::PodListWithMetricsOnNode{"node-1"});
+  const auto cpu = [&] { return first_cell(pods, "cpu").value_or("no row"); };
+  EXPECT_TRUE(pump_until([&] { return cpu() != "no row" && cpu() != "-"; })) << cpu();
+}
+
 }  // namespace
 }  // namespace background_tests

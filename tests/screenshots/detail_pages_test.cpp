@@ -46,8 +46,15 @@ class DetailPages : public ::testing::Test {
     return json.value_or("{}");
   }
 
+  static int column_titled(const QAbstractItemModel& model, const QString& title) {
+    for (int column = 0; column < model.columnCount(); ++column) {
+      if (model.headerData(column, Qt::Horizontal).toString() == title) return column;
+    }
+    return -1;
+  }
+
   // The page of `copy` as the detail tab shows it, at the full height of its content; waits
-  // until every live table has rows.
+  // until every live table has rows, and pod tables their metrics.
   void picture(const ET& self, const Entity& copy, const char* file) {
     SCOPED_TRACE(file);
     const auto name = copy.metadata().name().value_or("");
@@ -69,7 +76,17 @@ class DetailPages : public ::testing::Test {
     elements::common::reloader::reload_all(list, copy);
     for (const auto& element : list) {
       if (auto* table = dynamic_cast<elements::detail_tables::DetailsDynamicTable*>(element.view())) {
-        EXPECT_TRUE(ui_test::wait_until([&] { return table->table().table_model().rowCount() > 0; }));
+        const auto& model = table->table().table_model();
+        EXPECT_TRUE(ui_test::wait_until([&] { return model.rowCount() > 0; }));
+        // Pod metrics join the rows a moment after them; the picture shows them joined.
+        if (const int cpu = column_titled(model, QStringLiteral("Cpu")); cpu >= 0) {
+          EXPECT_TRUE(ui_test::wait_until([&] {
+            for (int row = 0; row < model.rowCount(); ++row) {
+              if (model.index(row, cpu).data().toString() != QStringLiteral("-")) return true;
+            }
+            return false;
+          }));
+        }
       }
     }
     ui_test::wait(30);
