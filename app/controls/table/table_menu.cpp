@@ -9,6 +9,7 @@
 #include "app/controls/table/table.h"
 #pragma push_macro("slots")
 #undef slots
+#include "background/entity/rollout_restart.h"
 #include "background/row_set/entities/batch.h"
 #include "background/row_set/entities/pod.h"
 #pragma pop_macro("slots")
@@ -25,12 +26,6 @@ using hyper_link::SHIFT_FLAG;
 bool scales(const entity::EntityType& kind) {
   return kind.is<entity::EntityType::DeploymentList>() || kind.is<entity::EntityType::ReplicaSetList>() ||
          kind.is<entity::EntityType::StatefulSetList>();
-}
-
-// Only where a controller acts on the restart annotation; a ReplicaSet ignores it.
-bool restarts(const entity::EntityType& kind) {
-  return kind.is<entity::EntityType::DeploymentList>() || kind.is<entity::EntityType::StatefulSetList>() ||
-         kind.is<entity::EntityType::DaemonSetList>();
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ std::vector<ContextMenuItem> Table::menu_items(std::shared_ptr<const MenuSelecti
         table.actions_->scale_entity(object, table.window(), table.style_);
       })});
     }
-    if (restarts(chosen->kind)) {
+    if (entity::rolls_out_on_restart(chosen->kind)) {
       items.push_back({on_object("Restart", SymbolName::ArrowTriangleheadTwoClockwise,
                                  [](Table& table, const entity::Entity& object) {
                                    table.actions_->restart_entity(object, table.window(), table.style_);

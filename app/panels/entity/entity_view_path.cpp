@@ -18,6 +18,7 @@
 #include "app/controls/symbol_view.h"
 #include "app/panels/path_utilities.h"
 #include "background/entity/entity_id.h"
+#include "background/entity/rollout_restart.h"
 #include "app/controls/table/table_rows.h"
 #include "kube/object.h"
 
@@ -140,9 +141,7 @@ void EntityViewPath::add_actions(QHBoxLayout& bar, const EntityType& entity_type
   };
   const bool scales = entity_type.is<EntityType::Deployment>() || entity_type.is<EntityType::ReplicaSet>() ||
                       entity_type.is<EntityType::StatefulSet>();
-  // A rollout restart only where a controller acts on the restart annotation (not a ReplicaSet).
-  const bool restarts = entity_type.is<EntityType::Deployment>() || entity_type.is<EntityType::StatefulSet>() ||
-                        entity_type.is<EntityType::DaemonSet>();
+  const bool restarts = ::entity::rolls_out_on_restart(entity_type);
   add("Delete", SymbolName::Trash, &EntityViewPath::delete_entity);
   if (scales) add("Scale", SymbolName::SquareResizeUp, &EntityViewPath::scale);
   if (restarts) add("Restart", SymbolName::ArrowTriangleheadTwoClockwise, &EntityViewPath::restart);

@@ -11,6 +11,7 @@
 #include "log/log.h"
 #pragma push_macro("slots")
 #undef slots
+#include "background/entity/rollout_restart.h"
 #include "background/watcher/background.h"
 #pragma pop_macro("slots")
 
@@ -51,14 +52,6 @@ std::optional<ScaleTarget> scale_target(const Entity& object) {
   if (auto found = object_target(object.get_if<Entity::Deployment>(), object)) return found;
   if (auto found = object_target(object.get_if<Entity::ReplicaSet>(), object)) return found;
   return object_target(object.get_if<Entity::StatefulSet>(), object);
-}
-
-// Only the controllers that roll their pods when the template changes can be restarted; a replica
-// set is not one of them, so it gets no sheet whose button would do nothing.
-bool restarts(const Entity& object) {
-  return object.is<Entity::DeploymentList>() || object.is<Entity::Deployment>() ||
-         object.is<Entity::DaemonSetList>() || object.is<Entity::DaemonSet>() ||
-         object.is<Entity::StatefulSetList>() || object.is<Entity::StatefulSet>();
 }
 
 bool is_cronjob(const Entity& object) { return object.is<Entity::CronJobList>() || object.is<Entity::CronJob>(); }
@@ -109,9 +102,10 @@ void Actions::delete_entity(const std::vector<entity::EntityType>& objects, QWid
 }
 
 void Actions::restart_entity(const Entity& object, QWidget* window, const controls::style::Style& style) const {
-  if (!restarts(object)) return;
-  auto* sheet = new elements::modal_window::ModalWindowRolloutRestart(style, background_,
-                                                                      entity::EntityType::from(object), window);
+  // Only where the controller acts on it: another kind gets no sheet whose button does nothing.
+  auto target = entity::EntityType::from(object);
+  if (!entity::rolls_out_on_restart(target)) return;
+  auto* sheet = new elements::modal_window::ModalWindowRolloutRestart(style, background_, std::move(target), window);
   sheet->open_on(window, SHEET_SIZE);
 }
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "background/entity/rollout_restart.h"
 #include "background/watcher/operations/cluster_operations.h"
 #include "background/watcher/operations/object_target.h"
 
@@ -37,10 +38,7 @@ std::string restarted_at(std::chrono::system_clock::time_point now) {
 // Only the controllers that roll their pods when the pod template changes are restarted.
 boost::asio::awaitable<void> restart(OperationContext context, TaskAction::Restart action) {
   const auto& entity_type = action.entity_type;
-  if (!entity_type.is<entity::EntityType::Deployment>() && !entity_type.is<entity::EntityType::DaemonSet>() &&
-      !entity_type.is<entity::EntityType::StatefulSet>()) {
-    co_return;
-  }
+  if (!entity::rolls_out_on_restart(entity_type)) co_return;
   const auto id = identity_of(entity_type);
   if (!id) {
     context.notify_error("error rollout restart", no_identity_message(entity_type));
