@@ -33,12 +33,13 @@ void Window::changeEvent(QEvent* event) {
 }
 
 void Window::closeEvent(QCloseEvent* event) {
-  if (auto* controller = findChild<WindowController*>(); controller != nullptr && !controller->may_close()) {
+  auto* controller = findChild<WindowController*>();
+  if (controller != nullptr && !controller->may_close()) {
     event->ignore();
     return;
   }
   QMainWindow::closeEvent(event);
-  if (event->isAccepted() && tab_service_ != nullptr) tab_service_->remove(findChild<WindowController*>());
+  if (event->isAccepted() && tab_service_ != nullptr) tab_service_->remove(controller);
 }
 
 }  // namespace shell
