@@ -3,6 +3,7 @@
 
 #include <QLayout>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -82,7 +83,66 @@ TEST(TitleWall, ReloadsShowExactlyTheNewKeysKeepingTitlesThatStay) {
     }
     kept = wall.titles();
   }
-  EXPECT_EQ(wall.layout()->count(), 1);  // the caption
+  EXPECT_EQ(wall.layout()->count(), 2);  // the caption and the hidden "more" line
+  EXPECT_FALSE(wall.more_note().isVisibleTo(&wall));
+}
+
+// "key00000".."keyNNNNN" with the value "v", as one ConfigMap.
+std::string many_keys(int count, std::string_view extra = {}) {
+  std::string data = "{";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) data += ',';
+    data += fmt::format(R"("key{:05}":"v{}")", i, i);
+  }
+  return data + std::string(extra) + "}";
+}
+
+// A ConfigMap of thousands of keys builds a bounded number of titles and says how many it
+// leaves out; reloads keep the titles that stay and fill a freed place from the rest.
+TEST(TitleWall, ManyKeysShowABoundedWallAndHowManyMore) {
+  constexpr int KEYS = 2'000;
+  constexpr auto SHOWN = TitleWall::MAX_TITLES;
+  for (const bool secret_wall : {false, true}) {
+    SCOPED_TRACE(secret_wall ? "secret" : "config map");
+    TitleWall wall(QStringLiteral("Data"), secret_wall, controls::style::Style::dark());
+    std::vector<std::pair<std::string, std::string>> secret_data;
+    for (int i = 0; i < KEYS; ++i) secret_data.emplace_back(fmt::format("key{:05}", i), "v");
+    wall.reload(secret_wall ? secret(secret_data) : config_map(many_keys(KEYS)));
+    ASSERT_EQ(elements_test::count_children<Title>(wall), SHOWN);
+    EXPECT_EQ(wall.titles().begin()->first, "key00000");
+    EXPECT_EQ(wall.titles().rbegin()->first, fmt::format("key{:05}", SHOWN - 1));
+    EXPECT_EQ(wall.more(), KEYS - SHOWN);
+    EXPECT_TRUE(wall.more_note().isVisibleTo(&wall));
+    EXPECT_TRUE(wall.more_note().text().startsWith(QStringLiteral("… and "))) << wall.more_note().text().toStdString();
+    // The line stays below every title.
+    EXPECT_EQ(wall.layout()->itemAt(wall.layout()->count() - 1)->widget(), &wall.more_note());
+  }
+
+  TitleWall wall(QStringLiteral("Data"), false, controls::style::Style::dark());
+  wall.reload(config_map(many_keys(KEYS)));
+  const auto before = wall.titles();
+  // key00000 goes, a value changes, a key is added: one title freed and filled by the next key.
+  std::string data = many_keys(KEYS, R"(,"zz-new":"n")");
+  data.replace(data.find(R"("key00000":"v0",)"), std::string_view(R"("key00000":"v0",)").size(), "");
+  data.replace(data.find(R"("key00001":"v1")"), std::string_view(R"("key00001":"v1")").size(), R"("key00001":"one")");
+  wall.reload(config_map(data));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(elements_test::count_children<Title>(wall), SHOWN);
+  EXPECT_FALSE(wall.titles().contains("key00000"));
+  EXPECT_TRUE(wall.titles().contains(fmt::format("key{:05}", SHOWN)));
+  EXPECT_EQ(wall.titles().at("key00001")->value().toPlainText(), QStringLiteral("one"));
+  for (const auto& [key, title] : before) {
+    if (key != "key00000") {
+      EXPECT_EQ(wall.titles().at(key), title) << key;
+    }
+  }
+  EXPECT_EQ(wall.more(), KEYS - SHOWN);
+
+  // Fewer keys than the bound: every key shown, no line.
+  wall.reload(config_map(R"({"a":"1"})"));
+  EXPECT_EQ(wall.titles().size(), 1u);
+  EXPECT_EQ(wall.more(), 0u);
+  EXPECT_FALSE(wall.more_note().isVisibleTo(&wall));
 }
 
 TEST(TitleWall, SecretValuesStayHiddenAcrossReloadsUntilClicked) {

@@ -30,8 +30,10 @@ void align_all(QBoxLayout& stack, std::optional<QMargins> insets) {
   // keeps whatever the stack had.
   stack.setContentsMargins(given.left(), given.top() > 0 ? given.top() : current.top(), given.right(),
                            given.bottom() > 0 ? given.bottom() : current.bottom());
+  // On the items themselves: the layout's own setAlignment(widget) searches every item for the
+  // widget, which made aligning a long stack quadratic.
   for (int i = 0; i < stack.count(); ++i) {
-    if (auto* item = stack.itemAt(i); item->widget() != nullptr) stack.setAlignment(item->widget(), {});
+    if (auto* item = stack.itemAt(i); item->widget() != nullptr) item->setAlignment({});
   }
   stack.invalidate();
 }

@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 
+#include "app/controls/more_text.h"
 #include "app/controls/text_field.h"
 #include "app/elements/common/data_entries.h"
 #include "app/elements/common/stack_color.h"
@@ -23,12 +24,17 @@ TitleWall::TitleWall(QString title, bool secret, controls::style::Style style, Q
   caption_->setText(title);
   caption_->setContentsMargins(CAPTION_INSET, 0, 0, 0);
   stack->addWidget(caption_);
+  more_ = text_field::title_text_field(style_.detail.caption, 12.0);
+  more_->setContentsMargins(CAPTION_INSET, 0, 0, 0);
+  more_->hide();
+  stack->addWidget(more_);
 }
 
 void TitleWall::reload(const entity::Entity& entity) {
   auto entries = data_entries::data_entries(entity);
   auto& stack = static_cast<QBoxLayout&>(*layout());
 
+  bool changed = false;
   for (auto it = titles_.begin(); it != titles_.end();) {
     if (entries.contains(it->first)) {
       ++it;
@@ -37,23 +43,35 @@ void TitleWall::reload(const entity::Entity& entity) {
     stack.removeWidget(it->second);
     delete it->second;
     it = titles_.erase(it);
+    changed = true;
   }
-  for (const auto& [key, value] : entries) {
+  // New titles go above the "more" line, which stays last.
+  for (auto entry = entries.begin(); entry != entries.end() && titles_.size() < MAX_TITLES; ++entry) {
+    const auto& key = entry->first;
     if (titles_.contains(key)) continue;
     auto* title = new title::Title(title::TitleKind::Name, style_, QString::fromStdString(key), Qt::Vertical, 12.0,
                                    14.0);
     title->setObjectName(QString::fromStdString(key));
     // A secret's value is hidden before it is ever set, so it is never shown for a moment.
     if (secret_) title->value().blur();
-    stack.addWidget(title);
+    stack.insertWidget(stack.count() - 1, title);
     titles_.emplace(key, title);
+    changed = true;
   }
-  stack_color::align_all(stack);
+  if (changed) stack_color::align_all(stack);
 
-  for (auto& [key, value] : entries) titles_.at(key)->reload(entity::Entity::DataEntry{key, std::move(value)});
-  if (secret_) {
-    for (auto& [key, title] : titles_) title->value().blur();
+  // Every key shown is among the entries, so the rest are the keys without a title.
+  for (auto& [key, title] : titles_) {
+    title->reload(entity::Entity::DataEntry{key, std::move(entries.at(key))});
+    if (secret_) title->value().blur();
   }
+  show_more(entries.size() - titles_.size());
+}
+
+void TitleWall::show_more(std::size_t count) {
+  more_count_ = count;
+  if (count > 0) more_->setText(controls::more_text::and_more(count));
+  more_->setVisible(count > 0);
 }
 
 }  // namespace elements::common::title_wall

@@ -1,0 +1,17 @@
+#pragma once
+
+// The last line of a list cut at its bound (keys of a ConfigMap, containers of a pod): how many
+// entries it leaves out, "… and 1,234 more".
+
+#include <cstddef>
+
+#include <QLocale>
+#include <QString>
+
+namespace controls::more_text {
+
+inline QString and_more(std::size_t count) {
+  return QStringLiteral("… and %1 more").arg(QLocale::system().toString(qulonglong{count}));
+}
+
+}  // namespace controls::more_text
