@@ -55,6 +55,9 @@ struct LogParams {
 struct DeleteParams {
   std::optional<std::int64_t> grace_period_seconds;
   std::optional<std::string> propagation_policy;  // "Foreground", "Background", "Orphan"
+  // Sent as the DeleteOptions' preconditions.uid: the server refuses (409 Conflict) when the
+  // object under the name is another one.
+  std::optional<std::string> precondition_uid;
 };
 
 std::string list_query(const ListParams& params);

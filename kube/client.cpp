@@ -9,6 +9,7 @@
 
 #include "kube/detail/http.h"
 #include "kube/detail/tls.h"
+#include "kube/object_value.h"
 #include "log/log.h"
 
 namespace kube {
@@ -177,6 +178,12 @@ asio::awaitable<Client::Result> Client::create(std::string collection, std::stri
 
 asio::awaitable<Client::Result> Client::remove(std::string path, DeleteParams params) {
   detail::Request request{http::verb::delete_, path + delete_query(params), {}, {}};
+  if (params.precondition_uid) {
+    request.content_type = "application/json";
+    request.body = R"({"kind":"DeleteOptions","apiVersion":"v1","preconditions":{"uid":)";
+    append_json_string(request.body, *params.precondition_uid);
+    request.body += "}}";
+  }
   co_return co_await detail::perform(state_, std::move(request));
 }
 
@@ -192,9 +199,16 @@ asio::awaitable<Client::Result> Client::apply(std::string path, std::string json
   co_return co_await detail::perform(state_, std::move(request));
 }
 
-asio::awaitable<Client::Result> Client::scale(std::string object, std::int64_t replicas) {
-  detail::Request request{http::verb::patch, object + "/scale", "application/merge-patch+json",
-                          fmt::format(R"({{"spec":{{"replicas":{}}}}})", replicas)};
+asio::awaitable<Client::Result> Client::scale(std::string object, std::int64_t replicas,
+                                              std::optional<std::string> uid) {
+  std::string body = "{";
+  if (uid) {
+    body += R"("metadata":{"uid":)";
+    append_json_string(body, *uid);
+    body += "},";
+  }
+  body += fmt::format(R"("spec":{{"replicas":{}}}}})", replicas);
+  detail::Request request{http::verb::patch, object + "/scale", "application/merge-patch+json", std::move(body)};
   co_return co_await detail::perform(state_, std::move(request));
 }
 

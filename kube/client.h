@@ -85,8 +85,11 @@ class Client {
   boost::asio::awaitable<Result> merge_patch(std::string path, std::string json);
   // Server-side apply: content type application/apply-patch+yaml with a JSON body.
   boost::asio::awaitable<Result> apply(std::string path, std::string json, std::string field_manager, bool force);
-  // Merge patch {"spec":{"replicas":N}} of the object's scale subresource.
-  boost::asio::awaitable<Result> scale(std::string object, std::int64_t replicas);
+  // Merge patch {"spec":{"replicas":N}} of the object's scale subresource; with `uid`, also
+  // {"metadata":{"uid":…}}, which the server refuses (409 Conflict) when the object under the
+  // name has another uid.
+  boost::asio::awaitable<Result> scale(std::string object, std::int64_t replicas,
+                                       std::optional<std::string> uid = std::nullopt);
 
   // The event lines of a watch; the stream is dead after `idle_timeout` of silence.
   boost::asio::awaitable<std::expected<LineStream, ApiError>> watch(std::string collection, WatchParams params,

@@ -120,6 +120,59 @@ TEST_F(ObjectsTest, ActionsPatchScaleAndCreate) {
   EXPECT_FALSE(job.at("metadata").at("uid").as_string().empty());
 }
 
+// A write that names the uid of an object no longer stored under the name is refused as a real
+// server refuses it: preconditions (delete options, the uid of an updated object or of a Scale)
+// with 409 Conflict, a patch that would change the uid with 422 Invalid on metadata.uid. The
+// stored object's own uid passes.
+TEST_F(ObjectsTest, UidPreconditionsRefuseAnotherObject) {
+  const std::string web = deployments + "/web";
+  send("PATCH", web + "?fieldManager=tirzo&force=true", deployment_yaml, "application/apply-patch+yaml", 201);
+  const json::value stored = json::parse(*server_->get(web));
+  const std::string uid(stored.at("metadata").at("uid").as_string());
+  const std::string other = "0b6f5a3c-8a44-4d3e-9a55-5f1d1e0a7b21";
+  std::string put_body = json::serialize(stored);
+  put_body.replace(put_body.find(uid), uid.size(), other);
+  struct Case {
+    const char* what;
+    std::string method, target, body, type;
+    int status;
+    const char* reason;
+    const char* message_part;
+  };
+  const Case cases[] = {
+      {"merge patch", "PATCH", web, R"({"metadata":{"uid":")" + other + R"("},"spec":{"paused":true}})",
+       "application/merge-patch+json", 422, "Invalid", "metadata.uid: Invalid value"},
+      {"strategic merge patch", "PATCH", web, R"({"metadata":{"uid":")" + other + R"("},"spec":{"paused":true}})",
+       "application/strategic-merge-patch+json", 422, "Invalid", "field is immutable"},
+      {"update", "PUT", web, put_body, "application/json", 409, "Conflict", "UID in precondition: "},
+      {"scale patch", "PATCH", web + "/scale", R"({"metadata":{"uid":")" + other + R"("},"spec":{"replicas":5}})",
+       "application/merge-patch+json", 409, "Conflict", "Precondition failed"},
+      {"delete", "DELETE", web, R"({"kind":"DeleteOptions","apiVersion":"v1","preconditions":{"uid":")" + other + R"("}})",
+       "application/json", 409, "Conflict", "UID in object meta: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const json::value answer = send(c.method, c.target, c.body, c.type, c.status);
+    EXPECT_EQ(answer.at("kind"), "Status");
+    EXPECT_EQ(answer.at("reason"), c.reason);
+    EXPECT_EQ(answer.at("code"), c.status);
+    EXPECT_NE(std::string(answer.at("message").as_string()).find(c.message_part), std::string::npos) << answer;
+    const json::value after = json::parse(*server_->get(web));
+    EXPECT_EQ(after.at("metadata").at("uid").as_string(), uid);
+    EXPECT_EQ(after.at("metadata").at("resourceVersion"), stored.at("metadata").at("resourceVersion"));
+  }
+
+  // The stored object's own uid is no obstacle.
+  send("PATCH", web, R"({"metadata":{"uid":")" + uid + R"("},"spec":{"paused":true}})", "application/merge-patch+json",
+       200);
+  send("PATCH", web + "/scale", R"({"metadata":{"uid":")" + uid + R"("},"spec":{"replicas":5}})",
+       "application/merge-patch+json", 200);
+  EXPECT_EQ(json::parse(*server_->get(web)).at("spec").at("replicas"), 5);
+  send("DELETE", web, R"({"kind":"DeleteOptions","apiVersion":"v1","preconditions":{"uid":")" + uid + R"("}})",
+       "application/json", 200);
+  EXPECT_FALSE(server_->get(web).has_value());
+}
+
 TEST_F(ObjectsTest, DeletionHonoursFinalizersAndCascadesNamespaces) {
   server_->upsert(R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"team"}})");
   server_->upsert(R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"kept","namespace":"team","finalizers":["example.com/hold"]}})");

@@ -1,10 +1,12 @@
 #include <cctype>
+#include <optional>
 #include <random>
 #include <string>
 
 #include <boost/json.hpp>
 
 #include "background/watcher/operations/cluster_operations.h"
+#include "background/watcher/operations/object_precondition.h"
 #include "background/watcher/operations/object_target.h"
 
 namespace watcher::operations {
@@ -39,8 +41,9 @@ std::string text_at(const json::object* parent, std::string_view key) {
 }
 
 // The Job the CronJob's template describes, owned by the CronJob; an error text when the
-// fetched CronJob lacks what the Job needs.
-std::expected<std::string, std::string> job_from(std::string_view cronjob_json) {
+// fetched CronJob lacks what the Job needs or is not the one `expected_uid` names.
+std::expected<std::string, std::string> job_from(std::string_view cronjob_json,
+                                                 const std::optional<std::string>& expected_uid) {
   boost::system::error_code ec;
   const json::value parsed = json::parse(cronjob_json, ec);
   const json::object* cronjob = ec ? nullptr : parsed.if_object();
@@ -55,6 +58,7 @@ std::expected<std::string, std::string> job_from(std::string_view cronjob_json) 
   if (name.empty() || uid.empty() || job_spec == nullptr) {
     return std::unexpected("the CronJob has no name, uid or job template");
   }
+  if (expected_uid && uid != *expected_uid) return std::unexpected(object_changed_message(name));
   const json::object* template_metadata = object_at(*job_template, "metadata");
   json::object job_metadata = template_metadata != nullptr ? *template_metadata : json::object();
   job_metadata["name"] = name + "-" + job_suffix();
@@ -68,7 +72,8 @@ std::expected<std::string, std::string> job_from(std::string_view cronjob_json) 
 
 }  // namespace
 
-// A failure to read the CronJob and a failure to create its Job are reported apart.
+// A failure to read the CronJob and a failure to create its Job are reported apart. The Job is
+// made only from the CronJob the user saw: one created again under the name has another uid.
 boost::asio::awaitable<void> cronjob_trigger(OperationContext context, TaskAction::CronJobTrigger action) {
   if (!action.entity_type.is<entity::EntityType::CronJob>()) co_return;
   const auto id = identity_of(action.entity_type);
@@ -82,7 +87,7 @@ boost::asio::awaitable<void> cronjob_trigger(OperationContext context, TaskActio
     context.notify_error("error get CronJob", fetched.error().text());
     co_return;
   }
-  const auto job = job_from(*fetched);
+  const auto job = job_from(*fetched, uid_precondition(*id));
   if (!job) {
     context.notify_error(TRIGGER_ERROR, job.error());
     co_return;

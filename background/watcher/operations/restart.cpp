@@ -6,6 +6,7 @@
 
 #include "background/entity/rollout_restart.h"
 #include "background/watcher/operations/cluster_operations.h"
+#include "background/watcher/operations/object_precondition.h"
 #include "background/watcher/operations/object_target.h"
 
 namespace watcher::operations {
@@ -35,7 +36,9 @@ std::string restarted_at(std::chrono::system_clock::time_point now) {
 
 }  // namespace
 
-// Only the controllers that roll their pods when the pod template changes are restarted.
+// Only the controllers that roll their pods when the pod template changes are restarted. The
+// patch carries the uid, which the server may not change, so a workload created again under
+// the name is refused rather than restarted.
 boost::asio::awaitable<void> restart(OperationContext context, TaskAction::Restart action) {
   const auto& entity_type = action.entity_type;
   if (!entity::rolls_out_on_restart(entity_type)) co_return;
@@ -44,11 +47,12 @@ boost::asio::awaitable<void> restart(OperationContext context, TaskAction::Resta
     context.notify_error("error rollout restart", no_identity_message(entity_type));
     co_return;
   }
-  const std::string body = fmt::format(
-      R"({{"spec":{{"template":{{"metadata":{{"annotations":{{"kubectl.kubernetes.io/restartedAt":"{}"}}}}}}}}}})",
-      restarted_at(std::chrono::system_clock::now()));
+  const std::string body =
+      patch_opening(uid_precondition(*id)) +
+      fmt::format(R"("spec":{{"template":{{"metadata":{{"annotations":{{"kubectl.kubernetes.io/restartedAt":"{}"}}}}}}}}}})",
+                  restarted_at(std::chrono::system_clock::now()));
   const auto patched = co_await context.client.merge_patch(object_path_of(entity_type, *id), body);
-  if (!patched) context.notify_error("error rollout restart", patched.error().text());
+  if (!patched) context.notify_error("error rollout restart", failure_message(patched.error(), id->name));
 }
 
 }  // namespace watcher::operations

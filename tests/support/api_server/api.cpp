@@ -381,6 +381,23 @@ class Handler {
     return json_response(201, *written->json);
   }
 
+  // A write whose object names a uid (metadata.uid) other than the stored object's: the uid is
+  // a precondition of updates and of the scale subresource (409 Conflict).
+  std::optional<ApiError> uid_mismatch(const json::value& sent, const json::object& current) const {
+    const std::string wanted = text_at(sent, {"metadata", "uid"});
+    const std::string stored_uid = text_at(current, {"metadata", "uid"});
+    if (wanted.empty() || wanted == stored_uid) return std::nullopt;
+    return ApiError::uid_precondition_failed(t_.type->group, t_.type->plural, t_.name, wanted, stored_uid);
+  }
+
+  // A patch or apply whose result has a uid other than the stored object's: the uid cannot
+  // change (422 Invalid on metadata.uid), so such a patch acts only on the object it names.
+  std::optional<ApiError> uid_changed(const json::object& next, const json::object& current) const {
+    const std::string given = text_at(next, {"metadata", "uid"});
+    if (given.empty() || given == text_at(current, {"metadata", "uid"})) return std::nullopt;
+    return ApiError::uid_immutable(t_.type->group, t_.type->kind, t_.name, given);
+  }
+
   // Fields a write to the main resource may not change, and those of the status subresource.
   static void keep_status(json::object& next, const json::object& current, bool status_only) {
     if (status_only) {
@@ -407,6 +424,8 @@ class Handler {
         t_.type, t_.ns, t_.name, Store::Mode::Update,
         [&](const json::object* current) -> std::expected<json::object, ApiError> {
           const std::string current_rv = text_at(*current, {"metadata", "resourceVersion"});
+          // The uid of the object sent is a precondition, as a real server takes it.
+          if (auto e = uid_mismatch(*object, *current)) return std::unexpected(*e);
           if (!wanted_rv.empty() && wanted_rv != current_rv) {
             return std::unexpected(ApiError::conflict(t_.type->group, t_.type->plural, t_.name));
           }
@@ -456,6 +475,7 @@ class Handler {
             merge_patch(next, patch_value);
           }
           if (!next.is_object()) return std::unexpected(ApiError::bad_request("the patch does not give an object"));
+          if (auto e = uid_changed(next.get_object(), *current)) return std::unexpected(*e);
           auto checked = check_identity(next.get_object());
           if (!checked) return checked;
           if (t_.type->has_status) keep_status(*checked, *current, status_only);
@@ -479,6 +499,7 @@ class Handler {
     auto applied = check_identity(parsed->get_object());
     if (!applied) return error_response(applied.error());
     const std::string wanted_rv = text_at(*applied, {"metadata", "resourceVersion"});
+    const std::string given_uid = text_at(*applied, {"metadata", "uid"});
     json::object& meta = metadata_of(*applied);
     for (const char* key : {"uid", "resourceVersion", "creationTimestamp", "generation", "managedFields"}) {
       meta.erase(key);
@@ -497,6 +518,18 @@ class Handler {
     auto written = store_.write(
         t_.type, t_.ns, t_.name, Store::Mode::Upsert,
         [&](const json::object* current) -> std::expected<json::object, ApiError> {
+          if (!given_uid.empty() && current == nullptr) {
+            ApiError e = ApiError::conflict(t_.type->group, t_.type->plural, t_.name);
+            e.message = "Operation cannot be fulfilled on " + qualified_resource(t_.type->group, t_.type->plural) +
+                        " \"" + t_.name + "\": uid mismatch: the provided object specified uid " + given_uid +
+                        ", and no existing object was found";
+            return std::unexpected(e);
+          }
+          if (current != nullptr) {
+            if (auto e = uid_changed(json::object{{"metadata", json::object{{"uid", given_uid}}}}, *current)) {
+              return std::unexpected(*e);
+            }
+          }
           if (!wanted_rv.empty() &&
               (current == nullptr || wanted_rv != text_at(*current, {"metadata", "resourceVersion"}))) {
             return std::unexpected(ApiError::conflict(t_.type->group, t_.type->plural, t_.name));
@@ -623,6 +656,8 @@ class Handler {
           } else {
             merge_patch(scale, body);
           }
+          // A Scale that names a uid is refused for any other object, PUT or patch alike.
+          if (auto e = uid_mismatch(scale, *current)) return std::unexpected(*e);
           const json::value* replicas = at(scale, {"spec", "replicas"});
           if (replicas == nullptr || !replicas->is_int64() || replicas->get_int64() < 0) {
             const std::string shown = replicas != nullptr ? json::serialize(*replicas) : "null";

@@ -46,6 +46,21 @@ ApiError ApiError::conflict(std::string_view group, std::string_view plural, std
           std::string(name), std::string(group), std::string(plural)};
 }
 
+ApiError ApiError::uid_precondition_failed(std::string_view group, std::string_view plural, std::string_view name,
+                                           std::string_view wanted_uid, std::string_view stored_uid) {
+  ApiError e = conflict(group, plural, name);
+  e.message = "Operation cannot be fulfilled on " + qualified_resource(group, plural) + " \"" + std::string(name) +
+              "\": Precondition failed: UID in precondition: " + std::string(wanted_uid) +
+              ", UID in object meta: " + std::string(stored_uid);
+  return e;
+}
+
+ApiError ApiError::uid_immutable(std::string_view group, std::string_view kind, std::string_view name,
+                                 std::string_view given_uid) {
+  return invalid(group, group.empty() ? std::string(kind) : std::string(kind) + "." + std::string(group), name,
+                 "metadata.uid", "Invalid value: \"" + std::string(given_uid) + "\": field is immutable");
+}
+
 ApiError ApiError::bad_request(std::string message) { return {400, "BadRequest", std::move(message)}; }
 
 ApiError ApiError::invalid(std::string_view group, std::string_view kind, std::string_view name, std::string field,

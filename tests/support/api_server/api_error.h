@@ -34,6 +34,12 @@ struct ApiError {
   static ApiError not_found(std::string_view group, std::string_view plural, std::string_view name);
   static ApiError already_exists(std::string_view group, std::string_view plural, std::string_view name);
   static ApiError conflict(std::string_view group, std::string_view plural, std::string_view name);
+  // 409 Conflict of a write whose uid precondition names another object than the stored one.
+  static ApiError uid_precondition_failed(std::string_view group, std::string_view plural, std::string_view name,
+                                          std::string_view wanted_uid, std::string_view stored_uid);
+  // 422 Invalid of a patch or apply that would change the stored object's uid.
+  static ApiError uid_immutable(std::string_view group, std::string_view kind, std::string_view name,
+                                std::string_view given_uid);
   static ApiError bad_request(std::string message);
   static ApiError invalid(std::string_view group, std::string_view kind, std::string_view name, std::string field,
                           std::string message);

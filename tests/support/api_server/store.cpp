@@ -310,10 +310,8 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
   json::object& meta = metadata_of(object);
   const std::string rv_text = string_at(meta, "resourceVersion");
   if (!preconditions.uid.empty() && preconditions.uid != it->second.index->uid) {
-    ApiError e = ApiError::conflict(type->group, type->plural, name);
-    e.message = "Precondition failed: UID in precondition: " + preconditions.uid +
-                ", UID in object meta: " + it->second.index->uid;
-    return std::unexpected(e);
+    return std::unexpected(
+        ApiError::uid_precondition_failed(type->group, type->plural, name, preconditions.uid, it->second.index->uid));
   }
   if (!preconditions.resource_version.empty() && preconditions.resource_version != rv_text) {
     ApiError e = ApiError::conflict(type->group, type->plural, name);

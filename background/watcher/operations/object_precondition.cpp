@@ -1,0 +1,38 @@
+#include "background/watcher/operations/object_precondition.h"
+
+#include <boost/uuid/uuid.hpp>
+#include <fmt/format.h>
+
+#include "background/row_set/uuid_text.h"
+#include "kube/object_value.h"
+
+namespace watcher::operations {
+
+std::optional<std::string> uid_precondition(const entity::EntityId& id) {
+  if (id.uid.is_nil()) return std::nullopt;
+  return row_set::uuid_text(id.uid);
+}
+
+std::string patch_opening(const std::optional<std::string>& uid) {
+  if (!uid) return "{";
+  std::string opening = R"({"metadata":{"uid":)";
+  kube::append_json_string(opening, *uid);
+  return opening + "},";
+}
+
+bool object_changed(const kube::ApiError& error) {
+  if (error.kind != kube::ErrorKind::Status) return false;
+  if (error.code == 409) return error.reason == "Conflict";
+  return error.code == 422 && error.message.find("metadata.uid") != std::string::npos;
+}
+
+std::string object_changed_message(std::string_view name) {
+  return fmt::format("the object changed: {} was deleted and created again since it was shown; nothing was done",
+                     name);
+}
+
+std::string failure_message(const kube::ApiError& error, std::string_view name) {
+  return object_changed(error) ? object_changed_message(name) : error.text();
+}
+
+}  // namespace watcher::operations
