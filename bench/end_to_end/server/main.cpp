@@ -2,12 +2,19 @@
 // that the benchmark's figures hold only the client, measured with the client's own allocator.
 //
 // Seeds N generated pods in M namespaces, writes "<kubeconfig path>\t<url>\n" to standard output,
-// then reads commands from standard input: "churn K" updates K pods per second until the next
-// line; the end of input ends the program.
+// then reads commands from standard input, one a line:
+//   "churn K"  updates K pods per second until the next churn or steps command;
+//   "steps K"  runs K churn steps per second (a pod created, one updated, the one created ten
+//              steps before deleted) until the next churn or steps command;
+//   "stop"     ends either;
+//   "step"     answers "step S\n": the steps done so far, so the newest churn pod is churn-<S-1>.
+// The end of input ends the program.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -16,17 +23,19 @@
 
 namespace {
 
+// Calls `step` with 0, 1, 2, ... at a steady rate on a thread of its own.
 class Churn {
  public:
-  Churn(test_api::ApiServer& server, int pods, int namespaces, int per_second)
-      : thread_([this, &server, pods, namespaces, per_second] {
+  Churn(int per_second, std::function<void(unsigned)> step)
+      : thread_([this, per_second, step = std::move(step)] {
           using steady = std::chrono::steady_clock;
           const auto period = std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(1.0 / per_second));
           auto next = steady::now();
-          for (unsigned step = 0; !stopping_.load(); ++step) {
+          for (unsigned n = 0; !stopping_.load(); ++n) {
             next += period;
             std::this_thread::sleep_until(next);
-            test_api::update_generated_pod(server, pods, namespaces, step);
+            step(n);
+            done_.store(n + 1);
           }
         }) {}
   ~Churn() {
@@ -34,8 +43,11 @@ class Churn {
     thread_.join();
   }
 
+  unsigned done() const { return done_.load(); }
+
  private:
   std::atomic<bool> stopping_{false};
+  std::atomic<unsigned> done_{0};
   std::thread thread_;
 };
 
@@ -63,12 +75,28 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     std::unique_ptr<Churn> churn;
+    unsigned steps_done = 0;  // by churn step commands that have ended
+    bool churn_steps = false;
     char line[64];
     while (std::fgets(line, sizeof line, stdin) != nullptr) {
+      if (std::strcmp(line, "step\n") == 0) {
+        std::printf("step %u\n", steps_done + (churn && churn_steps ? churn->done() : 0));
+        std::fflush(stdout);
+        continue;
+      }
+      if (churn && churn_steps) steps_done += churn->done();
       churn.reset();
       int per_second = 0;
       if (std::sscanf(line, "churn %d", &per_second) == 1 && per_second > 0 && pods > 0) {
-        churn = std::make_unique<Churn>(*server, pods, namespaces, per_second);
+        churn_steps = false;
+        churn = std::make_unique<Churn>(per_second, [&server, pods, namespaces](unsigned step) {
+          test_api::update_generated_pod(*server, pods, namespaces, step);
+        });
+      } else if (std::sscanf(line, "steps %d", &per_second) == 1 && per_second > 0) {
+        churn_steps = true;
+        churn = std::make_unique<Churn>(per_second, [&server, pods, namespaces, first = steps_done](unsigned step) {
+          test_api::churn_step(*server, pods, namespaces, first + step);
+        });
       }
     }
   } catch (const std::exception& error) {
