@@ -1,6 +1,7 @@
 // The Logs page against the test API server: lines of two containers with their prefixes, a
 // container switch that stops the old stream, two pages of one pod that do not interfere, the
-// bound on the lines kept, and lines shown as plain text.
+// bounds on the lines and bytes kept (on the page and in the queue before it), and lines shown
+// as plain text.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QTextLayout>
 
 #include "app/controls/style.h"
+#include "app/panels/entity/log_feed.h"
 #include "app/panels/entity/logs_view.h"
 #include "live_backend.h"
 #include "ui/ui_actions.h"
@@ -18,6 +20,8 @@
 namespace {
 
 using entity_tab_test::LiveBackend;
+using panels::entity::LogBounds;
+using panels::entity::LogFeed;
 using panels::entity::LogsTarget;
 using panels::entity::LogsView;
 
@@ -30,9 +34,10 @@ class LogsViewTest : public LiveBackend {
     create(entity_tab_test::pod_json("web", {"app", "sidecar"}));
   }
 
-  std::unique_ptr<LogsView> page(std::vector<std::string> containers = {"app", "sidecar"}, int max_lines = LogsView::MAX_LINES) {
+  std::unique_ptr<LogsView> page(std::vector<std::string> containers = {"app", "sidecar"},
+                                 LogBounds bounds = {LogsView::MAX_LINES, LogsView::MAX_TEXT_BYTES}) {
     auto view = std::make_unique<LogsView>(style_, LogsTarget{"web", "shop", std::move(containers)}, background_,
-                                           nullptr, max_lines);
+                                           nullptr, bounds);
     view->resize(600, 400);
     view->show();
     return view;
@@ -102,7 +107,7 @@ TEST_F(LogsViewTest, TwoPagesOfOnePodDoNotStopEachOther) {
 }
 
 TEST_F(LogsViewTest, KeepsTheNewestLinesAndSaysWhenOlderOnesWereDropped) {
-  auto view = page({"app"}, 50);
+  auto view = page({"app"}, {50, LogsView::MAX_TEXT_BYTES});
   wait_for_stream(*view);
   EXPECT_FALSE(view->dropped_note().isVisibleTo(view.get()));
   for (int i = 0; i < 120; ++i) log("app", "line " + std::to_string(i));
@@ -112,6 +117,66 @@ TEST_F(LogsViewTest, KeepsTheNewestLinesAndSaysWhenOlderOnesWereDropped) {
   EXPECT_GE(view->dropped(), 70u);
   EXPECT_TRUE(view->dropped_note().isVisibleTo(view.get()));
   EXPECT_TRUE(view->dropped_note().text().contains(QStringLiteral("dropped")));
+}
+
+// A pod that logs lines as long as the client lets through (16 KiB) would fill the page's bound
+// of lines with 1.6 GB; the page keeps no more than its bytes of text, the newest lines, and says
+// that older ones went.
+TEST_F(LogsViewTest, LongLinesAreKeptOnlyUpToTheBytesOfTheText) {
+  auto view = page({"app"});
+  wait_for_stream(*view);
+  const std::string long_line(16 * 1024 - 64, 'x');
+  const int count = static_cast<int>(LogsView::MAX_TEXT_BYTES / (2 * long_line.size())) + 200;
+  for (int i = 0; i < count; ++i) log("app", std::to_string(i) + " " + long_line);
+  log("app", "last line");
+  ASSERT_TRUE(ui_test::wait_until(
+      [&] { return view->text_view().document()->lastBlock().text().endsWith(QStringLiteral("last line")); }, 60000));
+  const auto* document = view->text_view().document();
+  EXPECT_LE(static_cast<std::size_t>(document->characterCount()) * sizeof(char16_t), LogsView::MAX_TEXT_BYTES);
+  EXPECT_LE(view->text_bytes(), LogsView::MAX_TEXT_BYTES);
+  EXPECT_GE(view->text_bytes(), LogsView::MAX_TEXT_BYTES - 2 * 2 * long_line.size());
+  EXPECT_LT(document->blockCount(), count);
+  // The lines kept are the newest, in order, and none is cut ("app: <time> <number> x…").
+  const QString first = document->firstBlock().text();
+  ASSERT_TRUE(first.startsWith(QStringLiteral("app: "))) << first.left(60).toStdString();
+  ASSERT_TRUE(first.endsWith(QString::fromStdString(" " + long_line)));
+  const int first_number = first.section(QLatin1Char(' '), 2, 2).toInt();
+  EXPECT_EQ(first_number + document->blockCount() - 1, count);
+  EXPECT_TRUE(view->dropped_note().isVisibleTo(view.get()));
+  EXPECT_TRUE(view->dropped_note().text().contains(QStringLiteral("64 MiB"))) << view->dropped_note().text().toStdString();
+}
+
+// Lines that wait for the page are bounded the same way: by their number and by their bytes.
+TEST(LogFeedTest, QueueKeepsTheNewestLinesWithinItsLinesAndBytes) {
+  struct Case {
+    const char* name;
+    LogBounds bounds;
+    std::size_t line_bytes;
+    std::size_t pushed;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {"short lines: the count bounds", {100, 1 << 20}, 10, 1000, 100},
+      {"16 KiB lines: the bytes bound", {100'000, 64 * 1024}, 16 * 1024 - 3, 1000, 4},
+      {"a line over the bytes: the newest stays", {100, 1000}, 5000, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto feed = std::make_shared<LogFeed>(c.bounds, [] {});
+    for (std::size_t i = 0; i < c.pushed; ++i) {
+      const std::string number = std::to_string(i);
+      feed->push("app", number + std::string(c.line_bytes - number.size(), ' '));
+    }
+    const auto taken = feed->take();
+    ASSERT_EQ(taken.lines.size(), c.kept);
+    EXPECT_EQ(taken.dropped, c.pushed - c.kept);
+    std::size_t bytes = 0;
+    for (const auto& line : taken.lines) bytes += line.container.size() + line.line.size();
+    if (c.kept > 1) {
+      EXPECT_LE(bytes, c.bounds.bytes);
+    }
+    EXPECT_TRUE(taken.lines.back().line.starts_with(std::to_string(c.pushed - 1) + " "));
+  }
 }
 
 TEST_F(LogsViewTest, LinesArePlainTextOneLineEach) {

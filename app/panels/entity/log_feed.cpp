@@ -6,7 +6,13 @@
 
 namespace panels::entity {
 
-LogFeed::LogFeed(std::size_t capacity, std::function<void()> drain) : capacity_(capacity), drain_(std::move(drain)) {}
+namespace {
+
+std::size_t bytes_of(const LogLine& line) { return line.container.size() + line.line.size(); }
+
+}  // namespace
+
+LogFeed::LogFeed(LogBounds bounds, std::function<void()> drain) : bounds_(bounds), drain_(std::move(drain)) {}
 
 const watcher::LogLineCallback& LogFeed::callback() {
   if (callback_) return callback_;
@@ -23,7 +29,9 @@ void LogFeed::push(const std::string& container, const std::string& line) {
     std::lock_guard lock(mutex_);
     if (closed_) return;
     queued_.push_back(LogLine{container, line});
-    if (queued_.size() > capacity_) {
+    queued_bytes_ += bytes_of(queued_.back());
+    while (queued_.size() > bounds_.lines || (queued_bytes_ > bounds_.bytes && queued_.size() > 1)) {
+      queued_bytes_ -= bytes_of(queued_.front());
       queued_.pop_front();
       ++dropped_;
     }
@@ -40,6 +48,7 @@ LogFeed::Taken LogFeed::take() {
   std::lock_guard lock(mutex_);
   Taken taken{{std::make_move_iterator(queued_.begin()), std::make_move_iterator(queued_.end())}, dropped_};
   queued_.clear();
+  queued_bytes_ = 0;
   dropped_ = 0;
   drain_posted_ = false;
   return taken;
@@ -49,6 +58,7 @@ void LogFeed::close() {
   std::lock_guard lock(mutex_);
   closed_ = true;
   queued_.clear();
+  queued_bytes_ = 0;
 }
 
 }  // namespace panels::entity

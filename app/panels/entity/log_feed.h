@@ -2,8 +2,9 @@
 
 // The way log lines travel from the backend's worker to a logs page. The worker only queues a
 // line and, when none is queued yet, posts one drain to the main thread; it never waits for the
-// main thread, however fast the pod logs. The queue keeps at most `capacity` lines: when the
-// page falls behind, the oldest queued lines go and are counted.
+// main thread, however fast the pod logs. The queue keeps at most `bounds.lines` lines of at most
+// `bounds.bytes` bytes of text together: when the page falls behind, the oldest queued lines go
+// and are counted.
 //
 // A feed belongs to one stream of one page. Closing it (the page changed containers or went)
 // drops what is queued and every later line, so a stopped stream never reaches the text.
@@ -26,10 +27,16 @@ struct LogLine {
   std::string line;
 };
 
+// How much a queue or a page of log text keeps: lines, and bytes of text.
+struct LogBounds {
+  std::size_t lines;
+  std::size_t bytes;
+};
+
 class LogFeed : public std::enable_shared_from_this<LogFeed> {
  public:
   // `drain` runs on the main thread after lines were queued; it calls take().
-  LogFeed(std::size_t capacity, std::function<void()> drain);
+  LogFeed(LogBounds bounds, std::function<void()> drain);
 
   // The callback the feed's WatchLog carries, the same one every time (a DropWatchLog names the
   // stream by it); it holds the feed weakly.
@@ -46,11 +53,12 @@ class LogFeed : public std::enable_shared_from_this<LogFeed> {
   void close();
 
  private:
-  const std::size_t capacity_;
+  const LogBounds bounds_;
   std::function<void()> drain_;
   watcher::LogLineCallback callback_;
   std::mutex mutex_;
   std::deque<LogLine> queued_;
+  std::size_t queued_bytes_ = 0;
   std::uint64_t dropped_ = 0;
   bool drain_posted_ = false;
   bool closed_ = false;

@@ -43,12 +43,12 @@ QString one_line(const std::string& text) {
 }  // namespace
 
 LogsView::LogsView(const controls::style::Style& style, LogsTarget target,
-                   std::weak_ptr<watcher::Background> background, QWidget* parent, int max_lines)
+                   std::weak_ptr<watcher::Background> background, QWidget* parent, LogBounds bounds)
     : QWidget(parent),
       style_(style),
       target_(std::move(target)),
       background_(std::move(background)),
-      max_lines_(max_lines) {
+      bounds_(bounds) {
   auto* menu = new elements::menu::ContainerMenu(style_, target_.containers);
   connect(menu, &elements::menu::ContainerMenu::containers_chosen, this,
           [this](const QStringList& names) { select_container(names); });
@@ -68,7 +68,6 @@ LogsView::LogsView(const controls::style::Style& style, LogsTarget target,
   controls::scroll_mac26::set_up_scroll_area(*text_);
   text_->setReadOnly(true);
   text_->setUndoRedoEnabled(false);
-  text_->setMaximumBlockCount(max_lines_);
   text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   text_->setFont(controls::fonts::mono_font(12));
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -105,7 +104,7 @@ void LogsView::add_watcher(const std::vector<std::string>& containers) {
   auto backend = background_.lock();
   if (!backend) return;
   QPointer<LogsView> self(this);
-  feed_ = std::make_shared<LogFeed>(static_cast<std::size_t>(max_lines_), [self] {
+  feed_ = std::make_shared<LogFeed>(bounds_, [self] {
     if (self && !self->drain_timer_.isActive()) self->drain_timer_.start();
   });
   backend->send_action(watcher::TaskAction::WatchLog{target_.pod, target_.namespace_, containers, feed_->callback()});
@@ -120,7 +119,8 @@ void LogsView::remove_watcher() {
     feed_.reset();
   }
   text_->clear();
-  appended_ = 0;
+  line_units_.clear();
+  text_units_ = 0;
   dropped_ = 0;
   show_dropped();
 }
@@ -134,37 +134,72 @@ void LogsView::drain() {
 }
 
 void LogsView::append(const std::vector<LogLine>& lines) {
-  if (lines.empty()) return;
+  struct Shown {
+    QString prefix;
+    QString text;
+    qsizetype units;  // with the line's break
+  };
+  // Of a batch only the newest lines that fit the bounds are laid out; the newest always is.
+  const std::size_t max_units = bounds_.bytes / sizeof(char16_t);
+  std::vector<Shown> shown;
+  std::size_t batch_units = 0;
+  for (auto line = lines.rbegin(); line != lines.rend() && shown.size() < bounds_.lines; ++line) {
+    QString prefix = line->container.empty() ? QString() : one_line(line->container) + QStringLiteral(":");
+    QString text = line->container.empty() ? one_line(line->line) : QStringLiteral(" ") + one_line(line->line);
+    const qsizetype units = prefix.size() + text.size() + 1;
+    if (!shown.empty() && batch_units + static_cast<std::size_t>(units) > max_units) break;
+    batch_units += static_cast<std::size_t>(units);
+    shown.push_back(Shown{std::move(prefix), std::move(text), units});
+  }
+  if (shown.empty()) return;
+  dropped_ += lines.size() - shown.size();
+
   QScrollBar* bar = text_->verticalScrollBar();
   const bool at_end = bar->value() >= bar->maximum();
+  QTextCursor cursor(text_->document());
+  cursor.beginEditBlock();
+  // Older lines go before the new ones come, so the text never holds more than its bounds.
+  std::size_t oldest = 0;
+  std::size_t kept_units = text_units_;
+  while (oldest < line_units_.size() &&
+         (line_units_.size() - oldest + shown.size() > bounds_.lines || kept_units + batch_units > max_units)) {
+    kept_units -= static_cast<std::size_t>(line_units_[oldest]);
+    ++oldest;
+  }
+  if (oldest == line_units_.size()) {
+    cursor.select(QTextCursor::Document);
+  } else if (oldest > 0) {
+    cursor.setPosition(text_->document()->findBlockByNumber(static_cast<int>(oldest)).position(), QTextCursor::KeepAnchor);
+  }
+  if (oldest > 0) {
+    cursor.removeSelectedText();
+    line_units_.erase(line_units_.begin(), line_units_.begin() + static_cast<std::ptrdiff_t>(oldest));
+    text_units_ = kept_units;
+    dropped_ += oldest;
+  }
+
   QTextCharFormat line_format;
   line_format.setForeground(style_.detail.value_text);
   QTextCharFormat prefix_format;
   prefix_format.setForeground(style_.detail.caption);
-  QTextCursor cursor(text_->document());
   cursor.movePosition(QTextCursor::End);
-  cursor.beginEditBlock();
-  for (const auto& line : lines) {
-    if (appended_ > 0) cursor.insertBlock();
-    if (!line.container.empty()) cursor.insertText(one_line(line.container) + QStringLiteral(":"), prefix_format);
-    cursor.insertText(line.container.empty() ? one_line(line.line) : QStringLiteral(" ") + one_line(line.line),
-                      line_format);
-    ++appended_;
+  for (auto line = shown.rbegin(); line != shown.rend(); ++line) {
+    if (!line_units_.empty()) cursor.insertBlock();
+    if (!line->prefix.isEmpty()) cursor.insertText(line->prefix, prefix_format);
+    cursor.insertText(line->text, line_format);
+    line_units_.push_back(line->units);
+    text_units_ += static_cast<std::size_t>(line->units);
   }
   cursor.endEditBlock();
-  const auto kept = static_cast<std::uint64_t>(text_->document()->blockCount());
-  if (appended_ > kept) {
-    dropped_ += appended_ - kept;
-    appended_ = kept;
-  }
   if (at_end) bar->setValue(bar->maximum());
 }
 
 void LogsView::show_dropped() {
   // The text stays the same while lines keep dropping, so the bar is not laid out again per line.
   if (dropped_note_->isVisibleTo(this) == (dropped_ > 0)) return;
-  dropped_note_->setText(QStringLiteral("Older lines dropped: the newest %1 are kept")
-                             .arg(QLocale::system().toString(max_lines_)));
+  dropped_note_->setText(QStringLiteral("Older lines dropped: the newest %1 lines, at most %2, are kept")
+                             .arg(QLocale::system().toString(static_cast<qulonglong>(bounds_.lines)))
+                             .arg(QLocale::system().formattedDataSize(static_cast<qint64>(bounds_.bytes), 0, QLocale::DataSizeIecFormat)));
   dropped_note_->setVisible(dropped_ > 0);
 }
 

@@ -5,10 +5,14 @@
 // (a second page of the same pod has its own and never stops this one), restarts it from an
 // empty text when the choice changes, and stops it when it goes.
 //
-// Lines are plain text, one line each, the container's name in the caption colour in front. The text keeps the newest MAX_LINES lines and says so once older
-// ones were dropped. New lines scroll the text only while it shows its end.
+// Lines are plain text, one line each, the container's name in the caption colour in front. The
+// text keeps the newest MAX_LINES lines, and of them no more than MAX_TEXT_BYTES of text as the
+// page holds it (UTF-16), and says so once older ones were dropped: a pod that logs long lines
+// cannot fill memory. New lines scroll the text only while it shows its end.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include <QWidget>
 
 #include "app/controls/style.h"
+#include "app/panels/entity/log_feed.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -28,9 +33,6 @@ class Background;
 
 namespace panels::entity {
 
-class LogFeed;
-struct LogLine;
-
 struct LogsTarget {
   std::string pod;
   std::string namespace_;
@@ -39,11 +41,12 @@ struct LogsTarget {
 
 class LogsView final : public QWidget {
  public:
-  static constexpr int MAX_LINES = 100'000;
+  static constexpr std::size_t MAX_LINES = 100'000;
+  static constexpr std::size_t MAX_TEXT_BYTES = std::size_t{64} << 20;
 
-  // `max_lines` bounds the text (tests use small bounds).
+  // `bounds` bound the text and the queue of lines not yet shown (tests use small bounds).
   LogsView(const controls::style::Style& style, LogsTarget target, std::weak_ptr<watcher::Background> background,
-           QWidget* parent = nullptr, int max_lines = MAX_LINES);
+           QWidget* parent = nullptr, LogBounds bounds = {MAX_LINES, MAX_TEXT_BYTES});
   ~LogsView() override;
 
   // Streams these containers from an empty text; none leaves the page empty.
@@ -54,6 +57,8 @@ class LogsView final : public QWidget {
   QPlainTextEdit& text_view() const { return *text_; }
   // Lines dropped from the top of the text or the queue so far (the current stream).
   std::uint64_t dropped() const { return dropped_; }
+  // Bytes of text the page holds now (UTF-16, as shown).
+  std::size_t text_bytes() const { return text_units_ * sizeof(char16_t); }
   QLabel& dropped_note() const { return *dropped_note_; }
   QWidget& selector() const { return *selector_; }
 
@@ -70,12 +75,14 @@ class LogsView final : public QWidget {
   QWidget* selector_;
   QLabel* dropped_note_;
   QPlainTextEdit* text_;
-  int max_lines_;
+  LogBounds bounds_;
   std::shared_ptr<LogFeed> feed_;
   // Lines are taken from the feed at most this often, so a chatty pod costs a few layouts and
   // paints a second, not one per line.
   QTimer drain_timer_;
-  std::uint64_t appended_ = 0;
+  // The length of every line the text holds, oldest first, in UTF-16 units, and their sum.
+  std::deque<qsizetype> line_units_;
+  std::size_t text_units_ = 0;
   std::uint64_t dropped_ = 0;
 };
 
