@@ -1,5 +1,7 @@
 #include "app/controls/table/cell_delegate.h"
 
+#include <cmath>
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
@@ -31,6 +33,8 @@ const QColor DOT_RED(255, 0, 0);
 
 // Several pages of a wide table's texts; a few MB at most.
 constexpr std::size_t LAID_OUT_TEXTS = 4096;
+// Several pages of events' messages.
+constexpr std::size_t WRAPPED_TEXTS = 512;
 
 // The text area of a cell after its leading dot, when it has one.
 QRect text_area(const QRect& rect, bool after_dot) {
@@ -52,7 +56,8 @@ CellDelegate::CellDelegate(style::Style style, const TableModel& model, QObject*
       model_(model),
       font_(fonts::ui_font(style_.font_size)),
       metrics_(font_),
-      texts_(font_, LAID_OUT_TEXTS) {}
+      texts_(font_, LAID_OUT_TEXTS),
+      wrapped_(font_, WRAPPED_TEXTS) {}
 
 void CellDelegate::clear_painted() const {
   painted_ages_ = QRegion();
@@ -71,15 +76,19 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
       [&](const auto& value) {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, CellView::TitleMultiple>) {
+          const QRect area = text_area(rect, false);
+          const auto& lines = wrapped(value.text, rect.width());
           painter->setPen(color);
-          painter->drawText(text_area(rect, false), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                            QString::fromStdString(value.text));
+          qreal top = area.top() + (area.height() - lines.height) / 2.0;
+          for (const auto& line : lines.lines) {
+            painter->drawStaticText(QPointF(area.left(), top), line);
+            top += wrapped_.line_height();
+          }
         } else if constexpr (std::is_same_v<T, CellView::TitleLink>) {
-          paint_text(*painter, text_area(rect, false), QString::fromStdString(value.text), color,
-                     hovered_link_ == index);
+          paint_text(*painter, text_area(rect, false), cell_text(*cell, model_.now()), color, hovered_link_ == index);
         } else if constexpr (std::is_same_v<T, CellView::Warn> || std::is_same_v<T, CellView::WarnLink>) {
           painted_dots_ += paint_dot(*painter, rect);
-          paint_text(*painter, text_area(rect, true), QString::fromStdString(value.text), color,
+          paint_text(*painter, text_area(rect, true), cell_text(*cell, model_.now()), color,
                      std::is_same_v<T, CellView::WarnLink> && hovered_link_ == index);
         } else if constexpr (std::is_same_v<T, CellView::Status> || std::is_same_v<T, CellView::Tags>) {
           paint_chips(*painter, rect, *cell);
@@ -173,29 +182,29 @@ QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
   const int width = option.rect.width();
   if (cell) {
     if (const auto* multi = std::get_if<CellView::TitleMultiple>(&cell->value)) {
-      return {width, multi_line_height(QString::fromStdString(multi->text), width)};
+      return {width, multi_line_height(multi->text, width)};
     }
   }
   return {width, ROW_HEIGHT};
 }
 
-int CellDelegate::multi_line_height(const QString& text, int column_width) const {
-  const int width = std::max(1, column_width - 2 * TEXT_INSET);
-  const QRect bounds = metrics_.boundingRect(QRect(0, 0, width, INT_MAX / 2), Qt::TextWordWrap, text);
-  return std::max(ROW_HEIGHT, bounds.height() + 2 * MULTI_LINE_MARGIN);
+const WrappedTexts::Wrapped& CellDelegate::wrapped(std::string_view text, int column_width) const {
+  return wrapped_.get(text, std::max(1, column_width - 2 * TEXT_INSET));
+}
+
+int CellDelegate::multi_line_height(std::string_view text, int column_width) const {
+  const qreal height = wrapped(text, column_width).height;
+  return std::max(ROW_HEIGHT, static_cast<int>(std::ceil(height)) + 2 * MULTI_LINE_MARGIN);
 }
 
 std::optional<QRect> CellDelegate::link_rect(const CellView& cell, const QRect& cell_rect) const {
-  QString text;
   bool after_dot = false;
-  if (const auto* link = std::get_if<CellView::TitleLink>(&cell.value)) {
-    text = QString::fromStdString(link->text);
-  } else if (const auto* warn = std::get_if<CellView::WarnLink>(&cell.value)) {
-    text = QString::fromStdString(warn->text);
+  if (std::holds_alternative<CellView::WarnLink>(cell.value)) {
     after_dot = true;
-  } else {
+  } else if (!std::holds_alternative<CellView::TitleLink>(cell.value)) {
     return std::nullopt;
   }
+  const QString text = cell_text(cell, {});
   const QRect area = text_area(cell_rect, after_dot);
   const int width = std::min(area.width(), metrics_.horizontalAdvance(text));
   const int height = std::min(area.height(), metrics_.height());

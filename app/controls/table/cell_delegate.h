@@ -4,9 +4,10 @@
 // cell. Text cells are one line centred vertically and cut at the tail; links are drawn in the link
 // colour and underlined while hovered; states and ratios in their class's colour; chips as rounded
 // labels; containers as small squares in their state's colour; warnings with a pulsing dot before
-// their text; multi-line titles wrap and make their row as high as they need.
+// their text; multi-line titles wrap and make their row as high as they need, up to a few lines.
 
 #include <optional>
+#include <string_view>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -17,6 +18,7 @@
 
 #include "app/controls/style.h"
 #include "app/controls/table/laid_out_texts.h"
+#include "app/controls/table/wrapped_texts.h"
 #include "background/row_set/cell_view.h"
 
 namespace controls::table {
@@ -37,8 +39,10 @@ class CellDelegate final : public QStyledItemDelegate {
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
 
-  // The height a multi-line title needs in a column this wide.
-  int multi_line_height(const QString& text, int column_width) const;
+  // The height a multi-line title needs in a column this wide (at most a few lines).
+  int multi_line_height(std::string_view text, int column_width) const;
+  // A multi-line title as drawn in a column this wide.
+  const WrappedTexts::Wrapped& wrapped(std::string_view text, int column_width) const;
   // Where the text of a link cell lies (its hover and click area); nothing for other cells.
   std::optional<QRect> link_rect(const row_set::CellView& cell, const QRect& cell_rect) const;
 
@@ -67,6 +71,7 @@ class CellDelegate final : public QStyledItemDelegate {
   QFont font_;
   QFontMetrics metrics_;
   mutable LaidOutTexts texts_;
+  mutable WrappedTexts wrapped_;
   QPersistentModelIndex hovered_link_;
   double pulse_opacity_ = 1.0;
   mutable QPixmap dot_;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "app/controls/outside_text.h"
 #include "background/common/duration.h"
 
 namespace controls::table {
@@ -15,7 +16,13 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-QString text_of(const std::string& text) { return QString::fromStdString(text); }
+// Outside text, cut to what a cell can show before it is converted.
+QString text_of(std::string_view text) {
+  const std::string_view shown = outside_text::utf8_prefix(text, MAX_CELL_TEXT_BYTES);
+  QString converted = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+  if (shown.size() < text.size()) converted += QChar(0x2026);
+  return converted;
+}
 
 }  // namespace
 

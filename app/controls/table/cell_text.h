@@ -5,6 +5,7 @@
 // delegate, the item model's display role and the tests.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 #include <QColor>
@@ -30,6 +31,10 @@ RatioClass ratio_class(std::int32_t a, std::int32_t b);
 
 // One line per warning, "key: value", joined by line feeds.
 QString warnings_tooltip(const std::vector<row_set::CellView::Warning>& warnings);
+
+// Of a title's or link's text no cell shows more than this many bytes (a row is one line, or a
+// few for a multi-line title); a longer text is cut there and ends in "…".
+inline constexpr std::size_t MAX_CELL_TEXT_BYTES = 4096;
 
 // The text a cell shows: titles and links their text, a state its word, a ratio "a/b", an age
 // its age at `now`, chips and containers their texts joined by blanks; empty cells nothing.

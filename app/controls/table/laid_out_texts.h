@@ -3,15 +3,16 @@
 // The cell texts of a table, elided to their column and laid out once. Shaping a text is most
 // of what painting a row costs, and a live table repaints the same texts over and over (a
 // changed row, the age column every second, hover, selection). Bounded: two generations of
-// at most `capacity` texts each; a text used again moves to the newer one.
+// at most `capacity` texts each.
 
 #include <cstddef>
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QHash>
 #include <QStaticText>
 #include <QString>
+
+#include "app/controls/table/generation_cache.h"
 
 namespace controls::table {
 
@@ -41,9 +42,7 @@ class LaidOutTexts {
   QFont underlined_;
   QFontMetrics metrics_;
   qreal line_height_;
-  std::size_t capacity_;
-  QHash<Key, QStaticText> newer_;
-  QHash<Key, QStaticText> older_;
+  GenerationCache<Key, QStaticText> laid_;
 };
 
 }  // namespace controls::table

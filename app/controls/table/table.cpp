@@ -208,7 +208,7 @@ void Table::fit_row(int row) {
     const auto cell = model_->cell(row, column);
     if (!cell) continue;
     if (const auto* multi = std::get_if<row_set::CellView::TitleMultiple>(&cell->value)) {
-      height = delegate_->multi_line_height(QString::fromStdString(multi->text), columnWidth(column));
+      height = delegate_->multi_line_height(multi->text, columnWidth(column));
       break;
     }
   }
