@@ -57,6 +57,8 @@ inline std::uint64_t modifier_flags_from(Qt::KeyboardModifiers modifiers) {
 class ShowEntityReceiver {
  public:
   virtual void show_entity(const HyperLinkEvent& event) = 0;
+  // The user pressed into a view that navigates to this receiver: its panel becomes the current one.
+  virtual void select_panel() {}
 
  protected:
   ~ShowEntityReceiver() = default;
@@ -65,6 +67,11 @@ class ShowEntityReceiver {
 // Hands the event to `target` when it is alive and a receiver.
 inline void send_show_entity(QObject* target, const HyperLinkEvent& event) {
   if (auto* receiver = dynamic_cast<ShowEntityReceiver*>(target)) receiver->show_entity(event);
+}
+
+// Tells `target` of a press when it is alive and a receiver.
+inline void send_select_panel(QObject* target) {
+  if (auto* receiver = dynamic_cast<ShowEntityReceiver*>(target)) receiver->select_panel();
 }
 
 }  // namespace controls::hyper_link

@@ -143,8 +143,7 @@ Opened Entities::show_single_entity(const ::entity::EntityType& entity_type, Det
     show_entity_view(open);
     return Opened::Reselected;
   }
-  TabView* view = make_entity_tab(DetailTabRequest{entity_type, page, std::move(back), background_, this,
-                                                   controller_, style_});
+  TabView* view = make_entity_tab(DetailTabRequest{entity_type, page, std::move(back), background_, controller_, style_});
   append(std::make_shared<TabRecord>(entity_type, view, false), QString::fromStdString(identity->name));
   return Opened::NewTab;
 }
@@ -154,13 +153,18 @@ Opened Entities::show_entity_list(const ::entity::EntityType& entity_type) {
     show_entity_view(open);
     return Opened::Reselected;
   }
-  auto* view = new EntityListView(style_, context_, background_, entity_type, this, actions_, claims_);
+  auto* view = new EntityListView(style_, context_, background_, entity_type, actions_, claims_);
   append(std::make_shared<TabRecord>(entity_type, view, true), std::nullopt);
   return Opened::NewTab;
 }
 
+void Entities::take_in(std::shared_ptr<TabRecord> record) {
+  if (record->view != nullptr) record->view->set_panel(this);
+  entities_.push_back(std::move(record));
+}
+
 void Entities::append(std::shared_ptr<TabRecord> record, const std::optional<QString>& title) {
-  entities_.push_back(record);
+  take_in(record);
   tabs_->add_tab(std::make_unique<controls::tabs::Tab>(
       record->id, title.value_or(QString::fromStdString(record->entity_type.name())),
       app::symbols::image_icon(record->entity_type.icon()), QColor(Qt::red)));
@@ -258,7 +262,7 @@ std::shared_ptr<controls::tabs::TabEntity> Entities::steal_entity(const boost::u
 void Entities::add_entity(std::shared_ptr<controls::tabs::TabEntity> entity) {
   auto record = std::dynamic_pointer_cast<TabRecord>(entity);
   if (record == nullptr) return;
-  entities_.push_back(record);
+  take_in(record);
   controller_.select_panel(id_);
   show_entity_view(record);
 }

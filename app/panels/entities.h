@@ -71,7 +71,7 @@ class Entities final : public QWidget,
   Opened show_entity_list(const ::entity::EntityType& entity_type);
 
   // The user clicked into a view of this panel: it becomes the current panel.
-  void select_panel();
+  void select_panel() override;
   // Chosen in a list tab's namespace menu: the namespaces the kind is listed in.
   void namespace_selected(const ::entity::EntityType& entity_type, const QStringList& namespaces);
   // The split button: a new panel at the right end showing the current panel's kind.
@@ -106,6 +106,8 @@ class Entities final : public QWidget,
   bool opens_new_tab(const ::entity::EntityType& entity_type) const;
   Opened open(const ::entity::EntityType& entity_type, DetailPage page, std::optional<::entity::EntityType> back);
   void append(std::shared_ptr<TabRecord> record, const std::optional<QString>& title);
+  // Puts the record at the end of the list; its view acts on this panel from now on.
+  void take_in(std::shared_ptr<TabRecord> record);
   void show_entity_view(const std::shared_ptr<TabRecord>& record);
   // After the tab with this id left the list: another tab is shown in its place, or the panel
   // empties and asks to be closed.

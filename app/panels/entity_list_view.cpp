@@ -6,6 +6,7 @@
 #include <boost/uuid/random_generator.hpp>
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -43,7 +44,7 @@ QStringList to_list(const std::vector<std::string>& names) {
 
 EntityListView::EntityListView(controls::style::Style style, context::Context context,
                                std::weak_ptr<watcher::Background> background, ::entity::EntityType entity_type,
-                               QPointer<Entities> panel, std::shared_ptr<controls::table::TableActions> actions,
+                               std::shared_ptr<controls::table::TableActions> actions,
                                std::shared_ptr<SharedRowsClaims> claims, QWidget* parent)
     : TabView(parent),
       id_(boost::uuids::random_generator()()),
@@ -63,13 +64,11 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
   ListRows rows = claims_ != nullptr ? list_rows(shared, *claims_, id_) : ListRows{shared, false};
   own_rows_ = rows.own_copy;
 
-  build_path(style, context, panel, namespaces);
+  build_path(style, context, namespaces);
 
   table_ = new controls::table::Table(style, rows.shown, std::move(actions), this);
-  table_->set_target(panel);
-  connect(table_, &controls::table::Table::select_panel, this, [panel] {
-    if (panel != nullptr) panel->select_panel();
-  });
+  table_->set_target(this);
+  connect(table_, &controls::table::Table::select_panel, this, [this] { select_panel(); });
   table_find_ = new TableFind(table_, this);
 
   auto* layout = new QVBoxLayout(this);
@@ -119,7 +118,7 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
 EntityListView::~EntityListView() { stop(); }
 
 void EntityListView::build_path(const controls::style::Style& style, const context::Context& context,
-                                QPointer<Entities> panel, const std::optional<QStringList>& namespaces) {
+                                const std::optional<QStringList>& namespaces) {
   auto* crumbs = new QWidget;
   auto* items = new QHBoxLayout(crumbs);
   items->setContentsMargins(0, 0, 0, 0);
@@ -129,8 +128,8 @@ void EntityListView::build_path(const controls::style::Style& style, const conte
     namespace_menu_ = new elements::menu::NamespaceMenu(style, *namespace_rows_, *namespaces);
     const auto kind = entity_type_;
     connect(namespace_menu_, &elements::menu::NamespaceMenu::namespaces_chosen, this,
-            [panel, kind](const QStringList& names) {
-              if (panel != nullptr) panel->namespace_selected(kind, names);
+            [this, kind](const QStringList& names) {
+              if (auto* panel = qobject_cast<Entities*>(this->panel())) panel->namespace_selected(kind, names);
             });
     items->addWidget(new controls::path::Path(style, namespace_menu_, true));
   }

@@ -11,7 +11,6 @@
 
 #include <boost/uuid/uuid.hpp>
 
-#include <QPointer>
 #include <QStringList>
 
 #include "app/controls/style.h"
@@ -33,7 +32,6 @@ class Background;
 
 namespace panels {
 
-class Entities;
 class LoadSpinner;
 class SharedRowsClaims;
 class TableFind;
@@ -43,8 +41,7 @@ class EntityListView final : public TabView {
 
  public:
   EntityListView(controls::style::Style style, context::Context context, std::weak_ptr<watcher::Background> background,
-                 ::entity::EntityType entity_type, QPointer<Entities> panel,
-                 std::shared_ptr<controls::table::TableActions> actions, std::shared_ptr<SharedRowsClaims> claims,
+                 ::entity::EntityType entity_type, std::shared_ptr<controls::table::TableActions> actions, std::shared_ptr<SharedRowsClaims> claims,
                  QWidget* parent = nullptr);
   ~EntityListView() override;
 
@@ -70,7 +67,7 @@ class EntityListView final : public TabView {
 
  private:
   void set_spinner(bool visible);
-  void build_path(const controls::style::Style& style, const context::Context& context, QPointer<Entities> panel,
+  void build_path(const controls::style::Style& style, const context::Context& context,
                   const std::optional<QStringList>& namespaces);
 
   boost::uuids::uuid id_;

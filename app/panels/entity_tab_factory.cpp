@@ -1,6 +1,5 @@
 #include "app/panels/entity_tab_factory.h"
 
-#include "app/panels/entities.h"
 #include "app/panels/entity/entity_view.h"
 #include "app/shell/actions/actions.h"
 
@@ -9,13 +8,8 @@ namespace panels {
 TabView* make_entity_tab(DetailTabRequest request) {
   const EntitiesControllerProxy controller = request.controller;
   auto notify = [controller](const watcher::TaskResult& result) { controller.notify(result); };
-  QPointer<Entities> panel = request.panel;
   entity::EntityView::Setup setup{request.entity_type,
                                   request.background,
-                                  QPointer<QObject>(panel.data()),
-                                  [panel] {
-                                    if (panel) panel->select_panel();
-                                  },
                                   notify,
                                   actions::table_actions(actions::Actions(request.background, notify)),
                                   static_cast<entity::EntityViewState>(request.page),

@@ -9,8 +9,6 @@
 #include <memory>
 #include <optional>
 
-#include <QPointer>
-
 #include "app/controls/style.h"
 #include "app/panels/entities_controller_proxy.h"
 #include "app/panels/tab_view.h"
@@ -22,8 +20,6 @@ class Background;
 
 namespace panels {
 
-class Entities;
-
 // The page a detail tab opens on.
 enum class DetailPage : std::uint8_t { Detail = 1, Logs = 2, Events = 3, Source = 4 };
 
@@ -34,9 +30,6 @@ struct DetailTabRequest {
   // The kind of the tab this one replaced; the view shows a Back button to it when set.
   std::optional<::entity::EntityType> back;
   std::weak_ptr<watcher::Background> background;
-  // The panel that holds the tab: the receiver of navigation (hyper_link::send_show_entity with
-  // the panel as target) and of Entities::select_panel when the view is clicked.
-  QPointer<Entities> panel;
   // For results the view reports itself (a failed save): controller.notify(result).
   EntitiesControllerProxy controller;
   controls::style::Style style;

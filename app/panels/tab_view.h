@@ -4,14 +4,20 @@
 // in the tab's record, puts it into its content area while the tab is shown, tells it to show
 // its rows whole again whenever it becomes the shown tab, and stops it once when the record
 // goes (then releases it with deleteLater).
+//
+// The view is the navigation target of everything inside it (links, table rows, Back): it hands
+// each on to the panel that holds it now, so a tab dragged to another panel acts on that panel.
 
 #include <boost/uuid/uuid.hpp>
 
+#include <QPointer>
 #include <QWidget>
+
+#include "app/controls/hyper_link_event.h"
 
 namespace panels {
 
-class TabView : public QWidget {
+class TabView : public QWidget, public controls::hyper_link::ShowEntityReceiver {
  public:
   using QWidget::QWidget;
 
@@ -26,6 +32,19 @@ class TabView : public QWidget {
   virtual bool may_close() { return true; }
   // Whether may_close would ask: the panel shows such a tab before the question about it.
   virtual bool has_unsaved_edits() const { return false; }
+
+  // The panel that holds the tab (a ShowEntityReceiver, held weakly); set by every panel that
+  // takes the tab in.
+  void set_panel(QObject* panel) { panel_ = panel; }
+  QObject* panel() const { return panel_; }
+
+  void show_entity(const controls::hyper_link::HyperLinkEvent& event) override {
+    controls::hyper_link::send_show_entity(panel_, event);
+  }
+  void select_panel() override { controls::hyper_link::send_select_panel(panel_); }
+
+ private:
+  QPointer<QObject> panel_;
 };
 
 }  // namespace panels

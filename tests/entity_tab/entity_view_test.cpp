@@ -43,7 +43,7 @@ class Receiver final : public QObject, public controls::hyper_link::ShowEntityRe
 class EntityViewTest : public LiveBackend {
  protected:
   std::unique_ptr<EntityView> open(EntityType entity_type, State page = State::Detail) {
-    EntityView::Setup setup{std::move(entity_type), background_, &receiver_, [] {},
+    EntityView::Setup setup{std::move(entity_type), background_,
                             [this](const watcher::TaskResult& result) {
                               if (const auto* error = result.get_if<watcher::TaskResult::Error>()) {
                                 notes_.push_back(error->title + ": " + error->message);
@@ -51,6 +51,7 @@ class EntityViewTest : public LiveBackend {
                             },
                             nullptr, page, controls::style::Style::dark()};
     auto view = std::make_unique<EntityView>(std::move(setup));
+    view->set_panel(&receiver_);
     view->set_discard_question([this](QWidget*) {
       ++questions_;
       return discard_;

@@ -7,7 +7,9 @@
 
 #include <QToolButton>
 
+#include "app/controls/path/namespace_menu.h"
 #include "app/controls/tabs/tab_drag.h"
+#include "app/panels/entity/entity_view.h"
 #include "app/panels/tab_kinds.h"
 #include "work_window.h"
 
@@ -189,6 +191,82 @@ TEST(NavigationTest, ADraggedTabMovesWithItsView) {
   EXPECT_EQ(target.shown_entity()->view, view);
   EXPECT_NE(view, nullptr);
   EXPECT_TRUE(view->isVisible());
+}
+
+// A tab dragged to another panel acts on the panel that holds it: a link in its table replaces
+// it there (the tab shown in its old panel stays), and a click in its table makes that panel current.
+TEST(NavigationTest, ADraggedTabNavigatesInThePanelThatHoldsIt) {
+  WorkWindow window;
+  auto& controller = window.entities();
+  auto& left = window.panel(0);
+  left.show_entity(PODS);
+  left.split();
+  auto& right = window.panel(1);
+  left.show_entity(HyperLinkEvent{DEPLOYMENTS, COMMAND_FLAG});
+  QPointer<panels::TabView> moved = left.entities().at(0)->view;
+  ASSERT_EQ(left.entities().at(0)->entity_type, PODS);
+
+  ASSERT_TRUE(controls::tabs::drop_tab(*left.tabs(), 0, *right.tabs(), 1));
+  auto* list = WorkWindow::listed(right);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list, moved.data());
+  ASSERT_TRUE(ui_test::wait_until([&] { return list->table()->table_model().rowCount() > 0; }));
+
+  controller.select_panel(left.id());
+  auto* table = list->table();
+  ui_test::click(table->viewport(), table->visualRect(table->model()->index(0, 1)).center());
+  EXPECT_EQ(controller.current_panel(), &right);
+
+  controls::hyper_link::send_show_entity(table->target(), HyperLinkEvent{POD, 0});
+  EXPECT_EQ(kinds(left), std::vector<EntityType>{DEPLOYMENTS});
+  EXPECT_EQ(shown(left), DEPLOYMENTS);
+  EXPECT_EQ(kinds(right), (std::vector<EntityType>{PODS, POD}));
+  EXPECT_EQ(shown(right), POD);
+}
+
+// Once the panel a tab came from is closed, the tab still acts: Back and the namespace menu
+// reach the panel that holds it.
+TEST(NavigationTest, ADraggedTabActsAfterItsFirstPanelClosed) {
+  WorkWindow window;
+  auto& controller = window.entities();
+  window.panel(0).show_entity(PODS);
+  window.panel(0).show_entity(HyperLinkEvent{POD, 0});  // a detail tab with Back to the pods
+  window.panel(0).split();
+  window.panel(1).show_entity(HyperLinkEvent{DEPLOYMENTS, COMMAND_FLAG});
+  window.panel(1).split();
+  ASSERT_EQ(controller.panels().size(), 3u);
+  QPointer<panels::Entities> first = &window.panel(0);
+  QPointer<panels::Entities> second = &window.panel(1);
+  auto& last = window.panel(2);
+
+  // The detail tab goes to the last panel, the deployments list too: both first panels close.
+  auto* detail = dynamic_cast<panels::entity::EntityView*>(first->entities().at(0)->view.data());
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(controls::tabs::drop_tab(*first->tabs(), 0, *last.tabs(), 1));
+  EXPECT_TRUE(ui_test::wait_until([&] { return first == nullptr; }));
+  ASSERT_EQ(second->entities().size(), 2u);
+  QPointer<panels::TabView> deployments = second->entities().at(1)->view;
+  ASSERT_TRUE(controls::tabs::drop_tab(*second->tabs(), 1, *last.tabs(), 2));
+  ASSERT_TRUE(controls::tabs::drop_tab(*second->tabs(), 0, *last.tabs(), 3));
+  EXPECT_TRUE(ui_test::wait_until([&] { return second == nullptr; }));
+  ASSERT_EQ(controller.panels().size(), 1u);
+
+  auto* list = dynamic_cast<panels::EntityListView*>(deployments.data());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->namespace_menu(), nullptr);
+  const auto listed_in = [&](const std::string& ns) {
+    return static_cast<int>(window.server().list("/apis/apps/v1/namespaces/" + ns + "/deployments").size());
+  };
+  ASSERT_GT(listed_in("shop"), 0);
+  emit list->namespace_menu()->namespaces_chosen(QStringList{"default", "shop"});
+  EXPECT_TRUE(ui_test::wait_until(
+      [&] { return list->table()->table_model().rowCount() == listed_in("default") + listed_in("shop"); }, 10000));
+
+  last.select_tab(detail->id());
+  detail->back();
+  EXPECT_EQ(shown(last), PODS);
+  const auto open = kinds(last);
+  EXPECT_EQ(std::count(open.begin(), open.end(), POD), 1) << "Back replaced the moved detail tab";
 }
 
 TEST(NavigationTest, ClosingOneOfTwoEqualTabsKeepsThePanelWithTheOther) {

@@ -40,8 +40,6 @@ TEST(DetailTabScreenshot, PodDetailLogsAndYaml) {
 
   EntityView::Setup setup{entity::EntityType::PodWithMetric{uid, POD, "shop"},
                           work->background(),
-                          nullptr,
-                          [] {},
                           [](const watcher::TaskResult&) {},
                           nullptr,
                           EntityViewState::Detail,

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -185,10 +186,8 @@ bool EntityView::show_page(EntityViewState state) {
         auto backend = setup_.background.lock();
         auto rows = backend->take_row_set(*events);
         auto* table = new controls::table::Table(setup_.style, rows, nullptr, this);
-        table->set_target(setup_.panel);
-        connect(table, &controls::table::Table::select_panel, this, [this] {
-          if (setup_.select_panel) setup_.select_panel();
-        });
+        table->set_target(this);
+        connect(table, &controls::table::Table::select_panel, this, [this] { select_panel(); });
         events_handler_ = controls::table::follow_rows(rows, *table);
         place(table);
       }
@@ -230,7 +229,7 @@ QWidget* EntityView::detail_page() {
   if (detail_scroll_ != nullptr) return detail_scroll_;
   const auto identity = setup_.entity_type.extract_id();
   detail_items_ = elements::detail::ToDetail::to_detail(setup_.entity_type, identity ? identity->name : std::string(),
-                                                        setup_.style, setup_.background, setup_.panel, setup_.actions);
+                                                        setup_.style, setup_.background, this, setup_.actions);
   detail_scroll_ = stacked_page(setup_.style, detail_items_, this);
   if (object_) elements::common::reloader::reload_all(detail_items_, *object_);
   return detail_scroll_;
@@ -253,7 +252,7 @@ void EntityView::back() {
   controls::hyper_link::HyperLinkEvent event{*back_, controls::hyper_link::modifier_flags_from(QApplication::keyboardModifiers()),
                                              controls::hyper_link::PAGE_DEFAULT};
   if (auto* source = source_view()) source->editor().document()->setModified(false);
-  controls::hyper_link::send_show_entity(setup_.panel, event);
+  show_entity(event);
 }
 
 void EntityView::save() {
@@ -268,7 +267,8 @@ void EntityView::save() {
   }
   path_->set_state(EntityViewState::Saving);
   QPointer<EntityView> self(this);
-  auto answer = save_answer([self, text](const watcher::TaskResult& result) {
+  // A tab closed while saving shows nothing more, but a failure still reaches the window.
+  auto answer = save_answer([self, text, notify = setup_.notify](const watcher::TaskResult& result) {
     if (self) self->on_saved(result, text);
   });
   auto backend = setup_.background.lock();
@@ -306,7 +306,7 @@ void EntityView::stop() {
 }
 
 void EntityView::mousePressEvent(QMouseEvent* event) {
-  if (setup_.select_panel) setup_.select_panel();
+  select_panel();
   TabView::mousePressEvent(event);
 }
 

@@ -18,7 +18,6 @@
 
 #include <boost/uuid/uuid.hpp>
 
-#include <QPointer>
 
 #include "app/controls/style.h"
 #include "app/controls/table/table_rows.h"
@@ -52,10 +51,6 @@ class EntityView final : public panels::TabView {
   struct Setup {
     ::entity::EntityType entity_type;  // a single-object kind with an identity
     std::weak_ptr<watcher::Background> background;
-    // Receives navigation (a hyper_link::ShowEntityReceiver): Back, links, table rows.
-    QPointer<QObject> panel;
-    // A click anywhere in the tab makes its panel the current one.
-    std::function<void()> select_panel;
     // Shows a result in the window's notifications.
     std::function<void(const watcher::TaskResult&)> notify;
     std::shared_ptr<controls::table::TableActions> actions;
