@@ -200,6 +200,20 @@ TEST_F(EntityViewTest, SaveAfterTheBackendWentAwayFailsVisibly) {
   EXPECT_EQ(notes_.size(), 1u);
 }
 
+TEST_F(EntityViewTest, AFailedSaveIsNotifiedAfterItsTabClosed) {
+  auto view = open(web(), State::Source);
+  ASSERT_TRUE(reaches(*view, State::Source));
+  edit(*view, QStringLiteral("replicas: 1"), QStringLiteral("replicas: 2"));
+  server_->fail_next(500, 1, "/apis/apps/v1/namespaces/shop/deployments/web");
+  view->save();
+  // Closed with Discard while Saving: the answer finds no tab.
+  discard_ = true;
+  ASSERT_TRUE(view->may_close());
+  view.reset();
+  ASSERT_TRUE(ui_test::wait_until([&] { return !notes_.empty(); }, 10000));
+  EXPECT_EQ(notes_.size(), 1u);
+}
+
 TEST(SaveAnswer, ArrivesExactlyOnceAlsoWhenTheRequestIsDroppedUnanswered) {
   struct Case {
     const char* name;

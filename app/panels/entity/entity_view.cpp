@@ -269,7 +269,11 @@ void EntityView::save() {
   QPointer<EntityView> self(this);
   // A tab closed while saving shows nothing more, but a failure still reaches the window.
   auto answer = save_answer([self, text, notify = setup_.notify](const watcher::TaskResult& result) {
-    if (self) self->on_saved(result, text);
+    if (self) {
+      self->on_saved(result, text);
+    } else if (notify && result.is<watcher::TaskResult::Error>()) {
+      notify(result);
+    }
   });
   auto backend = setup_.background.lock();
   if (!backend) {
