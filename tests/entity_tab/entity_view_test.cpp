@@ -1,7 +1,8 @@
-// The detail tab against the test API server: the loading and not-found pages, switching pages,
-// saving edited YAML (the server has the change, invalid YAML sends nothing, a server error is
-// notified and Save works again, a backend that is gone still answers), the object deleted while
-// its tab is open, and the question before unsaved edits are dropped.
+// The detail tab against the test API server: the loading and not-found pages (a second tab of a
+// missing object too), switching pages, saving edited YAML (the server has the change, invalid
+// YAML sends nothing, a server error is notified and Save works again, also once the tab closed;
+// a backend that is gone still answers), the object deleted while its tab is open, and the
+// question before unsaved edits are dropped.
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,19 @@ TEST_F(EntityViewTest, MissingObjectEndsOnTheNotFoundPageAndAppearsLater) {
   EXPECT_FALSE(view->path().isVisibleTo(view.get()));
   ASSERT_TRUE(reaches(*view, State::NotFound));
   EXPECT_FALSE(view->path().isVisibleTo(view.get()));
+}
+
+// The object's rows are listed already when a second tab of it opens: no listing's end comes for
+// that tab, and the Refresh the panel sends when it shows the tab must settle it.
+TEST_F(EntityViewTest, ASecondTabOfAMissingObjectShowsNotFoundOnceShown) {
+  const EntityType missing = EntityType::Deployment{"6b0e4c55-4c1d-4b7a-9d0e-000000000001", "web", "shop", {}};
+  auto first = open(missing);
+  ASSERT_TRUE(reaches(*first, State::NotFound));
+
+  auto second = open(missing);
+  EXPECT_EQ(second->state(), State::Loading);
+  second->refresh();
+  EXPECT_EQ(second->state(), State::NotFound);
 }
 
 TEST_F(EntityViewTest, OpensOnTheAskedPageAndSwitchesPages) {

@@ -129,6 +129,8 @@ void EntityView::refresh_object(bool listing_done) {
   {
     const auto rows = rows_->lock_rows();
     found = identity->uid.is_nil() ? rows->get_raw_by_name(identity->name) : rows->get_raw_by_id(identity->uid);
+    // Rows another tab of the object listed already: their listing's end came before this tab.
+    listing_done = listing_done || rows->listed();
   }
   if (!found) {
     // A listing that ended without the object, or a re-list that removed it.
