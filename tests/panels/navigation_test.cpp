@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include <boost/json.hpp>
 #include <gtest/gtest.h>
 
 #include <QToolButton>
@@ -267,6 +268,31 @@ TEST(NavigationTest, ADraggedTabActsAfterItsFirstPanelClosed) {
   EXPECT_EQ(shown(last), PODS);
   const auto open = kinds(last);
   EXPECT_EQ(std::count(open.begin(), open.end(), POD), 1) << "Back replaced the moved detail tab";
+}
+
+// The table of a detail page (the jobs of a CronJob) makes its panel current when pressed, as
+// every other table of a panel does: the sidebar then opens beside it.
+TEST(NavigationTest, APressInADetailPageTableMakesItsPanelCurrent) {
+  WorkWindow window;
+  auto& controller = window.entities();
+  const auto stored = boost::json::parse(
+      *window.server().get(test_api::ApiServer::object_path("batch/v1", "cronjobs", "batch", "nightly-report")));
+  const EntityType cron_job =
+      EntityType::CronJob{std::string(stored.at("metadata").at("uid").as_string()), "nightly-report", "batch"};
+  auto& left = window.panel(0);
+  left.show_entity(cron_job);
+  auto* detail = dynamic_cast<panels::entity::EntityView*>(left.shown_entity()->view.data());
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(ui_test::wait_until([&] { return detail->state() == panels::entity::EntityViewState::Detail; }, 10000));
+  const auto tables = detail->page()->findChildren<controls::table::Table*>();
+  ASSERT_FALSE(tables.isEmpty());
+  left.split();
+  ASSERT_EQ(controller.current_panel(), &window.panel(1));
+
+  ui_test::click(tables.front()->viewport(), {20, 10});
+  EXPECT_EQ(controller.current_panel(), &left);
+  window.click_sidebar(DEPLOYMENTS);
+  EXPECT_EQ(shown(left), DEPLOYMENTS);
 }
 
 TEST(NavigationTest, ClosingOneOfTwoEqualTabsKeepsThePanelWithTheOther) {

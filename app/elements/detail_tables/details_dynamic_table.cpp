@@ -23,7 +23,7 @@ DetailsDynamicTable::DetailsDynamicTable(controls::style::Style style, std::weak
   const auto backend = background_.lock();
   auto rows = rows_of(backend, entity_type_);
   table_ = new controls::table::Table(std::move(style), rows, std::move(actions));
-  if (target != nullptr) table_->set_target(target);
+  set_navigation_target(*table_, target);
   if (backend != nullptr) {
     handler_id_ = controls::table::follow_rows(rows, *table_);
     following_ = true;

@@ -4,6 +4,8 @@
 
 #include <QBoxLayout>
 
+#include "app/controls/hyper_link_event.h"
+
 namespace elements::detail_tables {
 
 namespace {
@@ -18,11 +20,18 @@ void dress(QWidget& holder, controls::table::Table& table) {
   holder.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void set_navigation_target(controls::table::Table& table, QObject* target) {
+  if (target == nullptr) return;
+  table.set_target(target);
+  QObject::connect(&table, &controls::table::Table::select_panel, target,
+                   [target] { controls::hyper_link::send_select_panel(target); });
+}
+
 DetailsStaticTable::DetailsStaticTable(controls::style::Style style, entity::EntityType entity_type, QObject* target,
                                        QWidget* parent)
     : QWidget(parent), rows_(std::move(entity_type)) {
   table_ = new controls::table::Table(std::move(style), rows_);
-  if (target != nullptr) table_->set_target(target);
+  set_navigation_target(*table_, target);
   dress(*this, *table_);
 }
 

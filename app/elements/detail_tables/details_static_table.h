@@ -34,4 +34,8 @@ class DetailsStaticTable final : public QWidget, public common::reloader::Elemen
 // Puts the table into `holder` at the height detail tables have.
 void dress(QWidget& holder, controls::table::Table& table);
 
+// The table's links and rows open in `target` (a hyper_link::ShowEntityReceiver, the page's
+// navigation target), and a press in the table makes the target's panel the current one.
+void set_navigation_target(controls::table::Table& table, QObject* target);
+
 }  // namespace elements::detail_tables
