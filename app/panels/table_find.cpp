@@ -37,7 +37,9 @@ TableFind::TableFind(controls::table::Table* table, QWidget* parent)
   slide_->setDuration(SLIDE_MS);
   slide_->setEasingCurve(QEasingCurve::OutCubic);
   connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { setFixedHeight(value.toInt()); });
+  // Escape acts on the open bar wherever the keyboard is in the list tab: its field or its table.
   field_->installEventFilter(this);
+  if (table_ != nullptr) table_->installEventFilter(this);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(5, 3, 5, 3);
@@ -84,7 +86,7 @@ void TableFind::paintEvent(QPaintEvent*) {
 }
 
 bool TableFind::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == field_ && event->type() == QEvent::KeyPress &&
+  if ((watched == field_ || watched == table_) && is_open() && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     done();
     return true;

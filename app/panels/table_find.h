@@ -2,8 +2,9 @@
 
 // The find bar of a list tab, between its path bar and its table: closed (hidden, no height)
 // until the list tab opens it; then it slides open to 27 points high with a find field and a "Done" button.
-// Every edit of the field becomes the table's name filter at once. Escape or "Done" first
-// clears a non-empty filter; with an empty field they close the bar.
+// Every edit of the field becomes the table's name filter at once. Escape (in the field or in
+// the table, with any modifier keys) or "Done" first clears a non-empty filter; with an empty
+// field they close the bar.
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,7 @@
 // The list tab in a work window on the test API server: the table follows the cluster, the
-// namespace menu narrows it, the find bar filters its own tab only, the spinner tells a
-// listing under way, and closing the window releases the backend.
+// namespace menu narrows it, the find bar filters its own tab only (Escape in its field or its
+// table clears, then closes it), the spinner tells a listing under way, and closing the window
+// releases the backend.
 
 #include <string>
 
@@ -189,6 +190,26 @@ TEST(ListTabTest, DoneClearsThenClosesAndTheSpinnerStopsAfterAnEmptyListing) {
   ui_test::click(view->table_find()->done_button());
   EXPECT_FALSE(view->table_find()->is_open());
   EXPECT_EQ(view->table_find()->height(), 0);
+}
+
+// Escape reaches the open find bar from the table too, not only from the field: the first clears
+// the text (the bar stays open), the second closes it; modifier keys do not matter.
+TEST(ListTabTest, EscapeInTheTableClearsThenClosesTheFindBar) {
+  WorkWindow window;
+  auto* view = pods_listed(window);
+  ASSERT_NE(view, nullptr);
+  const int all = rows(*view);
+  auto* find = view->table_find();
+  view->open_find();
+  ui_test::type(find->field(), "zzz-none");
+  ASSERT_TRUE(ui_test::wait_until([&] { return rows(*view) == 0; }));
+
+  ui_test::key(view->table(), Qt::Key_Escape);
+  EXPECT_TRUE(find->field()->text().isEmpty());
+  EXPECT_TRUE(find->is_open());
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == all; }));
+  ui_test::key(view->table(), Qt::Key_Escape, Qt::ShiftModifier);
+  EXPECT_FALSE(find->is_open());
 }
 
 TEST(ListTabTest, ClosingTheWindowReleasesTheBackend) {
