@@ -1,7 +1,8 @@
 #pragma once
 
 // The content of a work window's inspector: its notifications, newest first, each a symbol
-// and a title over the wrapped message, every item as tall as its text.
+// and a title over the wrapped message (a NotificationView, whose texts can be selected and
+// copied), every item as tall as its text.
 
 #include <QListView>
 
@@ -9,6 +10,8 @@
 #include "app/shell/notification_list.h"
 
 namespace shell {
+
+class NotificationView;
 
 class Notifications : public QListView {
   Q_OBJECT
@@ -18,11 +21,16 @@ class Notifications : public QListView {
 
   NotificationList& items() { return *items_; }
   const controls::style::Style& style_of_items() const { return style_; }
+  // The view of the item at `row` (0 is the newest).
+  NotificationView* item_view(int row) const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void add_views(int first, int last);
+  void update_views(int first, int last);
+
   controls::style::Style style_;
   NotificationList* items_;
 };

@@ -1,10 +1,16 @@
 // The toolbar's items in each mode, and the bell: its badge from any notification until it
-// is clicked, and what the notifier does with errors, repeats and the bound of the list.
+// is clicked, and what the notifier does with errors, repeats and the bound of the list; the
+// notifications' texts can be selected and copied.
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "app/controls/style.h"
@@ -134,6 +140,46 @@ TEST(ToolbarTest, TheListKeepsTheNewestThousand) {
   ASSERT_EQ(f.notifications.items().rowCount(), shell::NotificationList::LIMIT);
   EXPECT_EQ(f.notifications.items().at(0).title(), "error " + std::to_string(sent - 1));
   EXPECT_EQ(f.notifications.items().at(shell::NotificationList::LIMIT - 1).title(), "error 5");
+}
+
+// A message goes into a ticket as it reads: title and message can be selected (mouse and keys)
+// and copied, as plain text; markup in them is shown and copied as characters.
+TEST(ToolbarTest, NotificationTextsAreSelectablePlainText) {
+  const std::string title = "error update yaml";
+  const std::string message =
+      "<b>deployments.apps \"web\"</b> is invalid: spec.replicas: Invalid value: -1: must be greater than or equal to 0";
+  NotifierFixture f;
+  f.notifications.resize(240, 400);
+  f.notifications.show();
+  f.notifier.notify({NotificationType::Error{title, message}});
+  f.notifier.notify({NotificationType::Info{"note", "text"}});
+
+  QTextEdit* body = nullptr;
+  for (auto* text : f.notifications.findChildren<QTextEdit*>()) {
+    if (text->toPlainText().toStdString() == message) body = text;
+  }
+  ASSERT_NE(body, nullptr) << "the message is a text view";
+  EXPECT_TRUE(body->isReadOnly());
+  EXPECT_FALSE(body->acceptRichText());
+  EXPECT_TRUE(body->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+  EXPECT_TRUE(body->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+  ASSERT_TRUE(ui_test::wait_until([&] { return body->isVisible() && body->height() > 0; }));
+  // Wrapped at the list's width and shown whole.
+  EXPECT_GE(body->height(), body->heightForWidth(body->width()));
+  EXPECT_GT(body->height(), body->fontMetrics().height());
+
+  QApplication::clipboard()->clear();
+  body->setFocus();
+  ui_test::key(body, Qt::Key_A, Qt::ControlModifier);
+  ui_test::key(body, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), message);
+
+  const auto labels = f.notifications.findChildren<QLabel*>();
+  const auto heading = std::find_if(labels.begin(), labels.end(),
+                                    [&](QLabel* label) { return label->text().toStdString() == title; });
+  ASSERT_NE(heading, labels.end());
+  EXPECT_EQ((*heading)->textFormat(), Qt::PlainText);
+  EXPECT_TRUE((*heading)->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
 }
 
 TEST(ToolbarTest, ANotifierOutlivingItsViewsChangesNothing) {
