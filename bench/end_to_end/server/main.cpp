@@ -38,9 +38,11 @@ class Churn {
             done_.store(n + 1);
           }
         }) {}
-  ~Churn() {
+  ~Churn() { stop(); }
+
+  void stop() {
     stopping_.store(true);
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
 
   unsigned done() const { return done_.load(); }
@@ -84,8 +86,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         continue;
       }
-      if (churn && churn_steps) steps_done += churn->done();
-      churn.reset();
+      if (churn) {
+        churn->stop();
+        if (churn_steps) steps_done += churn->done();
+        churn.reset();
+      }
       int per_second = 0;
       if (std::sscanf(line, "churn %d", &per_second) == 1 && per_second > 0 && pods > 0) {
         churn_steps = false;
