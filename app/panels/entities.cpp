@@ -42,6 +42,7 @@ QToolButton* header_button(app::symbols::SymbolName symbol, const QString& tip, 
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setToolTip(tip);
+  button->setAccessibleName(tip);
   return button;
 }
 
@@ -276,6 +277,14 @@ void Entities::namespace_selected(const ::entity::EntityType& entity_type, const
   names.reserve(static_cast<std::size_t>(namespaces.size()));
   for (const auto& name : namespaces) names.push_back(name.toStdString());
   background->set_default_namespaces(entity_type, std::move(names));
+  controller_.namespaces_chosen(entity_type);
+}
+
+void Entities::follow_chosen_namespaces(const ::entity::EntityType& entity_type) {
+  for (const auto& record : entities_) {
+    if (!record->is_list || record->entity_type != entity_type) continue;
+    if (auto* list = qobject_cast<EntityListView*>(record->view.data())) list->follow_chosen_namespaces();
+  }
 }
 
 }  // namespace panels

@@ -74,6 +74,9 @@ class Entities final : public QWidget,
   void select_panel() override;
   // Chosen in a list tab's namespace menu: the namespaces the kind is listed in.
   void namespace_selected(const ::entity::EntityType& entity_type, const QStringList& namespaces);
+  // The kind's namespaces were chosen in some tab of the window: this panel's list tabs of the
+  // kind show the choice.
+  void follow_chosen_namespaces(const ::entity::EntityType& entity_type);
   // The split button: a new panel at the right end showing the current panel's kind.
   void split();
   void close_all_tabs();

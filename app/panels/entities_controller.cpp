@@ -109,6 +109,10 @@ void EntitiesController::open_entity_in_next_panel(const boost::uuids::uuid& pan
   }
 }
 
+void EntitiesController::namespaces_chosen(const ::entity::EntityType& entity_type) const {
+  for (auto* panel : panels()) panel->follow_chosen_namespaces(entity_type);
+}
+
 void EntitiesController::notify(const watcher::TaskResult& result) const {
   if (notify_) notify_(result);
 }

@@ -59,6 +59,8 @@ class EntitiesController final : public QWidget {
   // Removes the panel unless it is the only one; the leftmost panel becomes current.
   void close_panel(const boost::uuids::uuid& panel_id);
   void open_entity_in_next_panel(const boost::uuids::uuid& panel_id, const ::entity::EntityType& entity_type);
+  // The kind's namespaces were chosen in one of its list tabs: every list tab of it follows.
+  void namespaces_chosen(const ::entity::EntityType& entity_type) const;
   void notify(const watcher::TaskResult& result) const;
   // Before the window goes: asks about every tab with unsaved edits, panel by panel.
   bool may_close();

@@ -24,6 +24,10 @@ void EntitiesControllerProxy::open_entity_in_next_panel(const boost::uuids::uuid
   if (controller_ != nullptr) controller_->open_entity_in_next_panel(panel_id, entity_type);
 }
 
+void EntitiesControllerProxy::namespaces_chosen(const ::entity::EntityType& entity_type) const {
+  if (controller_ != nullptr) controller_->namespaces_chosen(entity_type);
+}
+
 void EntitiesControllerProxy::notify(const watcher::TaskResult& result) const {
   if (controller_ != nullptr) controller_->notify(result);
 }

@@ -29,6 +29,8 @@ class EntitiesControllerProxy {
   void close_panel(const boost::uuids::uuid& panel_id) const;
   // Shows the kind in the panel right of the given one, adding a panel when it is the last.
   void open_entity_in_next_panel(const boost::uuids::uuid& panel_id, ::entity::EntityType entity_type) const;
+  // Every list tab of the kind in the window shows the kind's chosen namespaces.
+  void namespaces_chosen(const ::entity::EntityType& entity_type) const;
   // Shows a result in the window's notifications.
   void notify(const watcher::TaskResult& result) const;
 

@@ -59,7 +59,7 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
   std::optional<QStringList> namespaces;
   if (backend != nullptr && has_namespace_filter(entity_type_)) {
     namespace_rows_ = backend->take_row_set(::entity::EntityType::NamespaceList{});
-    namespaces = to_list(backend->default_namespaces());
+    namespaces = to_list(backend->chosen_namespaces(entity_type_));
   }
   ListRows rows = claims_ != nullptr ? list_rows(shared, *claims_, id_) : ListRows{shared, false};
   own_rows_ = rows.own_copy;
@@ -172,6 +172,12 @@ void EntityListView::reload(const row_set::HandleEvent& event, const row_set::Ro
 
 void EntityListView::update_ns() {
   if (namespace_menu_ != nullptr) namespace_menu_->update_namespaces();
+}
+
+void EntityListView::follow_chosen_namespaces() {
+  const auto backend = background_.lock();
+  if (namespace_menu_ == nullptr || backend == nullptr) return;
+  namespace_menu_->set_chosen(to_list(backend->chosen_namespaces(entity_type_)));
 }
 
 void EntityListView::refresh() { reload(row_set::HandleEvent::Refresh{}, row_set::RowChange::Reload{}); }

@@ -53,6 +53,8 @@ class EntityListView final : public TabView {
   void reload(const row_set::HandleEvent& event, const row_set::RowChange& change);
   // The namespace list changed: the menu is built anew.
   void update_ns();
+  // The kind's namespaces were chosen (in this tab or another): the menu checks them.
+  void follow_chosen_namespaces();
   // Ctrl+F.
   void open_find();
 

@@ -95,6 +95,7 @@ QToolButton* Toolbar::add_button(const char* identifier, const QIcon& icon, cons
   button->setIconSize({SYMBOL_SIZE, SYMBOL_SIZE});
   button->setFixedSize(BUTTON_SIZE, BUTTON_SIZE - 2);
   button->setToolTip(tool_tip);
+  button->setAccessibleName(tool_tip);
   button->setFocusPolicy(Qt::NoFocus);
   add_item(button, identifier);
   return button;

@@ -61,6 +61,9 @@ class Background {
   RowSet take_row_set(entity::EntityType entity_type);
   // The namespaces list kinds watch: the chosen ones, or the client's default namespace.
   std::vector<std::string> default_namespaces() const;
+  // The namespaces chosen for a namespaced list kind: the ones its row set watches, shown as
+  // chosen by every list tab of the kind; the default ones while the kind has no row set.
+  std::vector<std::string> chosen_namespaces(const entity::EntityType& entity_type) const;
   // Makes `namespaces` the chosen ones and re-targets the row set of the value: watches of
   // removed namespaces stop (their rows leave at once and their late events are dropped),
   // watches of added ones start.

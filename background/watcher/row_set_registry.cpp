@@ -87,6 +87,16 @@ std::vector<std::string> Background::default_namespaces() const {
   return default_namespaces_locked();
 }
 
+std::vector<std::string> Background::chosen_namespaces(const entity::EntityType& entity_type) const {
+  {
+    std::lock_guard lock(row_sets_mutex_);
+    for (const auto& entry : row_sets_) {
+      if (entry.row_set.entity_type() == entity_type) return entry.namespaces;
+    }
+  }
+  return default_namespaces();
+}
+
 RowSet Background::take_row_set(entity::EntityType entity_type) {
   std::lock_guard lock(row_sets_mutex_);
   for (const auto& entry : row_sets_) {

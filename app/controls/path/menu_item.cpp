@@ -85,6 +85,8 @@ MenuItem::MenuItem(style::Style style, QString title, QIcon image, QObject* pare
   setText(menu_text::escaped(title_));
   setData(title_);
   setIcon(image);
+  // The check mark is drawn by the row; the action's checked state tells assistive tools.
+  setCheckable(true);
 
   auto* row = new NSViewMenuItem(*this, style.table.selection);
   auto* stack = new QHBoxLayout(row);
@@ -119,6 +121,7 @@ void MenuItem::set_state(bool on) {
   if (on == state_) return;
   state_ = on;
   checkmark_->setVisible(on);
+  setChecked(on);
   Q_EMIT state_changed(on);
 }
 
@@ -127,7 +130,10 @@ void MenuItem::click() {
   if (menu == nullptr) return;
   if (selection_mode(*menu) == SelectionMode::SelectOne) {
     menu->hide();
+    // Triggering turns a checkable action's check over; the check shows the state alone.
+    QPointer<MenuItem> self(this);
     trigger();
+    if (self) setChecked(state_);
     return;
   }
   const QStringList checked = checked_titles(*menu);

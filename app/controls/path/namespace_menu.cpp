@@ -39,4 +39,11 @@ void NamespaceMenu::update_namespaces() {
   }
 }
 
+void NamespaceMenu::set_chosen(const QStringList& names) {
+  initial_selection_ = names;
+  for (QAction* entry : actions()) {
+    if (auto* item = qobject_cast<controls::path::MenuItem*>(entry)) item->set_state(names.contains(item->title()));
+  }
+}
+
 }  // namespace elements::menu

@@ -35,6 +35,9 @@ class NamespaceMenu final : public QMenu {
 
   // Rebuilds the entries from the namespace rows.
   void update_namespaces();
+  // The choice made elsewhere (another tab of the kind): exactly these names are checked, now
+  // and after rebuilds.
+  void set_chosen(const QStringList& names);
 
  Q_SIGNALS:
   // After a click: the names of the checked namespaces, in menu order.

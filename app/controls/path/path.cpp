@@ -1,5 +1,6 @@
 #include "app/controls/path/path.h"
 
+#include <QAccessibleWidget>
 #include <QActionEvent>
 #include <QFontMetrics>
 #include <QMenu>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <mutex>
 #include <utility>
 
 #include "app/controls/fonts.h"
@@ -35,12 +37,38 @@ void stroke(QPainter& painter, std::initializer_list<QPointF> points, const QCol
   painter.drawPath(path);
 }
 
+// What assistive tools see of a selector: a button that opens a menu, named by its title, with
+// the menu as its one child (a pop-up is no child of the window it opens from).
+class PathAccessible final : public QAccessibleWidget {
+ public:
+  explicit PathAccessible(Path* path) : QAccessibleWidget(path, QAccessible::ButtonMenu) {}
+
+  int childCount() const override { return menu() != nullptr ? 1 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 && menu() != nullptr ? QAccessible::queryAccessibleInterface(menu()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && menu() != nullptr && child->object() == menu() ? 0 : -1;
+  }
+
+ private:
+  QMenu* menu() const { return static_cast<const Path*>(widget())->menu(); }
+};
+
+QAccessibleInterface* path_accessible(const QString&, QObject* object) {
+  auto* path = dynamic_cast<Path*>(object);
+  return path != nullptr ? new PathAccessible(path) : nullptr;
+}
+
 }  // namespace
 
 Path::Path(style::Style style, QMenu* menu, bool separator, QWidget* parent)
     : QWidget(parent), style_(std::move(style)), menu_(menu), separator_(separator) {
   setFont(title_font());
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  static std::once_flag accessible;
+  std::call_once(accessible, [] { QAccessible::installFactory(path_accessible); });
+  setAccessibleName(title());
   if (menu_ == nullptr) return;
   menu_->setParent(this, menu_->windowFlags());
   menu_->setPalette(theme::dark_palette(style_));
@@ -124,6 +152,7 @@ bool Path::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Path::refresh() {
+  setAccessibleName(title());
   updateGeometry();
   update();
 }

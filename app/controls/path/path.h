@@ -3,7 +3,7 @@
 // The borderless pop-up selector of the path bars: it shows the titles of its menu's checked
 // items compactly, fills itself and shows small up-and-down chevrons while the pointer is over
 // it, may end in a right-pointing chevron that separates it from the next element, and opens
-// its menu when pressed.
+// its menu when pressed. Assistive tools see a menu button named by its title.
 
 #include <QPointer>
 #include <QWidget>

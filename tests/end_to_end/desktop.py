@@ -1,0 +1,278 @@
+"""The built program on a desktop of its own, driven as a user drives it.
+
+A Desktop starts, in a private temporary folder: an X server (Xvfb, on a display number it picks
+free itself, so that parallel runs never meet), a D-Bus session with the accessibility bus, the
+test API server with the sample cluster, and Tirzo on it with a configuration that names only
+that cluster. It clicks and types with real X input events (xdotool) and reads what the program
+shows through its accessibility tree (AT-SPI). Every wait polls until a generous time limit, so
+a loaded machine is slow, not wrong. Leaving the `with` block ends every process it started.
+"""
+
+import importlib
+import importlib.util
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for this test
+APP_NAME = "Tirzo"
+CONTEXT = "tirzo-test-cert"
+WAIT_SECONDS = 90.0
+SCREEN = "1600x1000x24"
+
+# What each tool comes from, for the message when one is missing.
+TOOLS = {
+    "Xvfb": "xvfb",
+    "xdotool": "xdotool",
+    "dbus-daemon": "dbus-daemon",
+    "/usr/libexec/at-spi-bus-launcher": "at-spi2-core",
+}
+
+
+class Failure(Exception):
+    """A check of the test did not hold."""
+
+
+def missing_tools():
+    missing = [package for tool, package in TOOLS.items() if shutil.which(tool) is None]
+    if importlib.util.find_spec("pyatspi") is None:
+        missing.append("python3-pyatspi")
+    return missing
+
+
+def wait_for(what, probe, timeout=WAIT_SECONDS, interval=0.2):
+    """Polls `probe` until it returns something true; its last result, or Failure naming `what`."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            result = probe()
+            if result:
+                return result
+        except Failure:
+            raise
+        except Exception as error:  # a node that went away while it was read: read again
+            last_error = error
+        if time.monotonic() > deadline:
+            detail = f" (last error: {last_error})" if last_error else ""
+            raise Failure(f"waited {timeout:.0f} s for {what}{detail}")
+        time.sleep(interval)
+
+
+class Desktop:
+    def __init__(self, tirzo, api_server):
+        self.tirzo = tirzo
+        self.api_server = api_server
+        self.folder = None
+        self.processes = []  # (name, Popen), each the leader of a process group of its own
+        self.env = None
+        self.kubeconfig = None
+        self.pyatspi = None
+
+    # -- starting and ending -------------------------------------------------------------------
+
+    def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="tirzo-end-to-end.")
+        try:
+            self._start()
+        except BaseException as error:
+            self.__exit__(type(error), error, None)
+            raise
+        return self
+
+    def __exit__(self, exc_type, exc, traceback):
+        if exc_type is not None:
+            for name in ("tirzo", "server", "atspi", "dbus", "xvfb"):
+                tail = self.log_tail(name, 10)
+                if tail:
+                    print(f"--- end of the {name} log ---\n{tail}")
+        for _, process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                    process.wait(timeout=10)
+                except (ProcessLookupError, subprocess.TimeoutExpired):
+                    try:
+                        os.killpg(process.pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+                    process.wait()
+        self.processes.clear()
+        if self.folder is not None:
+            shutil.rmtree(self.folder, ignore_errors=True)
+        return False
+
+    def _path(self, *parts):
+        return os.path.join(self.folder, *parts)
+
+    def _spawn(self, name, args, stdout=None, **kwargs):
+        with open(self._path(name + ".log"), "wb") as log:
+            process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=stdout or log, stderr=log,
+                                       start_new_session=True, **kwargs)
+        self.processes.append((name, process))
+        return process
+
+    def log_tail(self, name, lines=20):
+        try:
+            with open(self._path(name + ".log"), errors="replace") as log:
+                return "".join(log.readlines()[-lines:])
+        except OSError:
+            return ""
+
+    def _start(self):
+        for folder in ("home", "config/tirzo", "runtime", "cluster"):
+            os.makedirs(self._path(folder), mode=0o700)
+
+        # Xvfb writes the display number it took to the pipe once it accepts clients.
+        read_end, write_end = os.pipe()
+        self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                    pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as display_pipe:
+            number = display_pipe.readline().strip()
+        if not number.isdigit():
+            raise Failure("Xvfb did not start: " + self.log_tail("xvfb"))
+        display = ":" + number
+
+        bus = "unix:path=" + self._path("runtime", "bus")
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self._path("home"),
+            "XDG_CONFIG_HOME": self._path("config"),
+            "XDG_DATA_HOME": self._path("home", "data"),
+            "XDG_CACHE_HOME": self._path("home", "cache"),
+            "XDG_RUNTIME_DIR": self._path("runtime"),
+            "DISPLAY": display,
+            "DBUS_SESSION_BUS_ADDRESS": bus,
+            "LANG": "C.UTF-8",
+        }
+        self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus], env=env)
+        wait_for("the D-Bus session", lambda: os.path.exists(self._path("runtime", "bus")), timeout=30)
+        self._spawn("atspi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+
+        with open(self._path("server.out"), "wb") as server_out:
+            self._spawn("server", [self.api_server, "--sample-cluster", "--work-dir", self._path("cluster")],
+                        stdout=server_out)
+
+        def kubeconfig():
+            with open(self._path("server.out"), errors="replace") as out:
+                for line in out:
+                    if line.startswith("kubeconfig: "):
+                        return line[len("kubeconfig: "):].strip()
+            return None
+
+        self.kubeconfig = wait_for("the test API server", kubeconfig, timeout=60)
+        with open(self._path("config", "tirzo", "config.toml"), "w") as config:
+            config.write(f"log_level = \"WARN\"\nkube_config_path = ['{self.kubeconfig}']\n")
+
+        # The accessibility client reads the same session, so the process's own environment
+        # changes before the library is loaded.
+        os.environ.update(env)
+        self.pyatspi = importlib.import_module("pyatspi")
+
+        app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        self.env = env
+        self._spawn("tirzo", [self.tirzo], env=app_env)
+        wait_for("Tirzo on the accessibility bus", self.application, timeout=WAIT_SECONDS)
+
+    # -- reading -------------------------------------------------------------------------------
+
+    def application(self):
+        if self.processes and self.processes[-1][1].poll() is not None:
+            raise Failure("Tirzo ended: " + self.log_tail("tirzo"))
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == APP_NAME:
+                return app
+        return None
+
+    def nodes(self, role=None):
+        """Every showing node of the program (tables are read whole, not walked), top down."""
+        found = []
+        app = self.application()
+        if app is None:
+            return found
+        stack = [app]
+        while stack:
+            node = stack.pop()
+            if node is None:
+                continue
+            if node is not app and not node.getState().contains(self.pyatspi.STATE_SHOWING):
+                continue
+            node_role = node.getRoleName()
+            if role is None or node_role == role:
+                found.append(node)
+            if node_role in ("table", "tree table"):
+                continue
+            stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
+        return found
+
+    def named(self, role, name):
+        return [node for node in self.nodes(role) if node.name == name]
+
+    def extents(self, node):
+        box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def left_to_right(self, nodes):
+        return sorted(nodes, key=lambda node: self.extents(node)[0])
+
+    def checked(self, node):
+        return node.getState().contains(self.pyatspi.STATE_CHECKED)
+
+    # -- input ---------------------------------------------------------------------------------
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=30)
+
+    def click(self, node, count=1):
+        x, y, width, height = self.extents(node)
+        if width <= 0 or height <= 0:
+            raise Failure(f"{node.getRoleName()} {node.name!r} has no place on the screen")
+        self.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2))
+        self.xdotool("click", "--repeat", str(count), "--delay", "80", "1")
+
+    def key(self, name):
+        self.xdotool("key", name)
+
+    def focus(self, frame):
+        """Gives the window of this frame the keyboard, as a window manager does on a click: the
+        X server here has none, and Qt takes keys only for a window that has the focus."""
+        title = "^" + re.escape(frame.name) + "$"
+        self.xdotool("search", "--onlyvisible", "--name", title, "windowfocus", "--sync")
+
+    def screenshot(self, path):
+        """The whole screen as PNG, where ImageMagick is there (for a person to look at)."""
+        if shutil.which("import") is None:
+            return False
+        subprocess.run(["import", "-window", "root", path], env=self.env, timeout=60, check=True)
+        return True
+
+
+def run(case):
+    """Runs one case on a fresh desktop; the process's exit status for ctest."""
+    if len(sys.argv) != 3:
+        print(f"usage: {sys.argv[0]} TIRZO API_SERVER", file=sys.stderr)
+        return 2
+    missing = missing_tools()
+    if missing:
+        print("SKIPPED: the end-to-end test needs the Debian packages " + " ".join(missing) +
+              " (scripts/install-deps installs them)")
+        return SKIP
+    started = time.monotonic()
+    try:
+        with Desktop(sys.argv[1], sys.argv[2]) as desktop:
+            case(desktop)
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        print("0 passed, 1 failed")
+        return 1
+    print(f"passed in {time.monotonic() - started:.1f} s")
+    print("1 passed, 0 failed")
+    return 0

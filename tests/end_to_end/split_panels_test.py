@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""Two panels of Pods follow one namespace choice, on a real X server.
+
+Pods open on the namespace default, "shop" is ticked in the namespace menu, the panel is split
+(a second Pods tab beside the first), then "shop" is unticked in the right tab's menu: both
+tabs must say "default" in their path bars and both menus must tick exactly default; after the
+right panel closes, the left tab still must.
+
+    split_panels_test.py TIRZO API_SERVER
+Set TIRZO_END_TO_END_SHOTS to a folder to keep screenshots of the steps.
+"""
+
+import os
+import sys
+import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+import desktop as d  # noqa: E402
+
+SELECTOR_ROLES = ("push button", "menu button", "toggle button")
+ITEM_ROLES = ("menu item", "check menu item")
+
+
+def selectors(screen, name):
+    """The path bars' selectors showing this title, left to right."""
+    return screen.left_to_right([n for n in screen.nodes() if n.getRoleName() in SELECTOR_ROLES and n.name == name])
+
+
+def menu_items(screen):
+    """The entries of the open pop-up menu: title -> node."""
+    return {item.name: item for menu in screen.nodes("popup menu")
+            for item in (menu.getChildAtIndex(i) for i in range(menu.childCount))
+            if item is not None and item.getRoleName() in ITEM_ROLES}
+
+
+def shot(screen, name):
+    folder = os.environ.get("TIRZO_END_TO_END_SHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        screen.screenshot(os.path.join(folder, name + ".png"))
+
+
+def open_menu(screen, selector, namespace):
+    """Clicks the selector until its menu is open and lists the namespace; the menu's entries.
+    A menu opened before the namespaces were listed shows nothing, so it is opened again; the
+    click is repeated only after a pause, as a slow machine may take a while to show it."""
+    clicked = [0.0]
+
+    def listed():
+        items = menu_items(screen)
+        if namespace in items:
+            return items
+        if not items and time.monotonic() - clicked[0] > 5:
+            screen.click(selector)
+            clicked[0] = time.monotonic()
+        return None
+
+    return d.wait_for(f"the namespace menu listing {namespace!r}", listed, interval=0.5)
+
+
+def choose(screen, selector, namespace, expect_checked):
+    """Opens the selector's menu, checks which entries are ticked, clicks one, closes the menu."""
+    items = open_menu(screen, selector, namespace)
+    ticked = sorted(name for name, node in items.items() if screen.checked(node))
+    if ticked != sorted(expect_checked):
+        raise d.Failure(f"the menu ticks {ticked}, expected {sorted(expect_checked)}")
+    screen.click(items[namespace])
+    # A multiple-choice menu stays open after a click.
+    screen.key("Escape")
+    d.wait_for("the namespace menu to close", lambda: not menu_items(screen))
+
+
+def both_say(screen, title, count=2):
+    """Waits until exactly `count` selectors say `title`; those selectors, left to right."""
+    return d.wait_for(f"{count} path bars saying {title!r}",
+                      lambda: (lambda found: found if len(found) == count else None)(selectors(screen, title)))
+
+
+def case(screen):
+    card = d.wait_for(f"the context {d.CONTEXT!r} on the home window", lambda: screen.nodes() and [
+        n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in ITEM_ROLES])
+    screen.click(card[0], count=2)
+    pods = d.wait_for("Pods in the sidebar", lambda: [n for n in screen.nodes() if n.name == "Pods" and
+                                                      n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
+    screen.click(pods[0])
+    screen.focus(d.wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0])
+    [left] = both_say(screen, "default", 1)
+
+    choose(screen, left, "shop", ["default"])
+    both_say(screen, "default (+1)", 1)
+    split = d.wait_for("the Split button", lambda: screen.named("push button", "Split"))
+    screen.click(split[0])
+    left, right = both_say(screen, "default (+1)")
+    shot(screen, "1-split-default-and-shop")
+
+    choose(screen, right, "shop", ["default", "shop"])
+    left, right = both_say(screen, "default")
+    if selectors(screen, "default (+1)"):
+        raise d.Failure("a path bar still says 'default (+1)' after shop was unticked")
+    shot(screen, "2-shop-unticked-on-the-right")
+    choose(screen, left, "shop", ["default"])
+    both_say(screen, "default (+1)")
+    choose(screen, left, "shop", ["default", "shop"])
+    both_say(screen, "default")
+
+    close = d.wait_for("the Close all tabs buttons of both panels",
+                       lambda: (lambda found: found if len(found) == 2 else None)(
+                           screen.named("push button", "Close all tabs")))
+    screen.click(screen.left_to_right(close)[1])
+    both_say(screen, "default", 1)
+    shot(screen, "3-right-panel-closed")
+
+
+if __name__ == "__main__":
+    sys.exit(d.run(case))
