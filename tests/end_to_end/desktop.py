@@ -1,7 +1,7 @@
 """The built program on a desktop of its own, driven as a user drives it.
 
-A Desktop starts, in a private temporary folder: an X server (Xvfb, on a display number it picks
-free itself, so that parallel runs never meet), a D-Bus session with the accessibility bus, the
+A Desktop starts, in a private temporary folder: an X server (Xvfb, on a display that no other
+run holds, so that parallel runs never meet), a D-Bus session with the accessibility bus, the
 test API server with the sample cluster, and Tirzo on it with a configuration that names only
 that cluster. It clicks and types with real X input events (xdotool) and reads what the program
 shows through its accessibility tree (AT-SPI). Every wait polls until a generous time limit, so
@@ -12,6 +12,7 @@ import importlib
 import importlib.util
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -92,20 +93,26 @@ class Desktop:
                 if tail:
                     print(f"--- end of the {name} log ---\n{tail}")
         for _, process in reversed(self.processes):
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                    process.wait(timeout=10)
-                except (ProcessLookupError, subprocess.TimeoutExpired):
-                    try:
-                        os.killpg(process.pid, signal.SIGKILL)
-                    except ProcessLookupError:
-                        pass
-                    process.wait()
+            self._end(process)
         self.processes.clear()
         if self.folder is not None:
             shutil.rmtree(self.folder, ignore_errors=True)
         return False
+
+    @staticmethod
+    def _end(process):
+        """Ends the process and its group (it leads one of its own)."""
+        if process.poll() is not None:
+            return
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=10)
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait()
 
     def _path(self, *parts):
         return os.path.join(self.folder, *parts)
@@ -124,20 +131,31 @@ class Desktop:
         except OSError:
             return ""
 
+    def _start_x_server(self):
+        """Xvfb on a free display; its name (":N"). A display is taken with a lock file that only
+        one server can create, so a number another run holds is refused and the next one tried.
+        Where the numbers start depends on the process id: parallel runs rarely try the same."""
+        first = 200 + os.getpid() % 700
+        for number in range(first, first + 40):
+            # Xvfb writes the number to the pipe once it accepts clients, or exits without.
+            read_end, write_end = os.pipe()
+            process = self._spawn("xvfb", ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
+                                           SCREEN, "-nolisten", "tcp"], pass_fds=(write_end,))
+            os.close(write_end)
+            with os.fdopen(read_end) as pipe:
+                ready, _, _ = select.select([pipe], [], [], 60)
+                written = pipe.readline().strip() if ready else ""
+            if written == str(number):
+                return f":{number}"
+            self._end(process)
+            self.processes.remove(("xvfb", process))
+        raise Failure("Xvfb found no free display: " + self.log_tail("xvfb"))
+
     def _start(self):
         for folder in ("home", "config/tirzo", "runtime", "cluster"):
             os.makedirs(self._path(folder), mode=0o700)
 
-        # Xvfb writes the display number it took to the pipe once it accepts clients.
-        read_end, write_end = os.pipe()
-        self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                    pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as display_pipe:
-            number = display_pipe.readline().strip()
-        if not number.isdigit():
-            raise Failure("Xvfb did not start: " + self.log_tail("xvfb"))
-        display = ":" + number
+        display = self._start_x_server()
 
         bus = "unix:path=" + self._path("runtime", "bus")
         env = {
