@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -86,6 +87,32 @@ TEST(PathMenu, SingleChoiceClosesAndTriggersEvenTheCheckedItem) {
   EXPECT_EQ(triggered.count(), 1);
   EXPECT_EQ(chosen, QStringList({"R&D"}));
   EXPECT_EQ(f.path.title(), "R&D");
+  // Triggering does not turn the tick that assistive tools read.
+  EXPECT_TRUE(f.items[1]->isChecked());
+}
+
+TEST(Path, AssistiveToolsSeeAMenuButtonNamedByItsTitleWithItsMenuAndTicks) {
+  Fixture f(SelectionMode::SelectAny);
+  QAccessibleInterface* path = QAccessible::queryAccessibleInterface(&f.path);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->role(), QAccessible::ButtonMenu);
+  EXPECT_EQ(path->text(QAccessible::Name), "None");
+  f.items[0]->set_state(true);
+  f.items[2]->set_state(true);
+  EXPECT_EQ(path->text(QAccessible::Name), "default (+1)");
+
+  // The pop-up menu is no child of the window: the selector leads to it.
+  ASSERT_EQ(path->childCount(), 1);
+  QAccessibleInterface* menu = path->child(0);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->object(), f.menu);
+  EXPECT_EQ(path->indexOfChild(menu), 0);
+  ASSERT_EQ(menu->childCount(), TITLES.size());
+  for (int i = 0; i < menu->childCount(); ++i) {
+    SCOPED_TRACE(TITLES[i].toStdString());
+    EXPECT_EQ(menu->child(i)->text(QAccessible::Name), TITLES[i]);
+    EXPECT_EQ(menu->child(i)->state().checked, f.items[static_cast<std::size_t>(i)]->state());
+  }
 }
 
 TEST(Path, HoverHighlightsAndPressOpensTheMenu) {

@@ -45,6 +45,17 @@ TEST(ToolbarTest, EachModeHasItsItemsInOrder) {
   EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 
+TEST(ToolbarTest, ButtonsAreNamedByTheirTooltipsForAssistiveTools) {
+  const Toolbar work(STYLE, ToolbarType{ToolbarType::Work{{"c", "k", "u", "/k"}}});
+  for (const char* identifier : {shell::TOGGLE_SIDEBAR, shell::HOME_SCREEN, shell::TOGGLE_INSPECTOR}) {
+    SCOPED_TRACE(identifier);
+    const auto* button = qobject_cast<const QToolButton*>(work.item(identifier));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->toolTip().isEmpty());
+    EXPECT_EQ(button->accessibleName(), button->toolTip());
+  }
+}
+
 TEST(ToolbarTest, TheHomeButtonAsksForANewWindow) {
   Toolbar work(STYLE, ToolbarType{ToolbarType::Work{{"c", "k", "u", "/k"}}});
   work.show();
