@@ -32,6 +32,24 @@ TEST_F(BackgroundTest, ViewsShareOneRowSetAndTheLastOneStopsItsWatches) {
   EXPECT_EQ(first.current().size(), 2u) << "the old row set keeps its last rows";
 }
 
+TEST_F(BackgroundTest, AKindsChosenNamespacesAreTheOnesItsRowsWatch) {
+  auto& background = start();
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(background.chosen_namespaces(EntityType::PodList{}), Names{"default"}) << "no rows yet: the default";
+  MirrorView pods(background.take_row_set(EntityType::PodList{}));
+  background.set_default_namespaces(EntityType::PodList{}, {"a", "b"});
+  MirrorView deployments(background.take_row_set(EntityType::DeploymentList{}));
+  EXPECT_EQ(background.chosen_namespaces(EntityType::DeploymentList{}), (Names{"a", "b"})) << "the last choice";
+  background.set_default_namespaces(EntityType::DeploymentList{}, {"c"});
+
+  EXPECT_EQ(background.chosen_namespaces(EntityType::PodList{}), (Names{"a", "b"})) << "another kind's choice";
+  EXPECT_EQ(background.chosen_namespaces(EntityType::DeploymentList{}), Names{"c"});
+  EXPECT_EQ(background.chosen_namespaces(EntityType::ServiceList{}), Names{"c"}) << "no rows: the last choice";
+  background.drop_rowset_handler(EntityType::PodList{}, pods.id());
+  EXPECT_EQ(background.chosen_namespaces(EntityType::PodList{}), Names{"c"}) << "the rows are gone";
+  background.drop_rowset_handler(EntityType::DeploymentList{}, deployments.id());
+}
+
 TEST_F(BackgroundTest, DeselectedNamespaceLeavesAtOnceAndNeverComesBack) {
   for (const auto* namespace_ : {"a", "b", "c"}) {
     for (int i = 0; i < 2; ++i) server_->create(pod_json(namespace_, fmt::format("pod-{}", i), "Running"));
