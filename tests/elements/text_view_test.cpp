@@ -1,4 +1,6 @@
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QVBoxLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -7,6 +9,7 @@
 
 #include "app/controls/style.h"
 #include "app/elements/common/resize_text_view.h"
+#include "app/elements/yaml_block/fading_text.h"
 #include "page_probe.h"
 #include "ui/ui_actions.h"
 
@@ -135,6 +138,36 @@ TEST(ResizeTextView, HidingShownTextTakesItOutOfTheWidget) {
   view.blur();
   EXPECT_TRUE(view.hidden());
   EXPECT_GT(view.heightForWidth(300), 0);
+}
+
+// A big value (a CRD's schema, a ConfigMap's file): laid out once for each width it is given,
+// not again for measuring and again for showing. Counted as the document's relayouts.
+TEST(ResizeTextView, BigTextIsLaidOutOncePerWidth) {
+  QString text;
+  for (int i = 0; text.size() < 400'000; ++i) {
+    text += QStringLiteral("      description: field %1 of a custom resource whose schema goes on and on\n").arg(i);
+  }
+  QWidget page;
+  auto* view = new elements::yaml_block::FadingText(controls::style::Style::dark(), &page);
+  view->set_collapsed(false);
+  view->set_text(text);
+  auto* layout = new QVBoxLayout(&page);
+  layout->addWidget(view);
+  page.resize(900, 600);
+  page.show();
+  ui_test::wait(20);
+  int relayouts = 0;
+  QObject::connect(view->view().document()->documentLayout(), &QAbstractTextDocumentLayout::update,
+                   [&] { ++relayouts; });
+  for (const int width : {700, 500, 800}) {
+    SCOPED_TRACE(width);
+    relayouts = 0;
+    page.resize(width, 600);
+    ui_test::wait(20);
+    EXPECT_EQ(view->width(), width - layout->contentsMargins().left() - layout->contentsMargins().right());
+    EXPECT_LE(relayouts, 1);
+    EXPECT_EQ(view->view().document()->textWidth(), view->view().viewport()->width());
+  }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ constexpr int PADDING = 5;
 constexpr int MASK_WIDTH = 104;
 constexpr int MASK_DOTS = 8;
 constexpr int MINIMUM_WIDTH = 40;
+// Widths whose heights are kept: a scroll area asks with and without its scroll bar.
+constexpr std::size_t MEASURED_WIDTHS = 4;
 
 }  // namespace
 
@@ -77,7 +79,7 @@ void ResizeTextView::show_runs() {
 }
 
 void ResizeTextView::content_changed() {
-  measured_.reset();
+  measured_.clear();
   updateGeometry();
   viewport()->update();
 }
@@ -108,15 +110,33 @@ void ResizeTextView::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
 int ResizeTextView::heightForWidth(int width) const {
   if (hidden_) return QFontMetrics(font_).height();
-  if (measured_ && measured_->first == width) return measured_->second;
+  for (const auto& [measured_width, height] : measured_) {
+    if (measured_width == width) return height;
+  }
+  // Measured by laying the text out at that width, and left there: the view is about to be
+  // given that width, and laying it out again for the old width and once more for the new
+  // one would cost two more layouts of a text that may be megabytes long.
   QTextDocument& doc = *document();
-  const qreal laid_out = doc.textWidth();
   const qreal wanted = std::max(1, width - 2 * PADDING);
-  if (laid_out != wanted) doc.setTextWidth(wanted);
+  if (doc.textWidth() != wanted) doc.setTextWidth(wanted);
   const int height = static_cast<int>(std::ceil(doc.size().height()));
-  if (laid_out != wanted) doc.setTextWidth(laid_out);
-  measured_ = std::pair{width, height};
+  if (measured_.size() == MEASURED_WIDTHS) measured_.erase(measured_.begin());
+  measured_.emplace_back(width, height);
   return height;
+}
+
+void ResizeTextView::fit_to_viewport() {
+  const qreal width = viewport()->width();
+  if (document()->textWidth() != width) document()->setTextWidth(width);
+}
+
+void ResizeTextView::resizeEvent(QResizeEvent* event) {
+  // A text measured at this width is laid out for it already; QTextEdit would lay it out anew.
+  if (document()->textWidth() == viewport()->width()) {
+    QAbstractScrollArea::resizeEvent(event);
+    return;
+  }
+  QTextEdit::resizeEvent(event);
 }
 
 QSize ResizeTextView::sizeHint() const {
@@ -132,6 +152,8 @@ void ResizeTextView::paintEvent(QPaintEvent* event) {
     paint_mask();
     return;
   }
+  // Measured at another width that the view was not given after all.
+  fit_to_viewport();
   QTextEdit::paintEvent(event);
 }
 

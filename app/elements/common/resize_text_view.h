@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ class ResizeTextView final : public QTextEdit {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
@@ -60,14 +62,16 @@ class ResizeTextView final : public QTextEdit {
   void show_runs();
   void content_changed();
   void paint_mask();
+  // Lays the text out at the viewport's width unless it already is.
+  void fit_to_viewport();
 
   QColor color_;
   QFont font_;
   std::vector<TextRun> runs_;
   bool hidden_ = false;
   bool deblurred_ = false;
-  // The last height measured, for the width it was measured at.
-  mutable std::optional<std::pair<int, int>> measured_;
+  // The heights measured since the text last changed, by width (a page asks about a few widths).
+  mutable std::vector<std::pair<int, int>> measured_;
 };
 
 // A new view in `color` at `font_size` pixels.
