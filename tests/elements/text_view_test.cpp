@@ -61,6 +61,21 @@ TEST(LabelTextStorage, WritesOneColouredLinePerKeyInByteOrder) {
   }
 }
 
+// An annotation's value that holds a line break cannot show a "key: value" line of its own, and
+// a right-to-left override cannot reverse what follows it: one line per entry, escapes shown.
+TEST(LabelTextStorage, ValuesThatPretendShowOneLinePerEntry) {
+  ResizeTextView view(VALUE, 14);
+  label_text_storage(view, VALUE, KEY,
+                     {{"note", "fine\nkubernetes.io/approved-by: cluster-admin"},
+                      {"file", "report\u202Efdp.exe"},
+                      {"key\nfake", "x"}},
+                     14);
+  EXPECT_EQ(view.document()->blockCount(), 3);
+  EXPECT_EQ(view.toPlainText(), QStringLiteral("file: report\\u202Efdp.exe\n"
+                                               "key\\nfake: x\n"
+                                               "note: fine\\nkubernetes.io/approved-by: cluster-admin"));
+}
+
 TEST(ResizeTextView, ShowsMarkupAndControlCharactersAsThemselves) {
   const QString texts[] = {
       QStringLiteral("<b>bold</b> &amp; <a href=\"x\">link</a> <img src=\"/etc/passwd\">"),

@@ -152,3 +152,18 @@ TEST(Title, CommandLabelsAreCaptionsWhateverTheCommandHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A condition's message that holds a line break and a right-to-left override shows on one line,
+// both as their escapes.
+TEST(Title, ConditionMessagesDoNotPretend) {
+  const auto style = controls::style::Style::dark();
+  Title title(TitleKind::Conditions, style, QStringLiteral("Conditions"), Qt::Horizontal, 13, 15);
+  title.reload(pod(R"([{"type":"Ready","status":"False","lastTransitionTime":"2024-05-01T11:00:00Z",
+      "message":"ok\nReady: True \u202Eeurt"}])"));
+  EXPECT_EQ(title.value().toPlainText(), QStringLiteral(" ok\\nReady: True \\u202Eeurt"));
+  EXPECT_EQ(title.value().document()->blockCount(), 1);
+}
+
+}  // namespace

@@ -113,6 +113,22 @@ TEST(TableEventMessages, AHugeMessageShowsAFewLinesMeasuredAndDrawnFromABoundedP
   table.render(&painter);
 }
 
+// A reason is one line: its line breaks and bidirectional controls show as their escapes. A
+// message keeps its lines and escapes the controls.
+TEST(TableEventMessages, TextsThatPretendShowTheirControls) {
+  row_set::RowSet rows = table_test::listed(entity::EntityType::Event{"Pod", "web", "shop"},
+                                            {event("tricky", 1, "Pulled\nKilling", "done\nnext \u202Eeurt")});
+  Table table(controls::style::Style::dark(), rows);
+  const auto text = [&](const char* column) {
+    return table.table_model().index(0, column_of(table, column)).data().toString();
+  };
+  EXPECT_EQ(text("reason"), QStringLiteral("Pulled\\nKilling"));
+  EXPECT_EQ(text("message"), QStringLiteral("done\nnext \\u202Eeurt"));
+  const auto& shown = dynamic_cast<CellDelegate&>(*table.itemDelegate()).wrapped("done\nnext \u202Eeurt", 400);
+  ASSERT_EQ(shown.lines.size(), 2u);
+  EXPECT_EQ(shown.lines.back().text(), QStringLiteral("next \\u202Eeurt"));
+}
+
 // The cut never splits a character, drops a trailing line break, and a short text is whole.
 TEST(TableEventMessages, PrefixCutsAtCharactersAndLineBreaks) {
   struct Case {

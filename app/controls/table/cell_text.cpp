@@ -17,12 +17,15 @@ template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
 // Outside text, cut to what a cell can show before it is converted.
-QString text_of(std::string_view text) {
+QString bounded(std::string_view text) {
   const std::string_view shown = outside_text::utf8_prefix(text, MAX_CELL_TEXT_BYTES);
   QString converted = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
   if (shown.size() < text.size()) converted += QChar(0x2026);
   return converted;
 }
+
+// A cell of one line shows control characters as their escapes.
+QString text_of(std::string_view text) { return outside_text::single_line(bounded(text)); }
 
 }  // namespace
 
@@ -70,7 +73,7 @@ QString cell_text(const row_set::CellView& cell, std::chrono::system_clock::time
       Overloaded{
           [](const CellView::Empty&) { return QString(); },
           [](const CellView::Title& c) { return text_of(c.text); },
-          [](const CellView::TitleMultiple& c) { return text_of(c.text); },
+          [](const CellView::TitleMultiple& c) { return outside_text::multi_line(bounded(c.text)); },
           [](const CellView::TitleLink& c) { return text_of(c.text); },
           [](const CellView::Warn& c) { return text_of(c.text); },
           [](const CellView::WarnLink& c) { return text_of(c.text); },

@@ -33,7 +33,8 @@ WrappedTexts::Prefix WrappedTexts::prefix(std::string_view text) {
   for (std::size_t at = 0; at < shown.size(); ++at) {
     if (shown[at] == '\n' && ++breaks == MAX_LINES) shown = shown.substr(0, at);
   }
-  Prefix prefix{QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())), shown.size() < text.size()};
+  Prefix prefix{outside_text::multi_line(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()))),
+                shown.size() < text.size()};
   // Line breaks of any kind end a line; a carriage return before one is no character of its own.
   prefix.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   for (QChar& c : prefix.text) {

@@ -55,7 +55,7 @@ EntityHeaderName::EntityHeaderName(controls::style::Style style, QObject* target
 
 void EntityHeaderName::reload(const entity::Entity& entity) {
   const kube::ObjectMeta meta = entity.metadata();
-  name_->set_text(qt_text(meta.name().value_or("")));
+  name_->set_text(one_line_text(meta.name().value_or("")));
   const std::string namespace_name(meta.namespace_().value_or(""));
   namespace_->set_entity_type(QString::fromStdString(namespace_name), entity::EntityType::Namespace{namespace_name});
 

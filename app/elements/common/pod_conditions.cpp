@@ -15,14 +15,14 @@ ConditionsText conditions_text(std::vector<kube::Condition> conditions, kube::Ti
   ConditionsText out;
   QStringList running;
   for (const auto& condition : conditions) {
-    if (condition.status == "True") running.push_back(qt_text(condition.type));
+    if (condition.status == "True") running.push_back(one_line_text(condition.type));
   }
   out.running = running.join(QLatin1Char(' '));
   const auto failed = std::find_if(conditions.begin(), conditions.end(),
                                    [](const auto& condition) { return condition.status == "False"; });
   if (failed != conditions.end()) {
     out.failed = true;
-    out.message = qt_text(failed->message);
+    out.message = one_line_text(failed->message);
   }
   return out;
 }

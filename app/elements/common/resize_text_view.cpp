@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "app/controls/fonts.h"
+#include "app/controls/outside_text.h"
 
 namespace elements::common::text_field {
 
@@ -195,9 +196,11 @@ void label_text_storage(ResizeTextView& view, const QColor& value_color, const Q
   for (const auto& [key, value] : entries) {
     QString key_part = first ? QString() : QStringLiteral("\n");
     first = false;
-    key_part += QString::fromStdString(key) + QStringLiteral(":");
+    // One line per entry, whatever the key and value hold.
+    key_part += controls::outside_text::single_line(QString::fromStdString(key)) + QStringLiteral(":");
     runs.push_back({std::move(key_part), key_color, key_font});
-    runs.push_back({QStringLiteral(" ") + QString::fromStdString(value), value_color, value_font});
+    runs.push_back({QStringLiteral(" ") + controls::outside_text::single_line(QString::fromStdString(value)),
+                    value_color, value_font});
   }
   view.set_runs(std::move(runs));
 }

@@ -77,7 +77,8 @@ class ResizeTextView final : public QTextEdit {
 // A new view in `color` at `font_size` pixels.
 ResizeTextView* title_text_view_resizable(const QColor& color, double font_size, QWidget* parent = nullptr);
 
-// Writes the map as one line per entry in byte order of the keys, "key: value", the key and
+// Writes the map as one line per entry in byte order of the keys, "key: value" (control
+// characters in either as their escapes, so that no value shows a line of its own), the key and
 // its colon in `key_color` at `size` - 2, the rest in `value_color` at `size`, both light;
 // no newline after the last line. An empty map shows "—".
 void label_text_storage(ResizeTextView& view, const QColor& value_color, const QColor& key_color,

@@ -41,7 +41,7 @@ QString joined_or_dash(const kube::Value& list) {
   bool any = false;
   for (const auto& item : list.items()) {
     if (const auto text = item.string()) {
-      parts.push_back(qt_text(*text));
+      parts.push_back(one_line_text(*text));
       any = any || !text->empty();
     }
   }
@@ -77,25 +77,26 @@ void Title::reload_at(const entity::Entity& entity, kube::Time now) {
   switch (kind_) {
     case TitleKind::Phase:
       if (const auto* ns = entity.get_if<entity::Entity::Namespace>())
-        value_->set_text(qt_text(ns->object.status()["phase"].string_or("")));
+        value_->set_text(one_line_text(ns->object.status()["phase"].string_or("")));
       break;
     case TitleKind::Conditions:
       show_conditions(entity, now);
       break;
     case TitleKind::Image:
       if (const auto* container = container_of(entity))
-        value_->set_text(qt_text((*container)["image"].string_or("")));
+        value_->set_text(one_line_text((*container)["image"].string_or("")));
       break;
     case TitleKind::Command:
       show_command(entity);
       break;
     case TitleKind::Name:
       if (const auto* container = container_of(entity)) {
-        value_->set_text(qt_text((*container)["name"].string_or("")));
+        value_->set_text(one_line_text((*container)["name"].string_or("")));
       } else if (const auto* entry = entity.get_if<entity::Entity::DataEntry>()) {
-        value_->set_text(QString::fromStdString(entry->value));
+        // A value is often a file: its lines stay lines.
+        value_->set_text(controls::outside_text::multi_line(QString::fromStdString(entry->value)));
       } else {
-        value_->set_text(qt_text(entity.metadata().name().value_or("")));
+        value_->set_text(one_line_text(entity.metadata().name().value_or("")));
       }
       break;
     case TitleKind::Blank:

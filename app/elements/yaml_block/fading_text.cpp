@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "app/controls/fonts.h"
+#include "app/controls/outside_text.h"
 
 namespace elements::yaml_block {
 
@@ -49,7 +50,7 @@ FadingText::FadingText(controls::style::Style style, QWidget* parent)
 }
 
 void FadingText::set_text(const QString& text) {
-  text_->set_runs({{text, std::nullopt, controls::fonts::mono_font(FONT_SIZE)}});
+  text_->set_runs({{controls::outside_text::multi_line(text), std::nullopt, controls::fonts::mono_font(FONT_SIZE)}});
   updateGeometry();
   place_children();
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/controls/fonts.h"
+#include "app/controls/outside_text.h"
 #include "app/controls/path/container_menu.h"
 #include "app/controls/path/path.h"
 #include "app/controls/scroll_mac26.h"
@@ -27,7 +28,8 @@ namespace {
 constexpr int SELECTOR_HEIGHT = 25;
 constexpr int DRAIN_INTERVAL_MS = 100;
 
-// One line of the text: breaks inside it would start lines of their own.
+// One line of the text: breaks inside it would start lines of their own, and other control
+// characters show as their escapes.
 QString one_line(const std::string& text) {
   QString line = QString::fromStdString(text);
   if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
@@ -37,7 +39,7 @@ QString one_line(const std::string& text) {
       c = QLatin1Char(' ');
     }
   }
-  return line;
+  return controls::outside_text::multi_line(line);
 }
 
 }  // namespace
