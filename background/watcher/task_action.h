@@ -2,6 +2,7 @@
 
 // TaskAction: one command to a Background, served by its command loop in the order sent.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -27,8 +28,11 @@ struct TaskAction {
     std::string yaml;
     TaskResultCallback callback;
   };
-  // Follow the logs of these containers of the pod.
+  // Follow the logs of these containers of the pod, one stream each: the first MAX_CONTAINERS
+  // of them, so that a pod listing a thousand containers does not open a thousand streams.
   struct WatchLog {
+    static constexpr std::size_t MAX_CONTAINERS = 16;
+
     std::string pod;
     std::string namespace_;
     std::vector<std::string> containers;

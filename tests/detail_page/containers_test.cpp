@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/elements/common/title.h"
@@ -85,6 +86,51 @@ TEST(Containers, BlocksShowTheirContainerAndFollowThePod) {
   elements::common::reloader::reload_all(page.elements, Entity::Pod{object(next)});
   EXPECT_EQ(main->blocks().size(), 2u);
   EXPECT_TRUE(detail_page_test::shows(*main->blocks()[1], QStringLiteral("ImagePullBackOff")));
+}
+
+// A pod of hundreds of containers, each with its status (listed in reverse order).
+std::string many_containers_pod(int count) {
+  std::string containers, statuses;
+  for (int i = 0; i < count; ++i) {
+    containers += fmt::format(R"({}{{"name":"c{:04}","image":"img:{}"}})", i > 0 ? "," : "", i, i);
+    statuses += fmt::format(R"({}{{"name":"c{:04}","ready":true,"restartCount":{},"state":{{"running":{{}}}}}})",
+                            i > 0 ? "," : "", count - 1 - i, count - 1 - i);
+  }
+  return fmt::format(R"({{"metadata":{{"name":"wide","namespace":"shop"}},"spec":{{"containers":[{}]}},)"
+                     R"("status":{{"containerStatuses":[{}]}}}})",
+                     containers, statuses);
+}
+
+// The page of a pod with hundreds of containers builds a bounded number of blocks (and so of
+// widgets) and says how many containers it leaves out; reloads reach the same blocks.
+TEST(Containers, ManyContainersBuildABoundedSection) {
+  constexpr int COUNT = 300;
+  constexpr auto BLOCKS = Containers::MAX_BLOCKS;
+  Containers section(ContainerListKind::Container, controls::style::Style::dark());
+  section.reload(Entity::Pod{object(many_containers_pod(COUNT))});
+  ASSERT_EQ(section.blocks().size(), BLOCKS);
+  const auto widgets = section.findChildren<QWidget*>().size();
+  EXPECT_LE(static_cast<std::size_t>(widgets), BLOCKS * 120) << widgets;
+  EXPECT_TRUE(section.more_note().isVisibleTo(&section));
+  EXPECT_TRUE(section.more_note().text().startsWith(QStringLiteral("… and "))) << section.more_note().text().toStdString();
+  EXPECT_TRUE(section.more_note().text().contains(QStringLiteral("280"))) << section.more_note().text().toStdString();
+  // The last block is the last container shown, with its own status found by name.
+  const auto last = fmt::format("c{:04}", BLOCKS - 1);
+  EXPECT_TRUE(detail_page_test::shows(*section.blocks().back(), QString::fromStdString(last)));
+  EXPECT_EQ(elements::containers::container_values(ContainerListKind::Container,
+                                                   Entity::Pod{object(many_containers_pod(COUNT))}, BLOCKS)
+                .size(),
+            BLOCKS);
+
+  section.reload(Entity::Pod{object(many_containers_pod(COUNT))});
+  EXPECT_EQ(section.blocks().size(), BLOCKS);
+  EXPECT_EQ(static_cast<std::size_t>(section.findChildren<QWidget*>().size()), static_cast<std::size_t>(widgets));
+
+  // A pod within the bound shows every container and no line.
+  Containers small(ContainerListKind::Container, controls::style::Style::dark());
+  small.reload(Entity::Pod{object(many_containers_pod(3))});
+  EXPECT_EQ(small.blocks().size(), 3u);
+  EXPECT_FALSE(small.more_note().isVisibleTo(&small));
 }
 
 TEST(Containers, APodWithoutInitContainersShowsOnlyTheHeading) {

@@ -153,6 +153,22 @@ TEST(PathBar, ShellMenuListsTheReadyContainersOfEachCopy) {
   EXPECT_EQ(chosen[0], std::optional<std::string>("a&b"));
 }
 
+// A pod of hundreds of ready containers lists a bounded number of them in its Shell menu and
+// says how many more there are.
+TEST(PathBar, ShellMenuOfManyContainersIsBounded) {
+  auto path = bar(EntityType::PodWithMetric{"", "wide", "shop"});
+  std::string statuses;
+  for (int i = 0; i < 500; ++i) statuses += (i > 0 ? "," : "") + std::string(R"({"name":"c)") + std::to_string(i) + R"(","ready":true})";
+  path->reload(Entity::PodWithMetric{
+      object(R"({"metadata":{"name":"wide","namespace":"shop"},"status":{"containerStatuses":[)" + statuses + "]}}"),
+      std::nullopt});
+  const auto actions = path->shell_menu()->actions();
+  ASSERT_LE(actions.size(), 17);
+  EXPECT_EQ(actions.front()->data().toString(), QStringLiteral("c0"));
+  EXPECT_FALSE(actions.back()->isEnabled());
+  EXPECT_TRUE(actions.back()->text().startsWith(QStringLiteral("… and "))) << actions.back()->text().toStdString();
+}
+
 TEST(PathBar, SuspendButtonFollowsTheCronJob) {
   auto path = bar(EntityType::CronJob{"", "report", "shop"});
   std::vector<bool> sent;

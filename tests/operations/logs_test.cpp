@@ -134,6 +134,31 @@ TEST_F(LogsTest, OpeningStopsAtTheFirstContainerThatFails) {
   }
 }
 
+// A pod of a hundred containers asked for all of them opens a bounded number of streams: those
+// of the first containers.
+TEST_F(LogsTest, ManyContainersOpenABoundedNumberOfStreams) {
+  constexpr std::size_t COUNT = 100;
+  std::string containers;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < COUNT; ++i) {
+    names.push_back(fmt::format("c{:03}", i));
+    containers += fmt::format(R"({}{{"name":"{}","image":"x"}})", i > 0 ? "," : "", names.back());
+  }
+  server_->create(fmt::format(R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"wide","namespace":"shop"}},)"
+                              R"("spec":{{"containers":[{}]}}}})",
+                              containers));
+  constexpr auto BOUND = TaskAction::WatchLog::MAX_CONTAINERS;
+  server_->append_log("shop", "wide", names[BOUND - 1], "last followed");
+  server_->append_log("shop", "wide", names[BOUND], "not followed");
+  server_->clear_requests();
+  Page page;
+  background_->send_action(TaskAction::WatchLog{"wide", "shop", names, page.callback});
+  ASSERT_TRUE(pump_until([&] { return page.has(names[BOUND - 1] + "|last followed"); }));
+  settle();
+  EXPECT_EQ(log_requests().size(), BOUND);
+  EXPECT_FALSE(page.has(names[BOUND] + "|not followed"));
+}
+
 TEST_F(LogsTest, DroppingOnePageLeavesTheOtherPageOfThePodStreaming) {
   Page first, second;
   background_->send_action(TaskAction::WatchLog{"multi", "shop", {"a"}, first.callback});

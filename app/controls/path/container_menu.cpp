@@ -1,5 +1,6 @@
 #include "app/controls/path/container_menu.h"
 
+#include "app/controls/more_text.h"
 #include "app/controls/path/menu_item.h"
 #include "app/symbols/embedded_image.h"
 #include "assets/assets.h"
@@ -39,7 +40,7 @@ std::vector<std::string> container_names(const entity::Entity& pod) {
 }
 
 ContainerMenu::ContainerMenu(const controls::style::Style& style, const std::vector<std::string>& containers,
-                             QWidget* parent)
+                             std::size_t more, QWidget* parent)
     : QMenu(parent) {
   const QIcon image = app::symbols::image_icon(assets::POD);
   for (const auto& name : containers) {
@@ -48,6 +49,7 @@ ContainerMenu::ContainerMenu(const controls::style::Style& style, const std::vec
     item->set_state(true);
     addAction(item);
   }
+  if (more > 0) addAction(controls::more_text::and_more(more))->setEnabled(false);
   controls::path::set_selection_mode(*this, controls::path::SelectionMode::SelectAny);
 }
 

@@ -11,6 +11,7 @@
 //
 // Names are kept exactly (QAction::data() and MenuItem::title()); '&' in them shows as itself.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ class ContainerMenu final : public QMenu {
   Q_OBJECT
 
  public:
-  ContainerMenu(const controls::style::Style& style, const std::vector<std::string>& containers,
+  // `more`: containers of the pod left out of the menu, said in a last line "… and N more".
+  ContainerMenu(const controls::style::Style& style, const std::vector<std::string>& containers, std::size_t more = 0,
                 QWidget* parent = nullptr);
 
  Q_SIGNALS:

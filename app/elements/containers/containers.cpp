@@ -6,6 +6,7 @@
 
 #include <QBoxLayout>
 
+#include "app/controls/more_text.h"
 #include "app/controls/text_field.h"
 #include "app/elements/common/stack_color.h"
 #include "app/elements/containers/container_block.h"
@@ -32,7 +33,7 @@ std::optional<PodParts> pod_parts(const entity::Entity& entity) {
 
 }  // namespace
 
-std::vector<entity::Entity> container_values(ContainerListKind kind, const entity::Entity& pod) {
+std::vector<entity::Entity> container_values(ContainerListKind kind, const entity::Entity& pod, std::size_t limit) {
   std::vector<entity::Entity> values;
   const auto parts = pod_parts(pod);
   if (!parts) return values;
@@ -41,6 +42,7 @@ std::vector<entity::Entity> container_values(ContainerListKind kind, const entit
   const auto containers = object.spec()[init ? "initContainers" : "containers"];
   const auto statuses = object.status()[init ? "initContainerStatuses" : "containerStatuses"];
   for (const auto& container : containers.items()) {
+    if (values.size() == limit) break;
     const auto name = container["name"].string();
     std::optional<kube::Object> status;
     for (const auto& candidate : statuses.items()) {
@@ -67,19 +69,24 @@ Containers::Containers(ContainerListKind kind, controls::style::Style style, QWi
   heading_->setText(kind == ContainerListKind::Init ? QStringLiteral("Init") : QStringLiteral("Container"));
   heading_->setContentsMargins(HEADING_INSET, 0, 0, 0);
   stack->addWidget(heading_);
+  more_ = common::text_field::title_text_field(style_.detail.caption, 12.0);
+  more_->setContentsMargins(HEADING_INSET, 0, 0, 0);
+  more_->hide();
+  stack->addWidget(more_);
 }
 
 void Containers::build(const entity::Entity& pod) {
   built_ = true;
   auto& section = static_cast<QBoxLayout&>(*layout());
-  const auto count = container_values(kind_, pod).size();
+  const auto count = container_values(kind_, pod, MAX_BLOCKS).size();
   for (std::size_t i = 0; i < count; ++i) {
     auto elements = container_elements(style_);
     auto* block = new common::stack_color::StackColor(style_.detail.panel);
     block->stack().setContentsMargins(BLOCK_INSET, BLOCK_INSET, BLOCK_INSET, 0);
     block->stack().setSpacing(BLOCK_SPACING);
     for (const auto& element : elements) block->stack().addWidget(element.view());
-    section.addWidget(block);
+    // Above the "more" line, which stays last.
+    section.insertWidget(section.count() - 1, block);
     blocks_.push_back(block);
     groups_.push_back(std::move(elements));
   }
@@ -88,11 +95,22 @@ void Containers::build(const entity::Entity& pod) {
 
 void Containers::reload(const entity::Entity& entity) {
   if (!built_) build(entity);
-  const auto values = container_values(kind_, entity);
+  const auto values = container_values(kind_, entity, groups_.size());
   // Blocks and containers are paired by position in the pod's container lists, which a pod never
   // reorders.
   for (std::size_t i = 0; i < values.size() && i < groups_.size(); ++i)
     common::reloader::reload_all(groups_[i], values[i]);
+  if (const auto pod = pod_parts(entity)) {
+    show_more(pod->object->spec()[kind_ == ContainerListKind::Init ? "initContainers" : "containers"].size());
+  }
+}
+
+// Only the bound leaves containers without a block (a pod's container list never changes).
+void Containers::show_more(std::size_t containers) {
+  const bool bounded = blocks_.size() == MAX_BLOCKS;
+  const std::size_t more = bounded && containers > blocks_.size() ? containers - blocks_.size() : 0;
+  if (more > 0) more_->setText(controls::more_text::and_more(more));
+  more_->setVisible(more > 0);
 }
 
 }  // namespace elements::containers

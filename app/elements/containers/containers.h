@@ -5,8 +5,14 @@
 // spec. The blocks are built from the first pod that reaches the section; every copy of the pod
 // then reloads each block with its container, the container's own status (found by name, so
 // statuses listed in another order still land on their container) and the pod's metrics.
+//
+// A pod may list a thousand containers; a block is a few dozen widgets, so a section builds
+// blocks for the first MAX_BLOCKS containers only and ends with "… and N more" for the rest
+// (the YAML page shows them all).
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <QLabel>
@@ -25,10 +31,14 @@ enum class ContainerListKind : std::uint8_t {
 // The containers of that list of the pod, in the pod's own order, each with its status (absent when the
 // pod reports none under its name) and the pod's metrics (absent for a pod without them). Every
 // value is an entity::Entity::ContainerWithMetric for a pod with metrics, else a Container.
-std::vector<entity::Entity> container_values(ContainerListKind kind, const entity::Entity& pod);
+// At most `limit` values, those of the first containers.
+std::vector<entity::Entity> container_values(ContainerListKind kind, const entity::Entity& pod,
+                                             std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 class Containers final : public QWidget, public common::reloader::ElementReloader {
  public:
+  static constexpr std::size_t MAX_BLOCKS = 20;
+
   Containers(ContainerListKind kind, controls::style::Style style, QWidget* parent = nullptr);
 
   // Any object other than a pod changes nothing (the first one still fixes the blocks: none).
@@ -42,13 +52,17 @@ class Containers final : public QWidget, public common::reloader::ElementReloade
   const std::vector<common::reloader::ElementList>& groups() const { return groups_; }
   // The rounded block of each group.
   const std::vector<QWidget*>& blocks() const { return blocks_; }
+  // The "… and N more" line, shown while the pod lists more containers than there are blocks.
+  QLabel& more_note() { return *more_; }
 
  private:
   void build(const entity::Entity& pod);
+  void show_more(std::size_t containers);
 
   controls::style::Style style_;
   ContainerListKind kind_;
   QLabel* heading_;
+  QLabel* more_;
   std::vector<common::reloader::ElementList> groups_;
   std::vector<QWidget*> blocks_;
   bool built_ = false;

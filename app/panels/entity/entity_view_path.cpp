@@ -10,6 +10,7 @@
 
 #include "app/controls/fonts.h"
 #include "app/controls/menu_text.h"
+#include "app/controls/more_text.h"
 #include "app/controls/path/context_menu.h"
 #include "app/controls/path/entities_menu.h"
 #include "app/controls/path/namespace_menu.h"
@@ -31,6 +32,9 @@ using ::entity::Entity;
 using ::entity::EntityType;
 
 constexpr int BUTTON_IMAGE = 16;
+// The Shell menu lists this many ready containers and says how many more there are: a pod may
+// list a thousand, and the menu is rebuilt with every copy of the pod.
+constexpr std::size_t MAX_SHELL_CONTAINERS = 16;
 
 QIcon gray(SymbolName name) { return controls::symbols::symbol_image_with_palette(name, {controls::style::system_gray()}); }
 
@@ -172,15 +176,23 @@ void EntityViewPath::add_actions(QHBoxLayout& bar, const EntityType& entity_type
 void EntityViewPath::reload(const Entity& object) {
   if (const auto* pod = object.get_if<Entity::PodWithMetric>(); pod != nullptr && shell_ != nullptr) {
     auto* menu = new QMenu(this);
+    std::size_t listed = 0;
+    std::size_t more = 0;
     for (const auto status : pod->object.status()["containerStatuses"].items()) {
       if (status["ready"].boolean() != true) continue;
       const auto name = status["name"].string();
       if (!name) continue;
+      if (listed == MAX_SHELL_CONTAINERS) {
+        ++more;
+        continue;
+      }
+      ++listed;
       const std::string container(*name);
       auto* action = menu->addAction(gray(SymbolName::AppleTerminal), controls::menu_text::escaped(QString::fromStdString(container)));
       action->setData(QString::fromStdString(container));
       connect(action, &QAction::triggered, this, [this, container] { emit terminal(container); });
     }
+    if (more > 0) menu->addAction(controls::more_text::and_more(more))->setEnabled(false);
     shell_->set_menu(menu);
     if (shell_menu_) shell_menu_->deleteLater();
     shell_menu_ = menu;

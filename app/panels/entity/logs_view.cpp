@@ -51,7 +51,10 @@ LogsView::LogsView(const controls::style::Style& style, LogsTarget target,
       target_(std::move(target)),
       background_(std::move(background)),
       bounds_(bounds) {
-  auto* menu = new elements::menu::ContainerMenu(style_, target_.containers);
+  // The page follows at most as many containers as one log task streams; the menu offers those.
+  const std::size_t more = target_.containers.size() > MAX_CONTAINERS ? target_.containers.size() - MAX_CONTAINERS : 0;
+  target_.containers.resize(target_.containers.size() - more);
+  auto* menu = new elements::menu::ContainerMenu(style_, target_.containers, more);
   connect(menu, &elements::menu::ContainerMenu::containers_chosen, this,
           [this](const QStringList& names) { select_container(names); });
   selector_ = new controls::path::Path(style_, menu, false, this);

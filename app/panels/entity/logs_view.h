@@ -23,6 +23,7 @@
 
 #include "app/controls/style.h"
 #include "app/panels/entity/log_feed.h"
+#include "background/watcher/task_action.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -43,6 +44,8 @@ class LogsView final : public QWidget {
  public:
   static constexpr std::size_t MAX_LINES = 100'000;
   static constexpr std::size_t MAX_TEXT_BYTES = std::size_t{64} << 20;
+  // Containers offered and followed: the first of the pod's.
+  static constexpr std::size_t MAX_CONTAINERS = watcher::TaskAction::WatchLog::MAX_CONTAINERS;
 
   // `bounds` bound the text and the queue of lines not yet shown (tests use small bounds).
   LogsView(const controls::style::Style& style, LogsTarget target, std::weak_ptr<watcher::Background> background,

@@ -64,6 +64,9 @@ asio::awaitable<void> follow_all(std::vector<kube::LineStream>& streams, const s
 boost::asio::awaitable<void> logs(kube::Client client, TaskAction::WatchLog action) {
   if (!action.callback) co_return;
   // Opened one after the other; the first failure ends the task and closes what was opened.
+  if (action.containers.size() > TaskAction::WatchLog::MAX_CONTAINERS) {
+    action.containers.resize(TaskAction::WatchLog::MAX_CONTAINERS);
+  }
   std::vector<kube::LineStream> streams;
   for (const auto& container : action.containers) {
     kube::LogParams params;
