@@ -109,7 +109,9 @@ void LogsView::add_watcher(const std::vector<std::string>& containers) {
   auto backend = background_.lock();
   if (!backend) return;
   QPointer<LogsView> self(this);
-  feed_ = std::make_shared<LogFeed>(bounds_, [self] {
+  // Queued lines are UTF-8: what the page can hold of ASCII text is half its bytes of them, and
+  // more would only be dropped after taking memory and time.
+  feed_ = std::make_shared<LogFeed>(LogBounds{bounds_.lines, bounds_.bytes / sizeof(char16_t)}, [self] {
     if (self && !self->drain_timer_.isActive()) self->drain_timer_.start();
   });
   backend->send_action(watcher::TaskAction::WatchLog{target_.pod, target_.namespace_, containers, feed_->callback()});
