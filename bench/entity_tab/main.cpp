@@ -2,8 +2,11 @@
 // (to its first paint) and the cost of one keystroke in it (the colouring of the whole text
 // included); then a pod that logs 1,000 lines a second for 30 s into an open Logs page, through
 // the test API server and a real backend: the main thread's share of one core, and the memory the
-// process holds once the page keeps its bound of lines. Prints one key=value line; times are
-// thread CPU time of the main thread unless named wall.
+// process holds once the page keeps its bound of lines; a Logs page fed 16 KiB lines past its
+// bound of bytes (its resident and peak memory, less the test server's own copy of the lines); an
+// events table showing an event whose message is 1 MiB with 20,000 line breaks (built, shown and
+// painted, then one repaint). Prints one key=value line; times are thread CPU time of the main thread unless
+// named wall.
 
 // Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
 #include "background/watcher/background.h"
@@ -27,6 +30,7 @@
 
 #include "api_server/api_server.h"
 #include "app/controls/style.h"
+#include "app/controls/table/table.h"
 #include "app/controls/theme.h"
 #include "app/panels/entity/logs_view.h"
 #include "app/panels/entity/source_view.h"
@@ -34,6 +38,7 @@
 #include "app/qt_main_thread.h"
 #include "background/common/main_thread.h"
 #include "bench/support/main_thread_figures.h"
+#include "kube/object.h"
 
 namespace {
 
@@ -43,14 +48,33 @@ using bench_support::median;
 using bench_support::settle;
 using bench_support::thread_cpu_ms;
 
-long rss_kib() {
+long status_kib(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string key;
   while (status >> key) {
     long value = 0;
-    if (key == "VmRSS:" && status >> value) return value;
+    if (key == field && status >> value) return value;
   }
   return 0;
+}
+
+long rss_kib() { return status_kib("VmRSS:"); }
+
+// The peak resident memory counts from here on.
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// An event of pod "web" whose message is about 1 MiB in 20,000 lines.
+entity::Entity huge_event() {
+  std::string message;
+  for (int line = 0; message.size() < (1u << 20); ++line) {
+    message += fmt::format("line {:05} of a message that goes on and on\\n", line);
+  }
+  const auto object = kube::Object::parse(fmt::format(
+      R"({{"apiVersion":"v1","kind":"Event","metadata":{{"name":"huge","namespace":"default","uid":"00000000-0000-4000-8000-000000000001"}},)"
+      R"("involvedObject":{{"kind":"Pod","name":"web","namespace":"default"}},"reason":"BackOff","message":"{}",)"
+      R"("type":"Warning","count":1,"lastTimestamp":"2026-01-01T00:00:00Z"}})",
+      message));
+  return std::move(*entity::EntityType(entity::EntityType::Event{"Pod", "web", "default"}).convert(object->value()));
 }
 
 // A Deployment-like document of about 5,000 lines.
@@ -62,8 +86,8 @@ QString big_yaml() {
   return text;
 }
 
-std::string pod_json() {
-  return R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"chatty","namespace":"default"},)"
+std::string pod_json(const std::string& name = "chatty") {
+  return R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":")" + name + R"(","namespace":"default"},)"
          R"("spec":{"containers":[{"name":"app","image":"x"}]},)"
          R"("status":{"phase":"Running","containerStatuses":[{"name":"app","ready":true,"restartCount":0,"image":"x"}]}})";
 }
@@ -126,12 +150,12 @@ int main(int argc, char** argv) {
     server->append_log("default", "chatty", "app", "start");
     const auto open_deadline = Clock::now() + std::chrono::seconds(20);
     while (page.text_view().document()->isEmpty() && Clock::now() < open_deadline) settle();
-    for (int i = 0; i < panels::entity::LogsView::MAX_LINES + 1000; ++i) {
+    for (int i = 0; i < static_cast<int>(panels::entity::LogsView::MAX_LINES) + 1000; ++i) {
       server->append_log("default", "chatty", "app", fmt::format("fill {} level=info msg=\"request handled\" path=/api/v1/items", i));
       if (i % 5000 == 0) settle();
     }
     const auto fill_deadline = Clock::now() + std::chrono::seconds(60);
-    while (page.text_view().document()->blockCount() < panels::entity::LogsView::MAX_LINES && Clock::now() < fill_deadline) {
+    while (page.text_view().document()->blockCount() < static_cast<int>(panels::entity::LogsView::MAX_LINES) && Clock::now() < fill_deadline) {
       settle();
     }
     std::atomic<bool> running = true;
@@ -154,11 +178,81 @@ int main(int argc, char** argv) {
     writer.join();
     rss_at_bound = rss_kib();
   }
+
+  // A Logs page fed 16 KiB lines far past its bound of bytes. The test server keeps the last
+  // 5,000 lines of a container in this process too: measured first on a pod nobody follows.
+  server->upsert(pod_json("long"));
+  server->upsert(pod_json("unread"));
+  const std::string long_line(16 * 1024 - 64, 'x');
+  constexpr int LONG_LINES = 6000;
+  const long before_server_copy = rss_kib();
+  for (int i = 0; i < LONG_LINES; ++i) server->append_log("default", "unread", "app", long_line);
+  const long server_copy_kib = rss_kib() - before_server_copy;
+  long long_rss_kib = 0;
+  long long_peak_kib = 0;
+  std::size_t long_text_bytes = 0;
+  int long_lines_kept = 0;
+  {
+    const long before = rss_kib();
+    reset_peak();
+    panels::entity::LogsView page(style, {"long", "default", {"app"}}, background);
+    page.resize(1000, 700);
+    page.show();
+    settle();
+    server->append_log("default", "long", "app", "start");
+    const auto open_deadline = Clock::now() + std::chrono::seconds(20);
+    while (page.text_view().document()->isEmpty() && Clock::now() < open_deadline) settle();
+    for (int i = 0; i < LONG_LINES; ++i) {
+      server->append_log("default", "long", "app", fmt::format("{} {}", i, long_line));
+      if (i % 100 == 0) settle();
+    }
+    server->append_log("default", "long", "app", "last");
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (!page.text_view().document()->lastBlock().text().endsWith(QStringLiteral("last")) && Clock::now() < deadline) {
+      settle();
+    }
+    long_peak_kib = status_kib("VmHWM:") - before - server_copy_kib;
+    // The allocator hands pages of drained queues back after its decay time (10 s).
+    QEventLoop loop;
+    QTimer::singleShot(12'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    long_rss_kib = rss_kib() - before - server_copy_kib;
+    long_text_bytes = page.text_bytes();
+    long_lines_kept = page.text_view().document()->blockCount();
+  }
   background.reset();
 
+  // Events table with a 1 MiB message.
+  double event_first_paint_ms = 0;
+  std::vector<double> event_repaints;
+  {
+    const entity::EntityType kind = entity::EntityType::Event{"Pod", "web", "default"};
+    row_set::RowSet rows(kind);
+    rows.handle(row_set::HandleEvent::InitStart{kind});
+    rows.handle(row_set::HandleEvent::InitApply{huge_event()});
+    rows.handle(row_set::HandleEvent::InitDone{kind});
+    const double start = thread_cpu_ms();
+    controls::table::Table table(style, rows);
+    table.resize(1400, 700);
+    table.show();
+    settle();
+    table.viewport()->repaint();
+    event_first_paint_ms = thread_cpu_ms() - start;
+    for (int i = 0; i < 20; ++i) {
+      const double before = thread_cpu_ms();
+      table.viewport()->repaint();
+      event_repaints.push_back(thread_cpu_ms() - before);
+    }
+  }
+
   fmt::print("yaml_lines={} yaml_shown_ms={:.1f} yaml_keystroke_median_ms={:.2f} logs_main_thread_percent={:.1f} "
-             "logs_rss_growth_mib={:.1f}\n",
+             "logs_rss_growth_mib={:.1f} long_lines_kept={} long_text_mib={:.1f} long_rss_growth_mib={:.1f} "
+             "long_peak_growth_mib={:.1f} server_copy_mib={:.1f} event_1mib_shown_ms={:.2f} "
+             "event_1mib_repaint_ms_median={:.2f}\n",
              yaml.count(QLatin1Char('\n')), shown, median(keystrokes), logs_share,
-             static_cast<double>(rss_at_bound - rss_before) / 1024.0);
+             static_cast<double>(rss_at_bound - rss_before) / 1024.0, long_lines_kept,
+             static_cast<double>(long_text_bytes) / (1 << 20), static_cast<double>(long_rss_kib) / 1024.0,
+             static_cast<double>(long_peak_kib) / 1024.0, static_cast<double>(server_copy_kib) / 1024.0,
+             event_first_paint_ms, median(event_repaints));
   return 0;
 }
