@@ -68,7 +68,7 @@ void Tile::reload(const QString& value) {
 }
 
 void Tile::update_from(const TileTypeView& record) {
-  if (const auto* text = std::get_if<TileTypeView::Text>(&record.content)) reload(common::qt_text(text->value));
+  if (const auto* text = std::get_if<TileTypeView::Text>(&record.content)) reload(common::one_line_text(text->value));
 }
 
 TileState::TileState(const QString& caption, const QString& value, std::optional<row_set::State> state,
@@ -90,9 +90,9 @@ void TileState::reload(const QString& value, std::optional<row_set::State> state
 
 void TileState::update_from(const TileTypeView& record) {
   if (const auto* automatic = std::get_if<TileTypeView::StateAuto>(&record.content)) {
-    reload(common::qt_text(automatic->value), std::nullopt);
+    reload(common::one_line_text(automatic->value), std::nullopt);
   } else if (const auto* given = std::get_if<TileTypeView::State>(&record.content)) {
-    reload(common::qt_text(given->value), given->state);
+    reload(common::one_line_text(given->value), given->state);
   }
 }
 
@@ -127,14 +127,14 @@ TileView* make_tile(const TileTypeView& record, const controls::style::Style& st
         if constexpr (std::is_same_v<T, TileTypeView::Text>) {
           auto* tile = new Tile(style, caption);
           // The first build shows an empty value as it is; later reloads hide it.
-          tile->value().setText(common::qt_text(content.value));
+          tile->value().setText(common::one_line_text(content.value));
           return tile;
         } else if constexpr (std::is_same_v<T, TileTypeView::Link>) {
           return new TileLink(style, caption, content.target, link_target);
         } else if constexpr (std::is_same_v<T, TileTypeView::StateAuto>) {
-          return new TileState(caption, common::qt_text(content.value), std::nullopt, style);
+          return new TileState(caption, common::one_line_text(content.value), std::nullopt, style);
         } else {
-          return new TileState(caption, common::qt_text(content.value), content.state, style);
+          return new TileState(caption, common::one_line_text(content.value), content.state, style);
         }
       },
       record.content);

@@ -1,0 +1,39 @@
+// A tile's value is one line: a selector or a probe's command that holds a line break or a
+// bidirectional control shows them as their escapes, on the first build and on reloads.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/elements/tiles/tile_views.h"
+
+namespace {
+
+using elements::tiles::TileTypeView;
+
+QLabel& value_label(elements::tiles::TileView& tile) {
+  if (auto* state = dynamic_cast<elements::tiles::TileState*>(&tile)) return state->value();
+  return dynamic_cast<elements::tiles::Tile&>(tile).value();
+}
+
+TEST(TileText, ValuesShowControlCharactersAsEscapes) {
+  const auto style = controls::style::Style::dark();
+  const TileTypeView records[] = {
+      {TileTypeView::Text{"Selector", "app=web\nfake: x"}},
+      {TileTypeView::StateAuto{"Phase", "app=web\nfake: x"}},
+      {TileTypeView::State{row_set::State::running("Running"), "State", "app=web\nfake: x"}},
+  };
+  for (const auto& record : records) {
+    SCOPED_TRACE(record.caption());
+    std::unique_ptr<elements::tiles::TileView> tile(elements::tiles::make_tile(record, style, nullptr));
+    EXPECT_EQ(value_label(*tile).text(), QStringLiteral("app=web\\nfake: x"));
+    TileTypeView changed = record;
+    std::visit([](auto& content) {
+      if constexpr (requires { content.value; }) content.value = "\u202Eeurt";
+    }, changed.content);
+    tile->update_from(changed);
+    EXPECT_EQ(value_label(*tile).text(), QStringLiteral("\\u202Eeurt"));
+  }
+}
+
+}  // namespace
