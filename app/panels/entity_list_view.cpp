@@ -131,9 +131,14 @@ void EntityListView::build_path(const controls::style::Style& style, const conte
             [this, kind](const QStringList& names) {
               if (auto* panel = qobject_cast<Entities*>(this->panel())) panel->namespace_selected(kind, names);
             });
-    items->addWidget(new controls::path::Path(style, namespace_menu_, true));
+    auto* namespaces_crumb = new controls::path::Path(style, namespace_menu_, true);
+    namespaces_crumb->keeps_title();
+    items->addWidget(namespaces_crumb);
   }
-  items->addWidget(new controls::path::Path(style, new elements::menu::EntitiesMenu(entity_type_, style), false));
+  // A long context name gives way first; the kind keeps its title.
+  auto* kind_crumb = new controls::path::Path(style, new elements::menu::EntitiesMenu(entity_type_, style), false);
+  kind_crumb->keeps_title();
+  items->addWidget(kind_crumb);
   load_spinner_ = new LoadSpinner;
   items->addWidget(load_spinner_, 0, Qt::AlignVCenter);
   items->addStretch(1);

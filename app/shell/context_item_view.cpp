@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "app/controls/fonts.h"
+#include "app/controls/outside_text.h"
 #include "app/shell/context_list.h"
 
 namespace shell {
@@ -18,6 +19,8 @@ constexpr int RIGHT_INSET = 10;
 constexpr int LINE_GAP = 5;
 constexpr qreal CORNER_RADIUS = 6;
 }  // namespace
+
+QString card_line(const std::string& text) { return controls::outside_text::single_line(QString::fromStdString(text)); }
 
 ContextItemView::ContextItemView(controls::style::Style style, context::Context context, QIcon icon, ContextList* list)
     : QWidget(list), style_(std::move(style)), context_(std::move(context)), icon_(std::move(icon)), list_(list) {
@@ -51,10 +54,10 @@ void ContextItemView::paintEvent(QPaintEvent*) {
   painter.setPen(QColor(255, 255, 255));
   // Long names keep their beginning and their end, as a cluster's suffix often tells them apart.
   painter.drawText(QRect(text_left, top, text_width, line_height), Qt::AlignLeft | Qt::AlignVCenter,
-                   metrics.elidedText(QString::fromStdString(context_.name), Qt::ElideMiddle, text_width));
+                   metrics.elidedText(card_line(context_.name), Qt::ElideMiddle, text_width));
   painter.drawText(QRect(text_left, top + line_height + LINE_GAP, text_width, line_height),
                    Qt::AlignLeft | Qt::AlignVCenter,
-                   metrics.elidedText(QString::fromStdString(context_.cluster), Qt::ElideMiddle, text_width));
+                   metrics.elidedText(card_line(context_.cluster), Qt::ElideMiddle, text_width));
 }
 
 void ContextItemView::mousePressEvent(QMouseEvent* event) {

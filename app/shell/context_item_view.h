@@ -14,6 +14,10 @@ namespace shell {
 
 class ContextList;
 
+// One line of a card: a kubeconfig's names are outside text and may hold line breaks, which
+// would draw over the next line; they show as their escapes ("\n"), as do other controls.
+QString card_line(const std::string& text);
+
 class ContextItemView : public QWidget {
   Q_OBJECT
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
 #include "app/elements/tiles/tile_row.h"
 #include "app/elements/tiles/tile_views.h"
 #include "tile_fixtures.h"
@@ -213,6 +216,48 @@ TEST(TileRow, ContainerRowsCountTimeToTheGivenClock) {
   tiles->reload_at(container, tiles_test::at("2024-05-01T13:30:00Z"));
   EXPECT_EQ(value_label(*tiles->tiles()[1]).text(), "1h 30m");
   EXPECT_EQ(value_label(*tiles->tiles()[0]).palette().color(QPalette::WindowText), STYLE.status.running);
+}
+
+// A value of any length (a long selector, a probe's command) never widens the row: the row can
+// be narrower than its values, which are then cut with "…" and shown whole in their tooltips.
+TEST(TileRow, LongValuesAreCutToTheRowAndShownWholeInTheirTooltips) {
+  std::string selector, command;
+  for (int i = 0; i < 40; ++i) selector += (i > 0 ? "," : "") + std::string(R"("label-)") + std::to_string(i) + R"(":"value")";
+  for (int i = 0; i < 60; ++i) command += " --flag-" + std::to_string(i) + "=on";
+  struct Case {
+    const char* what;
+    elements::tiles::TileCodes codes;
+    Entity copy;
+    QString part;  // of the whole value
+  };
+  const Case cases[] = {
+      {"service selector", {TileKind::ServiceSelector},
+       Entity::Service{object(R"({"spec":{"type":"ClusterIP","selector":{)" + selector + "}}}")},
+       QStringLiteral("label-39")},
+      {"probe command", {TileKind::LivenessProbe},
+       Entity::Container{object(R"({"name":"app","livenessProbe":{"exec":{"command":["sh","-c","check)" + command + R"("]}}})"),
+                         std::nullopt},
+       QStringLiteral("--flag-59")},
+  };
+  constexpr int WIDTH = 400;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* tiles = new Tiles(STYLE, c.codes, nullptr, 10.0);
+    layout->addWidget(tiles);
+    tiles->reload(c.copy);
+    page.resize(WIDTH, 200);
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(page.minimumSizeHint().width(), WIDTH);
+    EXPECT_LE(tiles->width(), WIDTH);
+    auto& value = dynamic_cast<controls::elided_label::ElidedLabel&>(value_label(*tiles->tiles().front()));
+    EXPECT_TRUE(value.text().contains(c.part));
+    EXPECT_LE(value.width(), WIDTH);
+    EXPECT_TRUE(value.elided());
+    EXPECT_TRUE(value.toolTip().contains(c.part)) << value.toolTip().toStdString();
+  }
 }
 
 }  // namespace

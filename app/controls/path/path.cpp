@@ -13,6 +13,7 @@
 
 #include "app/controls/fonts.h"
 #include "app/controls/path/menu_item.h"
+#include "app/controls/plain_tooltip.h"
 #include "app/controls/theme.h"
 
 namespace controls::path {
@@ -88,8 +89,11 @@ QString Path::title() const {
 
 QSize Path::sizeHint() const {
   const QFontMetrics metrics(font());
-  return {metrics.horizontalAdvance(title()) + EXTRA_WIDTH, std::max(BASE_HEIGHT, metrics.height() + 4) + 2};
+  return {std::min(metrics.horizontalAdvance(title()), MAX_TITLE_WIDTH) + EXTRA_WIDTH,
+          std::max(BASE_HEIGHT, metrics.height() + 4) + 2};
 }
+
+void Path::keeps_title() { setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed); }
 
 QSize Path::minimumSizeHint() const { return {EXTRA_WIDTH, sizeHint().height()}; }
 
@@ -111,11 +115,24 @@ void Path::paintEvent(QPaintEvent*) {
     stroke(painter, {{r - 15, c}, {r - 12, c + 5}, {r - 15, c + 10}}, style_.path.accent, 2.0);
   }
 
-  // Slack of the left inset: a title measured in whole pixels must not be elided at its own width.
-  const QRect text_rect(TITLE_LEFT, 0, width() - EXTRA_WIDTH + TITLE_LEFT, height());
+  const QRect text_rect = title_rect();
   painter.setPen(style_.path.text);
   painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(title(), Qt::ElideRight, text_rect.width()));
+}
+
+// Slack of the left inset: a title measured in whole pixels must not be elided at its own width.
+QRect Path::title_rect() const { return {TITLE_LEFT, 0, width() - EXTRA_WIDTH + TITLE_LEFT, height()}; }
+
+void Path::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  update_tooltip();
+}
+
+void Path::update_tooltip() {
+  const QString shown = title();
+  const bool cut = fontMetrics().horizontalAdvance(shown) > title_rect().width();
+  setToolTip(cut ? plain_tooltip::plain_tooltip(shown) : QString());
 }
 
 void Path::mousePressEvent(QMouseEvent* event) {
@@ -154,6 +171,7 @@ bool Path::eventFilter(QObject* watched, QEvent* event) {
 void Path::refresh() {
   setAccessibleName(title());
   updateGeometry();
+  update_tooltip();
   update();
 }
 

@@ -44,8 +44,10 @@ TileView::TileView(const controls::style::Style& style, const QString& caption, 
   stack->addWidget(caption_, 0, Qt::AlignLeft | Qt::AlignTop);
 }
 
-QLabel* TileView::add_value_label(const QColor& color) {
-  auto* label = common::text_field::title_text_field(color, VALUE_SIZE);
+controls::elided_label::ElidedLabel* TileView::add_value_label(const QColor& color) {
+  auto* label = new controls::elided_label::ElidedLabel;
+  label->setFont(controls::fonts::ui_font(VALUE_SIZE));
+  set_text_color(*label, color);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   add_value(label);
   return label;
@@ -63,7 +65,7 @@ void Tile::reload(const QString& value) {
     hide();
     return;
   }
-  value_->setText(value);
+  value_->set_text(value);
   show();
 }
 
@@ -84,7 +86,7 @@ void TileState::reload(const QString& value, std::optional<row_set::State> state
   }
   const auto shown = state ? std::move(*state) : row_set::State::from(value.toStdString());
   set_text_color(*value_, style_.state_color(shown.kind()));
-  value_->setText(value);
+  value_->set_text(value);
   show();
 }
 
@@ -104,7 +106,7 @@ TileLink::TileLink(const controls::style::Style& style, const QString& caption, 
   link_->setFont(controls::fonts::ui_font(VALUE_SIZE));
   add_value(link_);
   placeholder_ = add_value_label(style.detail.value_text);
-  placeholder_->setText(QStringLiteral("-"));
+  placeholder_->set_text(QStringLiteral("-"));
   reload(target);
 }
 
@@ -127,7 +129,7 @@ TileView* make_tile(const TileTypeView& record, const controls::style::Style& st
         if constexpr (std::is_same_v<T, TileTypeView::Text>) {
           auto* tile = new Tile(style, caption);
           // The first build shows an empty value as it is; later reloads hide it.
-          tile->value().setText(common::one_line_text(content.value));
+          tile->value().set_text(common::one_line_text(content.value));
           return tile;
         } else if constexpr (std::is_same_v<T, TileTypeView::Link>) {
           return new TileLink(style, caption, content.target, link_target);

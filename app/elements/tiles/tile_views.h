@@ -2,7 +2,8 @@
 
 // The views of single tiles: a small caption above its value. A text tile shows a plain value,
 // a state tile colours its value by a status category, a link tile opens the object it names.
-// Values from the cluster are always shown as plain text.
+// Values from the cluster are always shown as plain text, cut with "…" where the row is too
+// narrow for them (the whole value in the tooltip), so that no value widens the page.
 
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/controls/elided_label.h"
 #include "app/controls/hyper_link.h"
 #include "app/controls/style.h"
 #include "app/elements/tiles/tile_contents.h"
@@ -28,7 +30,7 @@ class TileView : public QWidget {
  protected:
   TileView(const controls::style::Style& style, const QString& caption, QWidget* parent);
   // A selectable plain-text value label below the caption.
-  QLabel* add_value_label(const QColor& color);
+  controls::elided_label::ElidedLabel* add_value_label(const QColor& color);
   void add_value(QWidget* value);
 
  private:
@@ -43,10 +45,10 @@ class Tile final : public TileView {
 
   void reload(const QString& value);
   void update_from(const TileTypeView& record) override;
-  QLabel& value() { return *value_; }
+  controls::elided_label::ElidedLabel& value() { return *value_; }
 
  private:
-  QLabel* value_;
+  controls::elided_label::ElidedLabel* value_;
 };
 
 // A caption over a value in the colour of a status category: the given state's, or without one
@@ -59,11 +61,11 @@ class TileState final : public TileView {
 
   void reload(const QString& value, std::optional<row_set::State> state);
   void update_from(const TileTypeView& record) override;
-  QLabel& value() { return *value_; }
+  controls::elided_label::ElidedLabel& value() { return *value_; }
 
  private:
   controls::style::Style style_;
-  QLabel* value_;
+  controls::elided_label::ElidedLabel* value_;
 };
 
 // A caption over a link to one object, following the object named by every record. A target
@@ -80,7 +82,7 @@ class TileLink final : public TileView {
 
  private:
   controls::hyper_link::HyperLink* link_;
-  QLabel* placeholder_;
+  controls::elided_label::ElidedLabel* placeholder_;
 };
 
 // The view of a record at a row's first reload.

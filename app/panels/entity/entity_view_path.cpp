@@ -108,13 +108,19 @@ void EntityViewPath::add_breadcrumb(QHBoxLayout& bar, const EntityType& entity_t
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(5);
   crumbs_.push_back(new controls::path::Path(style_, new elements::menu::ContextMenu(style_, context), true, crumbs));
+  // A long context name gives way first; the namespace and the object keep their titles.
+  const auto add_kept = [&](QMenu* menu, bool separator) {
+    auto* crumb = new controls::path::Path(style_, menu, separator, crumbs);
+    crumb->keeps_title();
+    crumbs_.push_back(crumb);
+  };
   const auto identity = entity_type.extract_id();
   if (!entity_type.is_cluster() && identity) {
-    auto* menu = new elements::menu::NamespaceMenu(style_, namespace_rows(identity->namespace_),
-                                                   {QString::fromStdString(identity->namespace_)});
-    crumbs_.push_back(new controls::path::Path(style_, menu, true, crumbs));
+    add_kept(new elements::menu::NamespaceMenu(style_, namespace_rows(identity->namespace_),
+                                               {QString::fromStdString(identity->namespace_)}),
+             true);
   }
-  crumbs_.push_back(new controls::path::Path(style_, new elements::menu::EntitiesMenu(entity_type, style_), false, crumbs));
+  add_kept(new elements::menu::EntitiesMenu(entity_type, style_), false);
   for (auto* crumb : crumbs_) row->addWidget(crumb);
   row->addStretch(1);
   auto* scroll = panels::path_scroll(this);
