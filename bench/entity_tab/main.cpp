@@ -5,8 +5,9 @@
 // process holds once the page keeps its bound of lines; a Logs page fed 16 KiB lines past its
 // bound of bytes (its resident and peak memory, less the test server's own copy of the lines); an
 // events table showing an event whose message is 1 MiB with 20,000 line breaks (built, shown and
-// painted, then one repaint). Prints one key=value line; times are thread CPU time of the main thread unless
-// named wall.
+// painted, then one repaint); the detail pages of a ConfigMap of 50,000 keys and of a pod of 1,000
+// containers (wall time to open and to reload, widgets built). Prints two key=value lines; times
+// are thread CPU time of the main thread unless named wall.
 
 // Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
 #include "background/watcher/background.h"
@@ -18,6 +19,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -32,6 +35,8 @@
 #include "app/controls/style.h"
 #include "app/controls/table/table.h"
 #include "app/controls/theme.h"
+#include "app/elements/common/reloader.h"
+#include "app/elements/detail/to_detail.h"
 #include "app/panels/entity/logs_view.h"
 #include "app/panels/entity/source_view.h"
 #include "app/panels/entity/yaml_editor.h"
@@ -92,6 +97,70 @@ std::string pod_json(const std::string& name = "chatty") {
          R"("status":{"phase":"Running","containerStatuses":[{"name":"app","ready":true,"restartCount":0,"image":"x"}]}})";
 }
 
+// A detail page as a detail tab shows it: built, given its first copy, laid out and painted;
+// then given one more copy. Wall times (the main thread does all of it) and the widgets built.
+struct PageFigures {
+  double open_ms = 0;
+  double reload_ms = 0;
+  long long widgets = 0;
+};
+
+PageFigures detail_page(const entity::EntityType& type, const entity::Entity& copy,
+                        const controls::style::Style& style) {
+  const auto wall_ms = [](Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+  };
+  QScrollArea scroll;
+  scroll.setWidgetResizable(true);
+  scroll.resize(1000, 700);
+  scroll.show();
+  settle();
+  PageFigures figures;
+  const auto start = Clock::now();
+  auto* page = new QWidget;
+  auto* stack = new QVBoxLayout(page);
+  const auto elements = elements::detail::ToDetail::to_detail(type, type.extract_id()->name, style, {}, nullptr);
+  for (const auto& element : elements) stack->addWidget(element.view());
+  scroll.setWidget(page);
+  elements::common::reloader::reload_all(elements, copy);
+  settle();
+  scroll.viewport()->repaint();
+  figures.open_ms = wall_ms(start);
+  const auto again = Clock::now();
+  elements::common::reloader::reload_all(elements, copy);
+  settle();
+  scroll.viewport()->repaint();
+  figures.reload_ms = wall_ms(again);
+  figures.widgets = page->findChildren<QWidget*>().size();
+  elements::common::reloader::stop_all(elements);
+  return figures;
+}
+
+kube::Object parsed(const std::string& json) { return *kube::Object::parse(json); }
+
+// A ConfigMap of 50,000 keys (about 1 MB of JSON, as any API server accepts).
+entity::Entity many_keys_config_map() {
+  std::string json = R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"big","namespace":"default"},"data":{)";
+  for (int i = 0; i < 50'000; ++i) json += fmt::format(R"({}"key-{:05}":"")", i > 0 ? "," : "", i);
+  return entity::Entity::ConfigMap{parsed(json + "}}")};
+}
+
+// A running pod of 1,000 containers, each with its status.
+entity::Entity many_containers_pod() {
+  std::string containers, statuses;
+  for (int i = 0; i < 1'000; ++i) {
+    const char* comma = i > 0 ? "," : "";
+    containers += fmt::format(R"({}{{"name":"c{:04}","image":"registry.example/app:{}","ports":[{{"containerPort":{}}}]}})",
+                              comma, i, i, 8000 + i);
+    statuses += fmt::format(R"({}{{"name":"c{:04}","ready":true,"restartCount":0,"state":{{"running":{{}}}}}})", comma, i);
+  }
+  return entity::Entity::PodWithMetric{
+      parsed(fmt::format(R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"wide","namespace":"default"}},)"
+                         R"("spec":{{"containers":[{}]}},"status":{{"phase":"Running","containerStatuses":[{}]}}}})",
+                         containers, statuses)),
+      std::nullopt};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +193,11 @@ int main(int argc, char** argv) {
       keystrokes.push_back(thread_cpu_ms() - before);
     }
   }
+
+  // Detail pages of hostile objects.
+  const auto keys = detail_page(entity::EntityType::ConfigMap{"", "big", "default"}, many_keys_config_map(), style);
+  const auto containers =
+      detail_page(entity::EntityType::PodWithMetric{"", "wide", "default"}, many_containers_pod(), style);
 
   // Logs page.
   auto server = test_api::ApiServer::start();
@@ -254,5 +328,8 @@ int main(int argc, char** argv) {
              static_cast<double>(long_text_bytes) / (1 << 20), static_cast<double>(long_rss_kib) / 1024.0,
              static_cast<double>(long_peak_kib) / 1024.0, static_cast<double>(server_copy_kib) / 1024.0,
              event_first_paint_ms, median(event_repaints));
+  fmt::print("config_map_50000_keys_open_ms={:.0f} reload_ms={:.0f} widgets={} "
+             "pod_1000_containers_open_ms={:.0f} reload_ms={:.0f} widgets={}\n",
+             keys.open_ms, keys.reload_ms, keys.widgets, containers.open_ms, containers.reload_ms, containers.widgets);
   return 0;
 }
