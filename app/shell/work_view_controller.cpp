@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "app/controls/outline/outline_feed.h"
+#include "app/controls/outline/outline_item.h"
 #include "app/controls/scroll_mac26.h"
-#include "app/elements/outline_list/outline_item.h"
 #include "app/panels/entities.h"
 #include "app/shell/actions/actions.h"
 #include "app/panels/entities_controller.h"
@@ -82,7 +82,7 @@ WorkViewController::WorkViewController(controls::style::Style style, QPointer<To
 
   // The registry needs the command loop that run() started.
   auto definitions = background_->take_row_set(entity::EntityType::CustomResourceDefinitionList{});
-  outline_ = new controls::outline::Outline(style_, elements::outline_list::OutlineItem::menu(), definitions, sidebar_);
+  outline_ = new controls::outline::Outline(style_, controls::outline::OutlineItem::menu(), definitions, sidebar_);
   definitions.add_handler(controls::outline::outline_handler(*outline_));
   outline_->set_target(this);
   controls::scroll_mac26::set_up_scroll_area(*outline_);

@@ -13,7 +13,7 @@
 #include "app/controls/outline/outline_feed.h"
 #include "app/controls/outline/outline_model.h"
 #include "app/controls/style.h"
-#include "app/elements/outline_list/outline_item.h"
+#include "app/controls/outline/outline_item.h"
 #include "app/qt_main_thread.h"
 #include "background/common/main_thread.h"
 #include "background/entity/entity.h"
@@ -24,7 +24,7 @@
 namespace {
 
 using controls::outline::Outline;
-using elements::outline_list::OutlineItem;
+using controls::outline::OutlineItem;
 using entity::EntityType;
 using row_set::entities::custom_resource_definition::CustomResourceDefinition;
 

@@ -8,7 +8,6 @@
 namespace controls::outline {
 namespace {
 
-using elements::outline_list::OutlineItem;
 using ET = entity::EntityType;
 
 struct Crd {

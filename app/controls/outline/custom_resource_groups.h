@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/elements/outline_list/outline_item.h"
+#include "app/controls/outline/outline_item.h"
 
 // The row model's headers name variables `slots`, which Qt defines as a keyword macro.
 #pragma push_macro("slots")
@@ -19,6 +19,6 @@ namespace controls::outline {
 
 // Rows that are not definitions are skipped; a definition without versions adds no entry, and
 // a group without entries is not shown (it would look like an entry).
-std::vector<elements::outline_list::OutlineItem> custom_resource_groups(const row_set::DataRowsMerger& rows);
+std::vector<OutlineItem> custom_resource_groups(const row_set::DataRowsMerger& rows);
 
 }  // namespace controls::outline

@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include "app/controls/outline/outline_item.h"
 #include "app/controls/style.h"
-#include "app/elements/outline_list/outline_item.h"
 
 // The row model's heavy headers stay out of this widely included one (outline_feed.h has them).
 namespace entity {
@@ -48,7 +48,6 @@ class Outline final : public QTreeView {
   Q_OBJECT
 
  public:
-  using OutlineItem = elements::outline_list::OutlineItem;
 
   // Shows `base_items` followed by the groups already in `crd_rows` (the row set of the
   // definitions list), every group expanded.

@@ -20,7 +20,7 @@ void OutlineModel::set_items(std::vector<OutlineItem> items) {
   endResetModel();
 }
 
-const OutlineModel::OutlineItem* OutlineModel::item(const QModelIndex& index) const {
+const OutlineItem* OutlineModel::item(const QModelIndex& index) const {
   if (!index.isValid() || index.model() != this) return nullptr;
   const auto row = static_cast<std::size_t>(index.row());
   if (index.internalId() == TOP_LEVEL) return row < items_.size() ? &items_[row] : nullptr;

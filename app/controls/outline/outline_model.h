@@ -7,7 +7,7 @@
 
 #include <QAbstractItemModel>
 
-#include "app/elements/outline_list/outline_item.h"
+#include "app/controls/outline/outline_item.h"
 
 namespace controls::outline {
 
@@ -15,7 +15,6 @@ class OutlineModel final : public QAbstractItemModel {
   Q_OBJECT
 
  public:
-  using OutlineItem = elements::outline_list::OutlineItem;
 
   explicit OutlineModel(std::vector<OutlineItem> items, QObject* parent = nullptr);
 

@@ -7,7 +7,7 @@
 
 #include "background/entity/entity_type.h"
 
-namespace elements::outline_list {
+namespace controls::outline {
 
 struct OutlineItem {
   std::vector<OutlineItem> children;
@@ -23,4 +23,4 @@ struct OutlineItem {
   bool operator==(const OutlineItem&) const = default;
 };
 
-}  // namespace elements::outline_list
+}  // namespace controls::outline

@@ -1,8 +1,8 @@
-#include "app/elements/outline_list/outline_item.h"
+#include "app/controls/outline/outline_item.h"
 
 #include <initializer_list>
 
-namespace elements::outline_list {
+namespace controls::outline {
 namespace {
 
 using ET = entity::EntityType;
@@ -38,4 +38,4 @@ std::vector<OutlineItem> OutlineItem::menu() {
   return tree;
 }
 
-}  // namespace elements::outline_list
+}  // namespace controls::outline
