@@ -144,7 +144,7 @@ Opened Entities::show_single_entity(const ::entity::EntityType& entity_type, Det
     show_entity_view(open);
     return Opened::Reselected;
   }
-  TabView* view = make_entity_tab(DetailTabRequest{entity_type, page, std::move(back), background_, controller_, style_});
+  TabView* view = make_entity_tab(DetailTabRequest{entity_type, page, std::move(back), background_, controller_, actions_, style_});
   append(std::make_shared<TabRecord>(entity_type, view, false), QString::fromStdString(identity->name));
   return Opened::NewTab;
 }

@@ -14,6 +14,9 @@
 #include "app/panels/tab_view.h"
 #include "background/entity/entity_type.h"
 
+namespace controls::table {
+class TableActions;
+}
 namespace watcher {
 class Background;
 }
@@ -32,6 +35,8 @@ struct DetailTabRequest {
   std::weak_ptr<watcher::Background> background;
   // For results the view reports itself (a failed save): controller.notify(result).
   EntitiesControllerProxy controller;
+  // The window's actions on objects (delete, scale, shell …), as its list tabs' tables have them.
+  std::shared_ptr<controls::table::TableActions> actions;
   controls::style::Style style;
 };
 
