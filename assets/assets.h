@@ -61,8 +61,8 @@ extern const std::span<const std::uint8_t> DOT;
 extern const std::span<const std::uint8_t> CONTEXT;
 extern const std::span<const std::uint8_t> CONTEXT_BLUE;
 
-// The application logo: PNG, 1024 by 1024 pixels, RGBA (rendered from logo/mac_logo.svg).
-extern const std::span<const std::uint8_t> MAC_LOGO;
+// The application logo: PNG, 1024 by 1024 pixels, RGBA (rendered from logo/app_logo.svg).
+extern const std::span<const std::uint8_t> APP_LOGO;
 
 // The symbols of buttons, menus and marks: SVG, view box 0 0 24 24, named after the system
 // symbol they stand for ("xmark.circle.fill" -> XMARK_CIRCLE_FILL). Black marks the primary

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "app/controls/scroll_mac26.h"
+#include "app/controls/scroll_view.h"
 
 namespace panels {
 
@@ -15,10 +15,10 @@ constexpr int TICK_MS = 90;
 }  // namespace
 
 QScrollArea* path_scroll(QWidget* parent) {
-  auto* scroll = new controls::scroll_mac26::ScrollView26Fix(parent);
+  auto* scroll = new controls::scroll_view::ScrollView(parent);
   scroll->setWidgetResizable(true);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  controls::scroll_mac26::hide_scroller(*scroll, Qt::Horizontal);
+  controls::scroll_view::hide_scroller(*scroll, Qt::Horizontal);
   scroll->setAutoFillBackground(false);
   scroll->viewport()->setAutoFillBackground(false);
   return scroll;

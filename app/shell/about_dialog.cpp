@@ -44,7 +44,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   layout->setContentsMargins(24, 24, 24, 24);
   layout->setSpacing(4);
   auto* logo = new QLabel(this);
-  logo->setPixmap(app::symbols::image_icon(assets::MAC_LOGO).pixmap(QSize(96, 96), devicePixelRatioF()));
+  logo->setPixmap(app::symbols::image_icon(assets::APP_LOGO).pixmap(QSize(96, 96), devicePixelRatioF()));
   logo->setAlignment(Qt::AlignHCenter);
   layout->addWidget(logo);
   layout->addSpacing(10);

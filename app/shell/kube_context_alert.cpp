@@ -13,7 +13,7 @@ void show_kube_context_error(QWidget* parent, const std::string& text) {
   alert.setObjectName("kube_context_error");
   alert.setWindowTitle("Tirzo");
   alert.setIcon(QMessageBox::Critical);
-  alert.setIconPixmap(app::symbols::image_icon(assets::MAC_LOGO).pixmap(QSize(64, 64), alert.devicePixelRatioF()));
+  alert.setIconPixmap(app::symbols::image_icon(assets::APP_LOGO).pixmap(QSize(64, 64), alert.devicePixelRatioF()));
   alert.setTextFormat(Qt::PlainText);
   alert.setText("KubeContext error");
   alert.setInformativeText(QString::fromStdString(text));

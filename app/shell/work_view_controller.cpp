@@ -8,7 +8,7 @@
 
 #include "app/controls/outline/outline_feed.h"
 #include "app/controls/outline/outline_item.h"
-#include "app/controls/scroll_mac26.h"
+#include "app/controls/scroll_view.h"
 #include "app/panels/entities.h"
 #include "app/shell/actions/actions.h"
 #include "app/panels/entities_controller.h"
@@ -85,7 +85,7 @@ WorkViewController::WorkViewController(controls::style::Style style, QPointer<To
   outline_ = new controls::outline::Outline(style_, controls::outline::OutlineItem::menu(), definitions, sidebar_);
   definitions.add_handler(controls::outline::outline_handler(*outline_));
   outline_->set_target(this);
-  controls::scroll_mac26::set_up_scroll_area(*outline_);
+  controls::scroll_view::set_up_scroll_area(*outline_);
   auto* sidebar_layout = new QVBoxLayout(sidebar_);
   sidebar_layout->setContentsMargins(0, 0, 0, 0);
   sidebar_layout->addWidget(outline_);

@@ -23,7 +23,7 @@
 #include "app/controls/path/menu_item.h"
 #include "app/controls/path/path.h"
 #include "app/controls/popup_button.h"
-#include "app/controls/scroll_mac26.h"
+#include "app/controls/scroll_view.h"
 #include "app/controls/split_views.h"
 #include "app/controls/stack_with_lines.h"
 #include "app/controls/symbol_view.h"
@@ -309,7 +309,7 @@ QImage layout_sheet() {
   panels->addWidget(pane("panel 2", STYLE.table.background));
   sheet.add("panel split", panels);
 
-  auto* scroll = new scroll_mac26::ScrollView26Fix;
+  auto* scroll = new scroll_view::ScrollView;
   auto* content = new QWidget;
   auto* lines = new QVBoxLayout(content);
   for (int i = 0; i < 20; ++i) {
@@ -323,7 +323,7 @@ QImage layout_sheet() {
   QPalette colours = scroll->viewport()->palette();
   colours.setColor(QPalette::Window, STYLE.table.background);
   scroll->viewport()->setPalette(colours);
-  sheet.add<scroll_mac26::ScrollView26Fix>("scroll view", scroll,
+  sheet.add<scroll_view::ScrollView>("scroll view", scroll,
                                            [](auto& area) { area.verticalScrollBar()->setValue(80); });
 
   auto* lined = new stack_with_lines::StackWithLines(STYLE);

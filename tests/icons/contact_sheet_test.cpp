@@ -52,7 +52,7 @@ TEST(ContactSheet, DrawsEveryImageAndSymbol) {
   painter.setPen(LABEL);
 
   // The logo, and the two context drawings large.
-  EXPECT_TRUE(place(painter, 10, 10, image_icon(assets::MAC_LOGO).pixmap(128, 128)));
+  EXPECT_TRUE(place(painter, 10, 10, image_icon(assets::APP_LOGO).pixmap(128, 128)));
   EXPECT_TRUE(place(painter, 160, 42, image_icon(assets::CONTEXT).pixmap(64, 64)));
   EXPECT_TRUE(place(painter, 240, 42, image_icon(assets::CONTEXT_BLUE).pixmap(64, 64)));
   EXPECT_TRUE(place(painter, 320, 57, image_icon(assets::CONTEXT).pixmap(30, 30)));

@@ -63,7 +63,7 @@ TEST(EmbeddedBytes, ImagesDecode) {
     const bool context = file == "icons/context.svg" || file == "icons/context_blue.svg";
     EXPECT_EQ(renderer.viewBox(), context ? QRect(0, 0, 64, 64) : QRect(0, 0, 24, 24));
   }
-  const QImage logo = QImage::fromData(bytes_of(assets::MAC_LOGO), "PNG");
+  const QImage logo = QImage::fromData(bytes_of(assets::APP_LOGO), "PNG");
   ASSERT_FALSE(logo.isNull());
   EXPECT_EQ(logo.size(), QSize(1024, 1024));
   EXPECT_TRUE(logo.hasAlphaChannel());

@@ -94,7 +94,7 @@ TEST(EntityTypeIcon, DotOnlyForValuesWithoutTheirOwnImage) {
     SCOPED_TRACE("alternative " + std::to_string(type.index()));
     dots += same_image(type.icon(), assets::DOT) ? 1 : 0;
     EXPECT_FALSE(same_image(type.icon(), assets::CONTEXT_BLUE));
-    EXPECT_FALSE(same_image(type.icon(), assets::MAC_LOGO));
+    EXPECT_FALSE(same_image(type.icon(), assets::APP_LOGO));
   }
   EXPECT_EQ(dots, 14);
 }

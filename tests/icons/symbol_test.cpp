@@ -123,7 +123,7 @@ TEST(EmbeddedImage, SvgAndPngBecomeIcons) {
   EXPECT_EQ(pod.size(), QSize(15, 15));
   EXPECT_GT(painted_pixels(pod), 15);
 
-  const QImage logo = image_of(image_icon(assets::MAC_LOGO).pixmap(QSize(64, 64)));
+  const QImage logo = image_of(image_icon(assets::APP_LOGO).pixmap(QSize(64, 64)));
   EXPECT_EQ(logo.size(), QSize(64, 64));
   EXPECT_GT(painted_pixels(logo), 64 * 32);
 }

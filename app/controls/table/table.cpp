@@ -10,7 +10,7 @@
 #include <QScrollBar>
 
 #include "app/controls/hyper_link_event.h"
-#include "app/controls/scroll_mac26.h"
+#include "app/controls/scroll_view.h"
 #include "app/controls/table/cell_delegate.h"
 #include "app/controls/table/context_menu_item.h"
 #include "app/controls/table/table_header.h"
@@ -69,9 +69,9 @@ Table::Table(style::Style style, row_set::RowSet rows, std::shared_ptr<TableActi
   setCornerButtonEnabled(false);
   // Both bars thin and faint wherever a table stands. The sideways one stays: a desktop mouse
   // has no sideways wheel, and the columns right of a narrow view must still be reachable.
-  scroll_mac26::set_up_scroll_area(*this);
-  scroll_mac26::set_scroller_alpha(*verticalScrollBar(), SCROLLER_ALPHA);
-  scroll_mac26::set_scroller_alpha(*horizontalScrollBar(), SCROLLER_ALPHA);
+  scroll_view::set_up_scroll_area(*this);
+  scroll_view::set_scroller_alpha(*verticalScrollBar(), SCROLLER_ALPHA);
+  scroll_view::set_scroller_alpha(*horizontalScrollBar(), SCROLLER_ALPHA);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/controls/flipped_stack.h"
-#include "app/controls/scroll_mac26.h"
+#include "app/controls/scroll_view.h"
 #include "app/controls/symbol_view.h"
 #include "app/controls/symbols.h"
 #include "app/controls/text_field.h"
@@ -83,7 +83,7 @@ QWidget* not_found_page(const controls::style::Style& style, const EntityType& e
 
 QScrollArea* stacked_page(const controls::style::Style& style, const elements::common::reloader::ElementList& elements,
                           QWidget* parent) {
-  auto* scroll = new controls::scroll_mac26::ScrollView26Fix(parent);
+  auto* scroll = new controls::scroll_view::ScrollView(parent);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* stack = new elements::common::flipped_stack::FlippedStack;

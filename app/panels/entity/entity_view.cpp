@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/controls/hyper_link_event.h"
-#include "app/controls/scroll_mac26.h"
+#include "app/controls/scroll_view.h"
 #include "app/controls/table/table.h"
 #include "app/controls/table/table_feed.h"
 #include "app/elements/detail/to_detail.h"

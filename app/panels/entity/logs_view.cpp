@@ -14,7 +14,7 @@
 #include "app/controls/outside_text.h"
 #include "app/controls/path/container_menu.h"
 #include "app/controls/path/path.h"
-#include "app/controls/scroll_mac26.h"
+#include "app/controls/scroll_view.h"
 #include "app/controls/text_field.h"
 #include "app/panels/entity/log_feed.h"
 #include "app/controls/table/table_rows.h"
@@ -70,7 +70,7 @@ LogsView::LogsView(const controls::style::Style& style, LogsTarget target,
   bar->addStretch(1);
 
   text_ = new QPlainTextEdit(this);
-  controls::scroll_mac26::set_up_scroll_area(*text_);
+  controls::scroll_view::set_up_scroll_area(*text_);
   text_->setReadOnly(true);
   text_->setUndoRedoEnabled(false);
   text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -3,7 +3,7 @@
 #include <QTextBlock>
 
 #include "app/controls/fonts.h"
-#include "app/controls/scroll_mac26.h"
+#include "app/controls/scroll_view.h"
 #include "app/panels/entity/yaml_highlighter.h"
 #include "app/panels/entity/yaml_ruler.h"
 #include "app/panels/entity/yaml_text.h"
@@ -17,7 +17,7 @@ constexpr std::string_view LOG_TARGET = "elements::entity_view_source";
 }
 
 Yaml::Yaml(const controls::style::Style& style, QWidget* parent) : QPlainTextEdit(parent) {
-  controls::scroll_mac26::set_up_scroll_area(*this);
+  controls::scroll_view::set_up_scroll_area(*this);
   setFont(controls::fonts::mono_font(13));
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setUndoRedoEnabled(true);

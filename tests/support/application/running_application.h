@@ -42,7 +42,7 @@ inline void prepare_process() {
     context::check();
     common::install_main_thread(std::make_shared<app::QtMainThread>());
     QApplication::setApplicationName("Tirzo");
-    QApplication::setWindowIcon(app::symbols::image_icon(assets::MAC_LOGO));
+    QApplication::setWindowIcon(app::symbols::image_icon(assets::APP_LOGO));
   });
 }
 

@@ -1,10 +1,10 @@
-#include "app/controls/scroll_mac26.h"
+#include "app/controls/scroll_view.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QWidget>
 
-namespace controls::scroll_mac26 {
+namespace controls::scroll_view {
 
 namespace {
 
@@ -52,6 +52,6 @@ void hide_scroller(QAbstractScrollArea& area, Qt::Orientation orientation) {
   }
 }
 
-ScrollView26Fix::ScrollView26Fix(QWidget* parent) : QScrollArea(parent) { set_up_scroll_area(*this); }
+ScrollView::ScrollView(QWidget* parent) : QScrollArea(parent) { set_up_scroll_area(*this); }
 
-}  // namespace controls::scroll_mac26
+}  // namespace controls::scroll_view

@@ -8,7 +8,7 @@
 class QAbstractScrollArea;
 class QScrollBar;
 
-namespace controls::scroll_mac26 {
+namespace controls::scroll_view {
 
 // No frame; both scroll bars thin, dark and fully drawn.
 void set_up_scroll_area(QAbstractScrollArea& area);
@@ -19,9 +19,9 @@ void set_scroller_alpha(QScrollBar& bar, qreal alpha);
 // The area still scrolls along `orientation` (wheel, touchpad, keys) but shows no bar there.
 void hide_scroller(QAbstractScrollArea& area, Qt::Orientation orientation);
 
-class ScrollView26Fix final : public QScrollArea {
+class ScrollView final : public QScrollArea {
  public:
-  explicit ScrollView26Fix(QWidget* parent = nullptr);
+  explicit ScrollView(QWidget* parent = nullptr);
 };
 
-}  // namespace controls::scroll_mac26
+}  // namespace controls::scroll_view
