@@ -23,6 +23,12 @@ static_assert(sizeof(Entity) <= sizeof(Entity::PodListWithMetrics) + alignof(Ent
 
 }  // namespace
 
+Entity::Entity(const Entity&) = default;
+Entity::Entity(Entity&&) noexcept = default;
+Entity& Entity::operator=(const Entity&) = default;
+Entity& Entity::operator=(Entity&&) noexcept = default;
+Entity::~Entity() = default;
+
 kube::ObjectMeta Entity::metadata() const {
   return std::visit(
       []<typename T>(const T& value) -> kube::ObjectMeta {

@@ -208,8 +208,17 @@ class Entity {
   static constexpr std::size_t COUNT = std::variant_size_v<Variant>;
 
   template <typename T>
-    requires(std::is_constructible_v<Variant, T &&> && !std::is_same_v<std::remove_cvref_t<T>, Entity>)
-  Entity(T&& value) : value_(std::forward<T>(value)) {}  // NOLINT(google-explicit-constructor)
+    requires detail::is_variant_member<std::remove_cvref_t<T>, Variant>::value
+  Entity(T&& value)  // NOLINT(google-explicit-constructor)
+      : value_(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+
+  // Out of line, as EntityType's: instantiating them for this many alternatives in every unit that
+  // copies an entity costs seconds of compile time each (entity.cpp).
+  Entity(const Entity&);
+  Entity(Entity&&) noexcept;
+  Entity& operator=(const Entity&);
+  Entity& operator=(Entity&&) noexcept;
+  ~Entity();
 
   std::size_t index() const noexcept { return value_.index(); }
   const Variant& variant() const noexcept { return value_; }

@@ -272,6 +272,17 @@ std::optional<EntityType> EntityType::to_event_type() const {
 
 }  // namespace entity
 
+namespace entity {
+
+EntityType::EntityType(const EntityType&) = default;
+EntityType::EntityType(EntityType&&) noexcept = default;
+EntityType& EntityType::operator=(const EntityType&) = default;
+EntityType& EntityType::operator=(EntityType&&) noexcept = default;
+EntityType::~EntityType() = default;
+bool operator==(const EntityType& a, const EntityType& b) { return a.value_ == b.value_; }
+
+}  // namespace entity
+
 std::size_t std::hash<entity::EntityType>::operator()(const entity::EntityType& value) const noexcept {
   entity::Hasher hasher{value.index()};
   std::visit(

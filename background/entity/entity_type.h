@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include <fmt/core.h>
@@ -259,7 +260,16 @@ class EntityType {
   // Any alternative converts: EntityType t = EntityType::Pod{uid, name, ns};
   template <typename T>
     requires is_alternative<std::remove_cvref_t<T>>
-  EntityType(T&& value) : value_(std::forward<T>(value)) {}  // NOLINT(google-explicit-constructor)
+  EntityType(T&& value)  // NOLINT(google-explicit-constructor)
+      : value_(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+
+  // Out of line: copying, moving, destroying and comparing a variant of this many alternatives costs
+  // every unit that would instantiate them seconds of compile time (entity_type.cpp).
+  EntityType(const EntityType&);
+  EntityType(EntityType&&) noexcept;
+  EntityType& operator=(const EntityType&);
+  EntityType& operator=(EntityType&&) noexcept;
+  ~EntityType();
 
   // Position of the alternative (0 to COUNT - 1).
   std::size_t index() const noexcept { return value_.index(); }
@@ -308,7 +318,7 @@ class EntityType {
   static EntityType from(const kube::ObjectReference& reference);
 
   // Same alternative and equal payloads, pod selectors included.
-  friend bool operator==(const EntityType&, const EntityType&) = default;
+  friend bool operator==(const EntityType&, const EntityType&);
 
  private:
   Variant value_;
