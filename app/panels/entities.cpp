@@ -12,7 +12,6 @@
 #include "app/controls/tabs/tab.h"
 #include "app/controls/tabs/tab_collection.h"
 #include "app/panels/entity_list_view.h"
-#include "app/panels/list_rows.h"
 #include "app/panels/tab_kinds.h"
 #include "app/symbols/embedded_image.h"
 #include "app/symbols/symbol_render.h"
@@ -50,15 +49,13 @@ QToolButton* header_button(app::symbols::SymbolName symbol, const QString& tip, 
 
 Entities::Entities(EntitiesControllerProxy controller, std::weak_ptr<watcher::Background> background,
                    context::Context context, controls::style::Style style,
-                   std::shared_ptr<controls::table::TableActions> actions, std::shared_ptr<SharedRowsClaims> claims,
-                   QWidget* parent)
+                   std::shared_ptr<controls::table::TableActions> actions, QWidget* parent)
     : QWidget(parent),
       controller_(std::move(controller)),
       background_(std::move(background)),
       context_(std::move(context)),
       style_(std::move(style)),
       actions_(std::move(actions)),
-      claims_(std::move(claims)),
       id_(boost::uuids::random_generator()()),
       current_entity_type_(::entity::EntityType::PodList{}) {
   setObjectName("panel");
@@ -154,7 +151,7 @@ Opened Entities::show_entity_list(const ::entity::EntityType& entity_type) {
     show_entity_view(open);
     return Opened::Reselected;
   }
-  auto* view = new EntityListView(style_, context_, background_, entity_type, actions_, claims_);
+  auto* view = new EntityListView(style_, context_, background_, entity_type, actions_);
   append(std::make_shared<TabRecord>(entity_type, view, true), std::nullopt);
   return Opened::NewTab;
 }

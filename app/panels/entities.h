@@ -46,7 +46,6 @@ namespace panels {
 // What an opening did.
 enum class Opened : std::uint8_t { Nothing = 0, NewTab = 1, Reselected = 2 };
 
-class SharedRowsClaims;
 
 class Entities final : public QWidget,
                        public controls::tabs::TabOwner,
@@ -56,8 +55,7 @@ class Entities final : public QWidget,
  public:
   Entities(EntitiesControllerProxy controller, std::weak_ptr<watcher::Background> background,
            context::Context context, controls::style::Style style,
-           std::shared_ptr<controls::table::TableActions> actions, std::shared_ptr<SharedRowsClaims> claims,
-           QWidget* parent = nullptr);
+           std::shared_ptr<controls::table::TableActions> actions, QWidget* parent = nullptr);
   ~Entities() override;
 
   const boost::uuids::uuid& id() const { return id_; }
@@ -123,7 +121,6 @@ class Entities final : public QWidget,
   context::Context context_;
   controls::style::Style style_;
   std::shared_ptr<controls::table::TableActions> actions_;
-  std::shared_ptr<SharedRowsClaims> claims_;
   boost::uuids::uuid id_;
   std::vector<std::shared_ptr<TabRecord>> entities_;
   ::entity::EntityType current_entity_type_;

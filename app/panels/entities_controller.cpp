@@ -7,7 +7,6 @@
 
 #include "app/controls/split_views.h"
 #include "app/panels/entities.h"
-#include "app/panels/list_rows.h"
 
 namespace panels {
 
@@ -20,7 +19,6 @@ EntitiesController::EntitiesController(controls::style::Style style, context::Co
       background_(std::move(background)),
       notify_(std::move(notify)),
       actions_(std::move(actions)),
-      claims_(std::make_shared<SharedRowsClaims>()),
       split_view_(new controls::split_view::NSSplitViewColorHeader(style_, this)) {
   setObjectName("panels");
   split_view_->setChildrenCollapsible(false);
@@ -46,7 +44,7 @@ std::vector<Entities*> EntitiesController::panels() const {
 }
 
 void EntitiesController::add_panel() {
-  auto* panel = new Entities(EntitiesControllerProxy(this), background_, context_, style_, actions_, claims_);
+  auto* panel = new Entities(EntitiesControllerProxy(this), background_, context_, style_, actions_);
   panel->setMinimumWidth(MINIMUM_PANEL_WIDTH);
   current_panel_ = panel;
   split_view_->addWidget(panel);

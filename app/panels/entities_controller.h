@@ -32,7 +32,6 @@ class Background;
 namespace panels {
 
 class Entities;
-class SharedRowsClaims;
 
 class EntitiesController final : public QWidget {
   Q_OBJECT
@@ -74,7 +73,6 @@ class EntitiesController final : public QWidget {
   std::weak_ptr<watcher::Background> background_;
   Notify notify_;
   std::shared_ptr<controls::table::TableActions> actions_;
-  std::shared_ptr<SharedRowsClaims> claims_;
   controls::split_view::NSSplitViewColorHeader* split_view_;
   QPointer<Entities> current_panel_;
 };

@@ -18,7 +18,6 @@
 #include "app/controls/stack_with_lines.h"
 #include "app/controls/table/table.h"
 #include "app/panels/entities.h"
-#include "app/panels/list_rows.h"
 #include "app/panels/path_utilities.h"
 #include "app/panels/tab_kinds.h"
 #include "app/panels/table_find.h"
@@ -44,13 +43,11 @@ QStringList to_list(const std::vector<std::string>& names) {
 
 EntityListView::EntityListView(controls::style::Style style, context::Context context,
                                std::weak_ptr<watcher::Background> background, ::entity::EntityType entity_type,
-                               std::shared_ptr<controls::table::TableActions> actions,
-                               std::shared_ptr<SharedRowsClaims> claims, QWidget* parent)
+                               std::shared_ptr<controls::table::TableActions> actions, QWidget* parent)
     : TabView(parent),
       id_(boost::uuids::random_generator()()),
       entity_type_(std::move(entity_type)),
       background_(std::move(background)),
-      claims_(std::move(claims)),
       spinner_shown_(std::make_shared<std::atomic<bool>>(true)) {
   setObjectName("entity_list_view");
   const auto backend = background_.lock();
@@ -61,12 +58,9 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
     namespace_rows_ = backend->take_row_set(::entity::EntityType::NamespaceList{});
     namespaces = to_list(backend->chosen_namespaces(entity_type_));
   }
-  ListRows rows = claims_ != nullptr ? list_rows(shared, *claims_, id_) : ListRows{shared, false};
-  own_rows_ = rows.own_copy;
-
   build_path(style, context, namespaces);
 
-  table_ = new controls::table::Table(style, rows.shown, std::move(actions), this);
+  table_ = new controls::table::Table(style, shared, std::move(actions), this);
   table_->set_target(this);
   connect(table_, &controls::table::Table::select_panel, this, [this] { select_panel(); });
   table_find_ = new TableFind(table_, this);
@@ -82,22 +76,27 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
   find->setContext(Qt::WidgetWithChildrenShortcut);
   connect(find, &QShortcut::activated, this, [this] { open_find(); });
 
-  // The objects of a listing change nothing shown while the spinner turns (their rows appear
-  // at the listing's end), so they do not stop the worker for a trip to the main thread.
+  // The table follows the rows by itself. This handler keeps them watched and turns the spinner on
+  // while a listing runs and off when it is done: it posts only when the spinner's state changes,
+  // and never makes the worker wait.
   QPointer<EntityListView> view(this);
   const auto spinner_shown = spinner_shown_;
-  rows.shown.add_handler({std::make_shared<const Callback>([view, spinner_shown](const row_set::HandleEvent& event,
-                                                                                  const row_set::RowChange& change) {
-                            if (event.is<row_set::HandleEvent::InitApply>() &&
-                                change.is<row_set::RowChange::Unchanged>() && spinner_shown->load()) {
-                              return;
-                            }
-                            if (event.is<row_set::HandleEvent::InitStart>()) return;
-                            common::run_on_main([view, event, change] {
-                              if (view != nullptr) view->reload(event, change);
-                            });
-                          }),
-                          id_});
+  shared.add_handler({std::make_shared<const Callback>([view, spinner_shown](const row_set::HandleEvent& event,
+                                                                              const row_set::RowChange&) {
+                        std::optional<bool> spinning;
+                        if (event.is<row_set::HandleEvent::InitApply>()) {
+                          spinning = true;
+                        } else if (event.is<row_set::HandleEvent::InitDone>() ||
+                                   event.is<row_set::HandleEvent::Apply>() ||
+                                   event.is<row_set::HandleEvent::Delete>()) {
+                          spinning = false;
+                        }
+                        if (!spinning || spinner_shown->exchange(*spinning) == *spinning) return;
+                        common::post([view] {
+                          if (view != nullptr) view->show_spinner();
+                        });
+                      }),
+                      id_});
   if (namespace_rows_) {
     namespace_rows_->add_handler({std::make_shared<const Callback>(
                                       [view](const row_set::HandleEvent&, const row_set::RowChange& change) {
@@ -108,9 +107,7 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
                                       }),
                                   id_});
   }
-  // What the rows did before the handlers were there reaches this view no more: a kind listed
-  // already sends no listing's end, and namespaces listed meanwhile no change.
-  table_->reload_with_handle_event(row_set::RowChange::Reload{});
+  // Namespaces listed before the handler was there send it no change.
   set_spinner(!shared.lock_rows()->listed());
   update_ns();
 }
@@ -157,23 +154,10 @@ void EntityListView::build_path(const controls::style::Style& style, const conte
 
 void EntityListView::set_spinner(bool visible) {
   spinner_shown_->store(visible);
-  load_spinner_->setVisible(visible);
+  show_spinner();
 }
 
-void EntityListView::reload(const row_set::HandleEvent& event, const row_set::RowChange& change) {
-  if (table_ == nullptr) return;
-  if (event.is<row_set::HandleEvent::Refresh>()) {
-    table_->reload_with_handle_event(row_set::RowChange::Reload{});
-    return;
-  }
-  if (event.is<row_set::HandleEvent::InitApply>()) {
-    set_spinner(true);
-  } else if (event.is<row_set::HandleEvent::InitDone>() || event.is<row_set::HandleEvent::Apply>() ||
-             event.is<row_set::HandleEvent::Delete>()) {
-    set_spinner(false);
-  }
-  if (!change.is<row_set::RowChange::Unchanged>()) table_->reload_with_handle_event(change);
-}
+void EntityListView::show_spinner() { load_spinner_->setVisible(spinner_shown_->load()); }
 
 void EntityListView::update_ns() {
   if (namespace_menu_ != nullptr) namespace_menu_->update_namespaces();
@@ -185,7 +169,9 @@ void EntityListView::follow_chosen_namespaces() {
   namespace_menu_->set_chosen(to_list(backend->chosen_namespaces(entity_type_)));
 }
 
-void EntityListView::refresh() { reload(row_set::HandleEvent::Refresh{}, row_set::RowChange::Reload{}); }
+void EntityListView::refresh() {
+  if (table_ != nullptr) table_->catch_up();
+}
 
 void EntityListView::open_find() { table_find_->open(); }
 
@@ -193,9 +179,6 @@ void EntityListView::stop() {
   if (stopped_) return;
   stopped_ = true;
   TLOG_INFO("stop entity list view");
-  if (claims_ != nullptr) claims_->release(entity_type_, id_);
-  // The filter belongs to this tab: the shared rows it read lose it with the tab.
-  if (!own_rows_ && table_ != nullptr) table_->table_model().rows().lock_rows()->filter({});
   const auto backend = background_.lock();
   if (backend == nullptr) return;
   backend->drop_rowset_handler(entity_type_, id_);

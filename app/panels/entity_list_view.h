@@ -33,7 +33,6 @@ class Background;
 namespace panels {
 
 class LoadSpinner;
-class SharedRowsClaims;
 class TableFind;
 
 class EntityListView final : public TabView {
@@ -41,7 +40,7 @@ class EntityListView final : public TabView {
 
  public:
   EntityListView(controls::style::Style style, context::Context context, std::weak_ptr<watcher::Background> background,
-                 ::entity::EntityType entity_type, std::shared_ptr<controls::table::TableActions> actions, std::shared_ptr<SharedRowsClaims> claims,
+                 ::entity::EntityType entity_type, std::shared_ptr<controls::table::TableActions> actions,
                  QWidget* parent = nullptr);
   ~EntityListView() override;
 
@@ -49,8 +48,6 @@ class EntityListView final : public TabView {
   void refresh() override;
   void stop() override;
 
-  // One event of the kind's rows, on the main thread.
-  void reload(const row_set::HandleEvent& event, const row_set::RowChange& change);
   // The namespace list changed: the menu is built anew.
   void update_ns();
   // The kind's namespaces were chosen (in this tab or another): the menu checks them.
@@ -64,23 +61,20 @@ class EntityListView final : public TabView {
   elements::menu::NamespaceMenu* namespace_menu() const { return namespace_menu_; }
   LoadSpinner* load_spinner() const { return load_spinner_; }
   QWidget* path_row() const { return path_row_; }
-  // Whether the table reads a copy of the rows of its own (another tab of the kind reads the shared ones).
-  bool own_rows() const { return own_rows_; }
 
  private:
   void set_spinner(bool visible);
+  // Shows the spinner as the rows' handler last set it.
+  void show_spinner();
   void build_path(const controls::style::Style& style, const context::Context& context,
                   const std::optional<QStringList>& namespaces);
 
   boost::uuids::uuid id_;
   ::entity::EntityType entity_type_;
   std::weak_ptr<watcher::Background> background_;
-  std::shared_ptr<SharedRowsClaims> claims_;
   std::optional<row_set::RowSet> namespace_rows_;
-  bool own_rows_ = false;
   bool stopped_ = false;
-  // Read by the rows' handler on the backend's worker: while the spinner shows, the objects of
-  // a listing need no trip to the main thread.
+  // Whether a listing runs, set by the rows' handler on the backend's worker.
   std::shared_ptr<std::atomic<bool>> spinner_shown_;
 
   QWidget* path_row_ = nullptr;

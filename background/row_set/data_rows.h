@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ namespace row_set {
 
 template <class E>
 class BasicDataRowsMerger;
+
+// A row as the table held it at one moment: immutable and shared, so that a view keeps the rows it
+// shows while the table moves on.
+template <class E>
+using BasicRowHandle = std::shared_ptr<const BasicRowData<E>>;
 
 // The key under which metrics meet their row: namespace and name (an absent namespace counts as empty).
 // Its texts are views: into the row it indexes, or into the object being looked up.
@@ -76,14 +82,14 @@ class BasicDataRows {
   std::optional<E> get_raw_by_id(const boost::uuids::uuid& id) const {
     const auto slot = slot_of(RowUid(id));
     if (!slot) return std::nullopt;
-    return entry(*slot).row.raw;
+    return entry(*slot).row->raw;
   }
 
   std::optional<E> get_raw_by_name(std::string_view name) const {
     std::optional<E> found;
     order_.visit_until([&](Slot slot) {
-      if (entry(slot).row.meta.name != name) return false;
-      found = entry(slot).row.raw;
+      if (entry(slot).row->meta.name != name) return false;
+      found = entry(slot).row->raw;
       return true;
     });
     return found;
@@ -91,13 +97,13 @@ class BasicDataRows {
 
   std::optional<RowData> get_rows_by_index(std::size_t index) const {
     if (index >= order_.size()) return std::nullopt;
-    return entry(order_[index]).row;
+    return *entry(order_[index]).row;
   }
 
   std::optional<CellView> get(std::size_t index, std::string_view column) const {
     const auto column_pos = pos(column);
     if (index >= order_.size() || !column_pos) return std::nullopt;
-    return entry(order_[index]).row.get(*column_pos);
+    return entry(order_[index]).row->get(*column_pos);
   }
 
   std::optional<std::size_t> pos(std::string_view column) const {
@@ -108,7 +114,7 @@ class BasicDataRows {
 
   // Inserts or replaces the object's row by uid: Inserted or Updated with the position after the
   // sort, or Unchanged when the row already holds an equal object.
-  RowChange push(const E& entity) { return push_entry(entity, std::nullopt).change; }
+  RowChange push(const E& entity) { return push_entry(entity, false, 0).change; }
 
   // Removes the object's row; the others keep their order.
   RowChange delete_(const E& entity) {
@@ -127,7 +133,7 @@ class BasicDataRows {
     ascending_ = ascending;
     sort_pos_ = pos(sort_column_);
     auto slots = order_.to_vector();
-    for (const auto slot : slots) keys_[slot].set_text(sort_key(entry(slot).row));
+    for (const auto slot : slots) keys_[slot].set_text(sort_key(*entry(slot).row));
     std::stable_sort(slots.begin(), slots.end(), [this](Slot a, Slot b) {
       return ascending_ ? keys_[a].text_less(keys_[b]) : keys_[b].text_less(keys_[a]);
     });
@@ -141,7 +147,7 @@ class BasicDataRows {
     std::vector<RowData> rows;
     rows.reserve(order_.size());
     order_.visit_until([&](Slot slot) {
-      rows.push_back(entry(slot).row);
+      rows.push_back(*entry(slot).row);
       return false;
     });
     return rows;
@@ -157,8 +163,10 @@ class BasicDataRows {
 
   using Slot = SlotOrder::Slot;
 
+  // A row is never changed in place: an update makes a new one, so that a view holding the
+  // handle keeps the row as it drew it.
   struct Entry {
-    RowData row;
+    std::shared_ptr<const RowData> row;
   };
 
   // The listing generation of a free slot: no listing ever removes it.
@@ -256,7 +264,7 @@ class BasicDataRows {
   void release(Slot slot) {
     unindex_name(slot);
     // The stored object carries the uid the row was found by: updates keep it, and so does the join.
-    by_uid_.erase(RowTraits<E>::uid(entry(slot).row.raw));
+    by_uid_.erase(RowTraits<E>::uid(entry(slot).row->raw));
     slots_[slot].reset();
     keys_[slot] = SortKey{};
     seen_[slot] = FREE;
@@ -266,17 +274,17 @@ class BasicDataRows {
   // The join index's keys are views into the identity of a row they list: a row leaves the index before
   // its row is replaced, and a key whose row leaves is re-made from a row that stays.
   void index_name(Slot slot) {
-    if (join_indexed_) by_join_key_[JoinKey::of(entry(slot).row.meta)].push_back(slot);
+    if (join_indexed_) by_join_key_[JoinKey::of(entry(slot).row->meta)].push_back(slot);
   }
 
   void unindex_name(Slot slot) {
     if (!join_indexed_) return;
-    const auto found = by_join_key_.find(JoinKey::of(entry(slot).row.meta));
+    const auto found = by_join_key_.find(JoinKey::of(entry(slot).row->meta));
     if (found == by_join_key_.end()) return;
     auto slots = std::move(found->second);
     by_join_key_.erase(found);
     slots.erase(std::remove(slots.begin(), slots.end(), slot), slots.end());
-    if (!slots.empty()) by_join_key_.emplace(JoinKey::of(entry(slots.front()).row.meta), std::move(slots));
+    if (!slots.empty()) by_join_key_.emplace(JoinKey::of(entry(slots.front()).row->meta), std::move(slots));
   }
 
   // Only tables that meet metrics look rows up by namespace and name: the index is made when they first
@@ -290,13 +298,15 @@ class BasicDataRows {
     }
   }
 
-  Pushed push_entry(const E& entity, std::optional<std::uint64_t> seen) {
+  // `marks_seen`: the row is marked as pushed by the listing generation `seen`; a new row unmarked is
+  // of generation 0.
+  Pushed push_entry(const E& entity, bool marks_seen, std::uint64_t seen) {
     auto uid = RowTraits<E>::uid(entity);
     const auto existing = slot_of(uid);
     if (!existing) {
-      const auto slot = allocate(std::move(uid), Entry{RowData::from(entity)}, seen.value_or(0));
+      const auto slot = allocate(std::move(uid), Entry{std::make_shared<const RowData>(RowData::from(entity))}, marks_seen ? seen : 0);
       auto& sort = keys_[slot];
-      sort.set_text(sort_key(entry(slot).row));
+      sort.set_text(sort_key(*entry(slot).row));
       sort.seq = ++high_seq_;
       const auto position = position_of(slot);
       order_.insert(position, slot);
@@ -304,14 +314,14 @@ class BasicDataRows {
     }
     const auto slot = *existing;
     auto& row_entry = entry(slot);
-    if (seen) seen_[slot] = *seen;
-    if (RowTraits<E>::equal(row_entry.row.raw, entity)) return {RowChange::Unchanged{}, slot};
+    if (marks_seen) seen_[slot] = seen;
+    if (RowTraits<E>::equal(row_entry.row->raw, entity)) return {RowChange::Unchanged{}, slot};
 
     const auto from = position_of(slot);
     unindex_name(slot);
-    row_entry.row = RowData::from(entity);
+    row_entry.row = std::make_shared<const RowData>(RowData::from(entity));
     SortKey key_now;
-    key_now.set_text(sort_key(row_entry.row));
+    key_now.set_text(sort_key(*row_entry.row));
     auto& sort = keys_[slot];
     if (!key_now.same_text(sort)) {
       // A stable sort keeps the row on the side of its new equals it stood on before: ahead of
@@ -342,7 +352,7 @@ class BasicDataRows {
   template <class Pred>
   std::size_t remove_if(Pred pred, std::uint64_t seen_before = FREE) {
     // A free slot's generation is FREE: never a candidate.
-    const auto goes = [&](Slot slot) { return seen_[slot] < seen_before && pred(std::as_const(entry(slot).row)); };
+    const auto goes = [&](Slot slot) { return seen_[slot] < seen_before && pred(*entry(slot).row); };
     bool any = false;
     for (Slot slot = 0; slot < seen_.size() && !any; ++slot) any = goes(slot);
     if (!any) return 0;

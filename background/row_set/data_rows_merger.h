@@ -61,20 +61,41 @@ class BasicDataRowsMerger {
     if (!filtered_) return data_.get(index, column);
     const auto column_pos = data_.pos(column);
     if (index >= filtered_->size() || !column_pos) return std::nullopt;
-    return data_.entry((*filtered_)[index]).row.get(*column_pos);
+    return data_.entry((*filtered_)[index]).row->get(*column_pos);
   }
 
   std::optional<RowData> get_rows_by_index(std::size_t index) const {
     if (!filtered_) return data_.get_rows_by_index(index);
     if (index >= filtered_->size()) return std::nullopt;
-    return data_.entry((*filtered_)[index]).row;
+    return *data_.entry((*filtered_)[index]).row;
   }
 
   // The shown row at the index, or null past the end; valid only while the rows stay locked. Views read a
   // row's identity through it without copying the row.
   const RowData* shown_row(std::size_t index) const {
-    if (!filtered_) return index < data_.size() ? &data_.entry(data_.order_[index]).row : nullptr;
-    return index < filtered_->size() ? &data_.entry((*filtered_)[index]).row : nullptr;
+    const auto* handle = handle_at(index);
+    return handle ? handle->get() : nullptr;
+  }
+
+  // The shown row at the index as a handle that outlives the lock; null past the end.
+  BasicRowHandle<E> shown_handle(std::size_t index) const {
+    const auto* handle = handle_at(index);
+    return handle ? *handle : nullptr;
+  }
+
+  // Every shown row, in order.
+  std::vector<BasicRowHandle<E>> shown_handles() const {
+    std::vector<BasicRowHandle<E>> rows;
+    rows.reserve(size());
+    if (filtered_) {
+      for (const auto slot : *filtered_) rows.push_back(data_.entry(slot).row);
+    } else {
+      data_.order_.visit_until([&](Slot slot) {
+        rows.push_back(data_.entry(slot).row);
+        return false;
+      });
+    }
+    return rows;
   }
 
   // The position among the shown rows of the row with this uid; nothing when no shown row has it.
@@ -121,7 +142,7 @@ class BasicDataRowsMerger {
         if (!slot) return RowChange::Unchanged{};
         const auto takes =
             role == MetricsRole::PodMetrics ? MetricsRole::TakesPodMetrics : MetricsRole::TakesNodeMetrics;
-        const auto& raw = data_.entry(*slot).row.raw;
+        const auto& raw = data_.entry(*slot).row->raw;
         if (RowTraits<E>::metrics_role(raw) != takes) return RowChange::Unchanged{};
         return merge(RowTraits<E>::with_metrics(raw, &stored.entity), false);
       }
@@ -199,6 +220,11 @@ class BasicDataRowsMerger {
     std::uint64_t generation;
   };
 
+  const BasicRowHandle<E>* handle_at(std::size_t index) const {
+    if (!filtered_) return index < data_.size() ? &data_.entry(data_.order_[index]).row : nullptr;
+    return index < filtered_->size() ? &data_.entry((*filtered_)[index]).row : nullptr;
+  }
+
   static std::optional<E> copy_of(const E* entity) {
     if (!entity) return std::nullopt;
     return *entity;
@@ -220,7 +246,7 @@ class BasicDataRowsMerger {
     return &found->second.entity;
   }
 
-  bool passes(Slot slot) const { return data_.entry(slot).row.meta.name.find(*filter_) != std::string::npos; }
+  bool passes(Slot slot) const { return data_.entry(slot).row->meta.name.find(*filter_) != std::string::npos; }
 
   void rebuild_view() {
     std::vector<Slot> view;
@@ -247,8 +273,7 @@ class BasicDataRowsMerger {
     if (filtered_) {
       if (const auto slot = data_.slot_of(RowTraits<E>::uid(object))) shown_before = view_position(*slot);
     }
-    const auto seen = listed ? std::optional<std::uint64_t>(generation_) : std::nullopt;
-    const auto pushed = data_.push_entry(object, seen);
+    const auto pushed = data_.push_entry(object, listed, generation_);
     if (!filtered_ || pushed.change.template is<RowChange::Unchanged>()) return pushed.change;
 
     // The row leaves the filtered rows, enters them, or moves within them.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -16,19 +17,24 @@
 #include "background/row_set/handle_event.h"
 #include "background/row_set/listing.h"
 #include "background/row_set/row_change.h"
+#include "background/row_set/row_journal.h"
 
 namespace row_set {
 
 // The live table of one value, shared by the watch that writes it and the views that show it. Copies
 // share the rows and the handlers. The rows and the handler list have a mutex each; the two are never
 // held together and neither is held while a handler runs, so a handler may read the rows and add or
-// drop handlers.
+// drop handlers. Tables follow the rows through journals (row_journal.h), written under the rows'
+// lock with each change, so that a table never waits and never misses one. The handler list is
+// also what keeps the rows watched: the backend stops watching when the last handler goes.
 template <class E>
 class BasicRowSet {
  public:
   using HandleEvent = BasicHandleEvent<E>;
   using DataRowsMerger = BasicDataRowsMerger<E>;
-  // Called with every event and its change, on the thread that handles the event.
+  using Journal = BasicRowJournal<E>;
+  // Called with every event and its change, on the thread that handles the event. A handler
+  // without callback only keeps the rows watched.
   using RowSetCallback = std::shared_ptr<const std::function<void(const HandleEvent&, const RowChange&)>>;
 
   struct Handler {
@@ -36,7 +42,8 @@ class BasicRowSet {
     boost::uuids::uuid id;
   };
 
-  // The rows, locked for as long as this object lives.
+  // The rows, locked for as long as this object lives. Changes made through it reach no journal:
+  // writers use handle, sort_by and remove_namespace.
   class LockedRows {
    public:
     DataRowsMerger* operator->() const { return merger_; }
@@ -74,14 +81,38 @@ class BasicRowSet {
     return handlers_->list.empty();
   }
 
+  // Adds a journal that records every change of the rows from now on; its first batch holds the rows.
+  void add_journal(std::shared_ptr<Journal> journal) {
+    std::lock_guard lock(rows_->mutex);
+    rows_->journals.push_back(std::move(journal));
+  }
+
+  void drop_journal(const std::shared_ptr<Journal>& journal) {
+    std::lock_guard lock(rows_->mutex);
+    std::erase(rows_->journals, journal);
+  }
+
+  // What the journal recorded since it was last taken; with `reread`, the rows as they are now.
+  typename Journal::Batch take(Journal& journal, bool reread = false) const {
+    std::lock_guard lock(rows_->mutex);
+    if (reread) journal.record_reload();
+    return journal.take(rows_->merger);
+  }
+
   // Applies the event to the rows, then tells every handler what changed.
   void handle(const HandleEvent& event) {
     if (event.template is<typename HandleEvent::Ignored>()) return;
     RowChange change;
+    Woken woken;
     {
       std::lock_guard lock(rows_->mutex);
-      change = apply(rows_->merger, event);
+      const auto applied = apply(rows_->merger, event);
+      change = applied.reported;
+      for (const auto& journal : rows_->journals) {
+        if (journal->record(applied.exact, rows_->merger)) woken.push_back(journal);
+      }
     }
+    wake(woken);
     reload(event, change);
   }
 
@@ -92,14 +123,34 @@ class BasicRowSet {
       std::lock_guard lock(handlers_->mutex);
       handlers = handlers_->list;
     }
-    for (const auto& handler : handlers) (*handler.callback)(event, change);
+    for (const auto& handler : handlers) {
+      if (handler.callback) (*handler.callback)(event, change);
+    }
   }
 
   // Removes the rows of a namespace that is no longer watched (the filtered rows too); the caller
   // then announces it with `reload(Refresh, ...)`. Returns how many rows went.
   std::size_t remove_namespace(std::string_view namespace_) {
-    std::lock_guard lock(rows_->mutex);
-    return rows_->merger.remove_namespace(namespace_);
+    std::size_t removed = 0;
+    Woken woken;
+    {
+      std::lock_guard lock(rows_->mutex);
+      removed = rows_->merger.remove_namespace(namespace_);
+      if (removed != 0) woken = reload_journals();
+    }
+    wake(woken);
+    return removed;
+  }
+
+  // Sorts the rows by the column's sort text; every view of the rows shows the new order.
+  void sort_by(std::string column, bool ascending) {
+    Woken woken;
+    {
+      std::lock_guard lock(rows_->mutex);
+      rows_->merger.sort_by(std::move(column), ascending);
+      woken = reload_journals();
+    }
+    wake(woken);
   }
 
  private:
@@ -107,34 +158,60 @@ class BasicRowSet {
     explicit SharedRows(DataRowsMerger rows) : merger(std::move(rows)) {}
     std::mutex mutex;
     DataRowsMerger merger;
+    std::vector<std::shared_ptr<Journal>> journals;
   };
+
+  using Woken = std::vector<std::shared_ptr<Journal>>;
+
+  // What an event did: the change the handlers hear of, and the exact change the journals record
+  // (the objects of a listing move the rows, though the handlers hear of them at its end).
+  struct Applied {
+    RowChange reported;
+    RowChange exact;
+  };
+
+  // Under the rows' lock.
+  Woken reload_journals() const {
+    Woken woken;
+    for (const auto& journal : rows_->journals) {
+      if (journal->record_reload()) woken.push_back(journal);
+    }
+    return woken;
+  }
+
+  // Outside the rows' lock.
+  static void wake(const Woken& woken) {
+    for (const auto& journal : woken) journal->wake();
+  }
 
   struct SharedHandlers {
     std::mutex mutex;
     std::vector<Handler> list;
   };
 
-  static RowChange apply(DataRowsMerger& merger, const HandleEvent& event) {
+  static Applied apply(DataRowsMerger& merger, const HandleEvent& event) {
     using Event = HandleEvent;
     return std::visit(
-        [&](const auto& payload) -> RowChange {
+        [&](const auto& payload) -> Applied {
           using T = std::decay_t<decltype(payload)>;
           if constexpr (std::is_same_v<T, typename Event::Delete>) {
-            return merger.delete_(payload.entity);
+            const auto change = merger.delete_(payload.entity);
+            return {change, change};
           } else if constexpr (std::is_same_v<T, typename Event::Apply>) {
-            return merger.push(payload.entity);
+            const auto change = merger.push(payload.entity);
+            return {change, change};
           } else if constexpr (std::is_same_v<T, typename Event::InitApply>) {
-            merger.push(payload.entity);
-            return RowChange::Unchanged{};
+            return {RowChange::Unchanged{}, merger.push(payload.entity)};
           } else if constexpr (std::is_same_v<T, typename Event::InitStart>) {
             merger.begin_listing(Listing{payload.entity_type, payload.namespace_});
-            return RowChange::Unchanged{};
+            return {};
           } else if constexpr (std::is_same_v<T, typename Event::InitDone>) {
             const auto removed = merger.end_listing(Listing{payload.entity_type, payload.namespace_});
-            if (removed == 0 && !init_done_reloads(payload.entity_type)) return RowChange::Unchanged{};
-            return RowChange::Reload{};
+            const RowChange exact = removed == 0 ? RowChange(RowChange::Unchanged{}) : RowChange(RowChange::Reload{});
+            if (removed == 0 && !init_done_reloads(payload.entity_type)) return {RowChange::Unchanged{}, exact};
+            return {RowChange::Reload{}, exact};
           } else {
-            return RowChange::Unchanged{};
+            return {};
           }
         },
         event.value);

@@ -72,16 +72,12 @@ int main(int argc, char** argv) {
   settle();
 
   // One watch update of a shown row: the row set changes as the worker changes it, then the table
-  // applies the change and repaints the row.
+  // catches up and repaints the row.
   std::vector<double> update_us;
   for (int i = 0; i < 500; ++i) {
-    row_set::RowChange change;
-    {
-      auto pod = table_bench::bench_pod(0, i + 1);
-      change = rows.lock_rows()->push(pod);
-    }
+    rows.handle(row_set::HandleEvent::Apply{table_bench::bench_pod(0, i + 1)});
     cpu = thread_cpu_ms();
-    table.reload_with_handle_event(change);
+    table.catch_up();
     settle();
     update_us.push_back((thread_cpu_ms() - cpu) * 1e3);
   }

@@ -3,6 +3,7 @@
 // table clears, then closes it), the spinner tells a listing under way, and closing the window
 // releases the backend.
 
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,45 @@ TEST(ListTabTest, TheFindBarFiltersOnlyItsOwnTab) {
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(ui_test::wait_until([&] { return rows(*again) == all; }));
   EXPECT_EQ(rows(*second), all);
+}
+
+// The namespace choice belongs to the kind's rows, which every tab of the kind shows: a namespace
+// dropped from them leaves every tab, each tab keeping its own find filter.
+TEST(ListTabTest, EveryTabOfAKindShowsTheSharedRowsWithItsOwnFilter) {
+  WorkWindow window;
+  auto* first = pods_listed(window);
+  ASSERT_NE(first, nullptr);
+  const auto in_default = static_cast<int>(pods_in(window.server(), "default"));
+  const auto in_shop = static_cast<int>(pods_in(window.server(), "shop"));
+  ASSERT_GT(in_shop, 0);
+  window.panel(0).namespace_selected(PODS, {QStringLiteral("default"), QStringLiteral("shop")});
+  ASSERT_TRUE(ui_test::wait_until([&] { return rows(*first) == in_default + in_shop; }));
+  window.panel(0).split();
+  auto* second = WorkWindow::shown_list(window.panel(1));
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(ui_test::wait_until([&] { return rows(*second) == in_default + in_shop; }));
+
+  second->open_find();
+  ui_test::type(second->table_find()->field(), "debug");
+  ASSERT_GT(rows(*second), 0);
+  ASSERT_EQ(rows(*first), in_default + in_shop);
+
+  window.panel(1).namespace_selected(PODS, {QStringLiteral("default")});
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*first) == in_default; }));
+  const auto namespaces = [](const panels::EntityListView& view) {
+    std::set<QString> names;
+    const auto& model = view.table()->table_model();
+    for (int row = 0; row < model.rowCount(); ++row) names.insert(model.index(row, column_of(*view.table(), "namespace")).data().toString());
+    return names;
+  };
+  EXPECT_TRUE(ui_test::wait_until([&] { return namespaces(*second) == std::set<QString>{QStringLiteral("default")}; }));
+  EXPECT_EQ(namespaces(*first), std::set<QString>{QStringLiteral("default")});
+  // The second tab still filters its rows; the first was never filtered.
+  EXPECT_GT(rows(*second), 0);
+  EXPECT_LT(rows(*second), in_default);
+  EXPECT_EQ(rows(*first), in_default);
+  ui_test::key(second->table_find()->field(), Qt::Key_Escape);
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*second) == in_default; }));
 }
 
 TEST(ListTabTest, DoneClearsThenClosesAndTheSpinnerStopsAfterAnEmptyListing) {

@@ -186,14 +186,15 @@ TEST_F(TableOfPods, LinkClickSendsItsTargetWithTheModifiersAndKeepsTheSelection)
   EXPECT_EQ(table_->selected(), std::vector<int>{0});
 }
 
-TEST_F(TableOfPods, RowsTheRowsNoLongerHavePaintEmpty) {
-  // The rows lose an object before the table hears of it (a redraw between the change and its report).
+TEST_F(TableOfPods, ShowsTheObjectsItDrewUntilItCatchesUp) {
+  // The rows lose an object before the table's next frame: a redraw meanwhile still shows it.
   rows_.handle(row_set::HandleEvent::Delete{table_test::pod("web", table_test::uid(2))});
   EXPECT_EQ(table_->table_model().rowCount(), 2);
-  EXPECT_EQ(text(1, "name"), QString());
+  EXPECT_EQ(text(1, "name"), QStringLiteral("web"));
   table_->repaint();
-  table_->reload_with_handle_event(row_set::RowChange::Deleted{1});
+  table_->catch_up();
   EXPECT_EQ(table_->table_model().rowCount(), 1);
+  EXPECT_EQ(text(0, "name"), QStringLiteral("api"));
 }
 
 }  // namespace

@@ -194,11 +194,36 @@ TEST_F(TableMenu, ActsOnTheObjectsSelectedWhenItOpened) {
   EXPECT_EQ(describe(actions->calls.front()), "delete web");
 
   actions->calls.clear();
+  table->catch_up();
   select(*table, {2});
   open_menu(*table, row_point(*table, 2), QStringLiteral("Scale"), [&] {
     rows.handle(row_set::HandleEvent::Delete{deployment("web", uid(3))});
   });
   EXPECT_TRUE(actions->calls.empty()) << "scaled an object that is gone";
+}
+
+TEST_F(TableMenu, ARowNumberMeansTheObjectDrawnThereWhileTheRowsMove) {
+  using namespace table_test;
+  const entity::EntityType kind = entity::EntityType::DeploymentList{};
+  auto actions = std::make_shared<RecordingActions>();
+  auto rows = listed(kind, {deployment("db", uid(2)), deployment("web", uid(3))});
+  auto table = make_table(rows, actions);
+  const auto handler = controls::table::follow_rows(rows, *table);
+  // A re-list puts objects above the drawn ones before the table's next frame.
+  rows.handle(row_set::HandleEvent::InitStart{kind});
+  rows.handle(row_set::HandleEvent::InitApply{deployment("api", uid(1))});
+  rows.handle(row_set::HandleEvent::InitApply{deployment("cache", uid(4))});
+
+  ui_test::click(table->viewport(), row_point(*table, 1));
+  ASSERT_EQ(table->table_model().rowCount(), 2) << "the table caught up before the click";
+  const auto chosen = table->selected_entity();
+  ASSERT_EQ(chosen.size(), 1U);
+  EXPECT_EQ(row_set::RowTraits<entity::Entity>::key(chosen.front()).name, "web");
+
+  open_menu(*table, row_point(*table, 1), QStringLiteral("Scale"));
+  ASSERT_EQ(actions->calls.size(), 1U);
+  EXPECT_EQ(describe(actions->calls.front()), "scale web");
+  rows.drop_handler(handler);
 }
 
 TEST_F(TableMenu, TableWithoutActionsShowsNoMenu) {

@@ -1,7 +1,8 @@
-// The table's item model driven through random sequences of inserts, updates, deletes, re-lists,
-// sorts and filters, with the rows changed on a worker thread as a watch changes them. Qt's model
-// tester checks every notification; a shadow list rebuilt from the notifications alone must name
-// the same objects, in the same order, as the rows the row set shows.
+// The table's item model driven through random sequences of inserts, updates, deletes and re-lists,
+// with the rows changed on a worker thread as a watch changes them while the main thread sorts and
+// filters. Qt's model tester checks every notification; a shadow list rebuilt from the notifications
+// alone must name the same objects as the model at every moment, and once the worker is done and
+// the table caught up, the same objects, in the same order, as the rows passing the table's filter.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QApplication>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "app/qt_main_thread.h"
 #include "background/common/main_thread.h"
 #include "table_fixture.h"
+#include "ui/ui_actions.h"
 
 namespace {
 
@@ -70,12 +73,20 @@ class Shadow {
   std::vector<RowUid> uids_;
 };
 
-std::vector<RowUid> shown_uids(const row_set::RowSet& rows) {
+// The rows of the row set that a filter passes.
+std::vector<RowUid> shown_uids(const row_set::RowSet& rows, const std::string& filter) {
   const auto locked = rows.lock_rows();
   std::vector<RowUid> uids;
   for (std::size_t i = 0; i < locked->size(); ++i) {
-    uids.push_back(row_set::RowTraits<entity::Entity>::uid(locked->shown_row(i)->raw));
+    const auto* row = locked->shown_row(i);
+    if (row->meta.name.find(filter) != std::string::npos) uids.push_back(row_set::RowTraits<entity::Entity>::uid(row->raw));
   }
+  return uids;
+}
+
+std::vector<RowUid> model_uids(const TableModel& model) {
+  std::vector<RowUid> uids;
+  for (int row = 0; row < model.rowCount(); ++row) uids.push_back(*model.uid_at(row));
   return uids;
 }
 
@@ -95,7 +106,6 @@ TEST(TableModel, FollowsRandomChangesFromAWorkerExactly) {
     Shadow shadow(table.table_model());
     const auto handler = controls::table::follow_rows(rows, table);
 
-    std::vector<std::string> mismatches;
     std::atomic<bool> done = false;
     std::thread worker([&] {
       std::mt19937 random(seed);
@@ -107,18 +117,18 @@ TEST(TableModel, FollowsRandomChangesFromAWorkerExactly) {
         return pod("pod-" + std::to_string(version) + "-" + std::to_string(number), table_test::uid(number),
                    {{"app", version % 2 == 0}}, version);
       };
-      for (int step = 0; step < 400; ++step) {
+      for (int step = 0; step < 3000; ++step) {
         const auto choice = random() % 100;
         if (choice < 35 || live.empty()) {
           live.push_back(next);
           rows.handle(HandleEvent::Apply{make(next++)});
         } else if (choice < 70) {
           rows.handle(HandleEvent::Apply{make(live[random() % live.size()])});
-        } else if (choice < 85) {
+        } else if (choice < 97) {
           const auto at = random() % live.size();
           rows.handle(HandleEvent::Delete{pod("gone", table_test::uid(live[at]))});
           live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
-        } else if (choice < 90) {
+        } else {
           // A re-list that no longer finds some objects and finds new ones.
           rows.handle(HandleEvent::InitStart{kind});
           std::vector<int> kept;
@@ -131,28 +141,34 @@ TEST(TableModel, FollowsRandomChangesFromAWorkerExactly) {
           rows.handle(HandleEvent::InitApply{make(next++)});
           live = kept;
           rows.handle(HandleEvent::InitDone{kind});
-        } else if (choice < 96) {
-          const int column = static_cast<int>(random() % 11);
-          const auto order = random() % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
-          common::run_on_main([&] { table.horizontalHeader()->setSortIndicator(column, order); });
-        } else {
-          const auto filter = random() % 2 == 0 ? std::string() : std::to_string(random() % 10);
-          common::run_on_main([&] { table.set_filter(QString::fromStdString(filter)); });
         }
-        common::run_on_main([&] {
-          table.repaint();
-          if (shadow.uids() != shown_uids(rows) || table.table_model().rowCount() != static_cast<int>(shadow.uids().size())) {
-            mismatches.push_back("step " + std::to_string(step));
-          }
-        });
+        if (step % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
       done = true;
     });
-    // The worker waits on this thread for every change: run its hops until it is done.
-    while (!done) QApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    std::mt19937 random(seed);
+    std::string filter;
+    std::vector<std::string> mismatches;
+    while (!done) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+      const auto choice = random() % 100;
+      if (choice < 3) {
+        const int column = static_cast<int>(random() % 11);
+        table.horizontalHeader()->setSortIndicator(column, random() % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+      } else if (choice < 6) {
+        filter = random() % 2 == 0 ? std::string() : std::to_string(random() % 10);
+        table.set_filter(QString::fromStdString(filter));
+      }
+      table.repaint();
+      if (shadow.uids() != model_uids(table.table_model())) mismatches.push_back("while the worker runs");
+    }
     worker.join();
-    rows.drop_handler(handler);
+    table.catch_up();
     EXPECT_TRUE(mismatches.empty()) << mismatches.front();
+    EXPECT_EQ(shadow.uids(), model_uids(table.table_model()));
+    EXPECT_EQ(shadow.uids(), shown_uids(rows, filter));
+    rows.drop_handler(handler);
   }
   qInstallMessageHandler(previous_handler);
   EXPECT_TRUE(failures.empty()) << failures.front();
@@ -163,7 +179,7 @@ TEST(TableModel, FollowsRandomChangesFromAWorkerExactly) {
 namespace {
 
 // A watch can list the rows between the table's construction and its handler: the table shows
-// them all the same, and follows what comes after.
+// them all the same, and follows what comes after without holding up the worker.
 TEST(TableModel, RowsListedBeforeTheHandlerAreShown) {
   common::install_main_thread(std::make_shared<app::QtMainThread>());
   const entity::EntityType kind = entity::EntityType::PodListWithMetrics{};
@@ -176,15 +192,9 @@ TEST(TableModel, RowsListedBeforeTheHandlerAreShown) {
 
   const auto handler = controls::table::follow_rows(rows, table);
   EXPECT_EQ(table.table_model().rowCount(), 3);
-  // The worker waits on the main thread's event loop while the table applies the change.
-  std::atomic<bool> applied = false;
-  std::thread worker([&] {
-    rows.handle(HandleEvent::Apply{pod("late", table_test::uid(9))});
-    applied = true;
-  });
-  while (!applied) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  std::thread worker([&] { rows.handle(HandleEvent::Apply{pod("late", table_test::uid(9))}); });
   worker.join();
-  EXPECT_EQ(table.table_model().rowCount(), 4);
+  EXPECT_TRUE(ui_test::wait_until([&] { return table.table_model().rowCount() == 4; }));
   rows.drop_handler(handler);
 }
 

@@ -59,6 +59,7 @@ TEST_F(TableSelection, FollowsTheObjectAcrossAnInsertAboveAndARelist) {
   ASSERT_EQ(selected_names(*table_), std::vector<std::string>{"web-d"});
 
   rows_.handle(HandleEvent::Apply{pod("web-a", uid(1))});
+  table_->catch_up();
   EXPECT_EQ(table_->selected(), std::vector<int>{2});
   EXPECT_EQ(selected_names(*table_), std::vector<std::string>{"web-d"});
 
@@ -68,6 +69,7 @@ TEST_F(TableSelection, FollowsTheObjectAcrossAnInsertAboveAndARelist) {
     rows_.handle(HandleEvent::InitApply{object});
   }
   rows_.handle(HandleEvent::InitDone{kind_});
+  table_->catch_up();
   EXPECT_EQ(table_->table_model().rowCount(), 4);
   EXPECT_EQ(table_->selected(), std::vector<int>{2});
   EXPECT_EQ(selected_names(*table_), std::vector<std::string>{"web-d"});
@@ -92,6 +94,7 @@ TEST_F(TableSelection, FollowsTheObjectsThroughSortAndFilter) {
 TEST_F(TableSelection, DeletingTheSelectedObjectSelectsNoOtherObject) {
   click_row(1);
   rows_.handle(HandleEvent::Delete{pod("web-d", uid(4))});
+  table_->catch_up();
   EXPECT_TRUE(table_->selected().empty());
   EXPECT_EQ(table_->table_model().rowCount(), 2);
 }

@@ -31,6 +31,12 @@ constexpr qint64 PULSE_HALF_MS = 600;
 constexpr double PULSE_LOW = 0.1;
 constexpr qreal SELECTION_INSET = 5;
 constexpr qreal SELECTION_RADIUS = 6;
+// What the rows did is taken at most once a frame.
+constexpr qint64 FRAME_MS = 16;
+// Heights of multi-line rows kept measured; beyond, the store starts over.
+constexpr std::size_t FITTED_ROWS = 4096;
+// Fitting a row in view can push others in or out of view: a few passes settle it.
+constexpr int FIT_PASSES = 3;
 
 double pulse_opacity(qint64 elapsed_ms) {
   const auto phase = static_cast<double>(elapsed_ms % (2 * PULSE_HALF_MS)) / static_cast<double>(PULSE_HALF_MS);
@@ -92,15 +98,15 @@ Table::Table(style::Style style, row_set::RowSet rows, std::shared_ptr<TableActi
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { capture_selection(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     restore_selection();
-    fit_rows();
+    schedule_fit();
   });
-  connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-    for (int row = first; row <= last; ++row) fit_row(row);
-  });
-  connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& top, const QModelIndex& bottom) {
-    for (int row = top.row(); row <= bottom.row(); ++row) fit_row(row);
-  });
-  connect(header_, &QHeaderView::sectionResized, this, [this] { fit_rows(); });
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { schedule_fit(); });
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { schedule_fit(); });
+  connect(header_, &QHeaderView::sectionResized, this, [this] { schedule_fit(); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { schedule_fit(); });
+  connect(model_, &TableModel::changes_waiting, this, [this] { schedule_catch_up(); });
+  frame_timer_.setSingleShot(true);
+  connect(&frame_timer_, &QTimer::timeout, this, [this] { catch_up(); });
 
   age_timer_.setInterval(AGE_TICK_MS);
   pulse_timer_.setInterval(PULSE_TICK_MS);
@@ -120,11 +126,140 @@ void Table::set_clock(Now now) {
 
 void Table::set_filter(const QString& text) { model_->set_filter(text); }
 
-void Table::reload_with_handle_event(const row_set::RowChange& change) {
+void Table::schedule_catch_up() {
+  if (frame_timer_.isActive()) return;
+  const qint64 since = frame_clock_.isValid() ? frame_clock_.elapsed() : FRAME_MS;
+  frame_timer_.start(static_cast<int>(std::clamp<qint64>(FRAME_MS - since, 0, FRAME_MS)));
+}
+
+std::vector<Table::Drawn> Table::drawn() const {
+  std::vector<Drawn> rows;
+  const int bottom = viewport()->height();
+  for (int row = std::max(rowAt(0), 0); row < model_->rowCount(); ++row) {
+    const int top = rowViewportPosition(row);
+    if (top >= bottom) break;
+    rows.push_back({model_->row_at(row).get(), top, rowHeight(row), selectionModel()->isRowSelected(row, {})});
+  }
+  return rows;
+}
+
+void Table::catch_up() {
+  frame_timer_.stop();
+  frame_clock_.restart();
+  const auto before = drawn();
+  // The anchor: the first row in view whose object does not change. Rows that come or go above it
+  // leave it where it is drawn; at the top of the table, new rows come into view instead.
+  struct Anchor {
+    QPersistentModelIndex index;
+    const void* row;
+    int top;
+  };
+  std::vector<Anchor> anchors;
+  auto* bar = verticalScrollBar();
+  if (bar->value() > 0 && !before.empty()) {
+    const int first = std::max(rowAt(0), 0);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      const int row = first + static_cast<int>(i);
+      anchors.push_back({QPersistentModelIndex(model_->index(row, 0)), before[i].row, before[i].top});
+    }
+  }
+  // Every change lands unseen; what it changed on screen is repainted once, below.
+  auto* area = viewport();
+  const bool held = area->testAttribute(Qt::WA_UpdatesDisabled);
+  area->setAttribute(Qt::WA_UpdatesDisabled, true);
+  catching_up_ = true;
   // Qt moves the selection with the rows; what was selected stays what the user chose.
   applying_change_ = true;
-  model_->apply(change);
+  model_->catch_up();
   applying_change_ = false;
+  executeDelayedItemsLayout();
+  for (const auto& anchor : anchors) {
+    if (!anchor.index.isValid() || model_->row_at(anchor.index.row()).get() != anchor.row) continue;
+    bar->setValue(verticalHeader()->sectionPosition(anchor.index.row()) - anchor.top);
+    break;
+  }
+  fit_visible_rows();
+  catching_up_ = false;
+  area->setAttribute(Qt::WA_UpdatesDisabled, held);
+
+  redraw(before, drawn());
+}
+
+void Table::redraw(const std::vector<Drawn>& before, const std::vector<Drawn>& after) {
+  auto* area = viewport();
+  const int width = area->width();
+  // Rows drawn before and now, alike but elsewhere, are moved as runs of pixels; rows new or
+  // changed are repainted; rows in place are left alone.
+  struct Run {
+    int top;  // where the run was drawn
+    int bottom;
+    int delta;
+  };
+  std::vector<Run> runs;
+  std::unordered_map<const void*, std::size_t> was;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i].row != nullptr) was.emplace(before[i].row, i);
+  }
+  QRegion changed;
+  // The index before of the last row added to a run; none after a row that is in no run.
+  constexpr auto NONE = static_cast<std::size_t>(-1);
+  auto previous = NONE;
+  for (const auto& now : after) {
+    const auto found = now.row != nullptr ? was.find(now.row) : was.end();
+    if (found != was.end()) {
+      const auto& then = before[found->second];
+      const int delta = now.top - then.top;
+      if (then.height == now.height && then.selected == now.selected && delta == 0) {
+        previous = NONE;
+        continue;
+      }
+      if (then.height == now.height && then.selected == now.selected) {
+        if (previous != NONE && previous + 1 == found->second && runs.back().delta == delta) {
+          runs.back().bottom = then.top + then.height;
+        } else {
+          runs.push_back({then.top, then.top + then.height, delta});
+        }
+        previous = found->second;
+        continue;
+      }
+    }
+    previous = NONE;
+    changed += QRect(0, now.top, width, now.height);
+  }
+  // Below the last row drawn now, what was drawn before is cleared.
+  const int end_now = after.empty() ? 0 : after.back().top + after.back().height;
+  const int end_before = before.empty() ? 0 : before.back().top + before.back().height;
+  if (end_before > end_now) changed += QRect(0, end_now, width, end_before - end_now);
+
+  // No run's pixels land where another run still has to be read: runs going down are moved from
+  // the bottom up, then runs going up from the top down. A move repaints what it uncovers.
+  const auto move = [&](const Run& run) {
+    const QRect from(0, run.top, width, run.bottom - run.top);
+    // Pulsing dots are drawn at the places they were painted: rows holding one are repainted.
+    if (delegate_->painted_dots().intersects(from)) {
+      changed += from.translated(0, run.delta);
+      return;
+    }
+    area->scroll(0, run.delta, from.united(from.translated(0, run.delta)));
+  };
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    if (run->delta > 0) move(*run);
+  }
+  for (const auto& run : runs) {
+    if (run.delta < 0) move(run);
+  }
+  if (!changed.isEmpty()) area->update(changed);
+}
+
+void Table::scrollContentsBy(int dx, int dy) {
+  if (!catching_up_) {
+    QTableView::scrollContentsBy(dx, dy);
+    return;
+  }
+  // While catching up, what changed on screen is repainted afterwards: the headers follow the bars,
+  // the viewport's pixels are not moved.
+  if (dx != 0) header_->setOffset(horizontalScrollBar()->value());
+  if (dy != 0) verticalHeader()->setOffset(verticalScrollBar()->value());
 }
 
 std::vector<int> Table::selected() const {
@@ -135,17 +270,14 @@ std::vector<int> Table::selected() const {
 }
 
 std::vector<entity::Entity> Table::selected_entity() const {
-  const auto rows = selected();
   std::vector<entity::Entity> objects;
-  const auto locked = model_->rows().lock_rows();
-  for (const int row : rows) {
-    if (row >= model_->rowCount()) continue;
-    if (const auto* shown = locked->shown_row(static_cast<std::size_t>(row))) objects.push_back(shown->raw);
+  for (const int row : selected()) {
+    if (const auto shown = model_->row_at(row)) objects.push_back(shown->raw);
   }
   return objects;
 }
 
-entity::EntityType Table::selected_entity_type() const { return model_->rows().lock_rows()->entity_type(); }
+entity::EntityType Table::selected_entity_type() const { return model_->rows().entity_type(); }
 
 void Table::select_only(int row) {
   const QModelIndex index = model_->index(row, 0);
@@ -201,23 +333,48 @@ bool Table::has_multi_line() {
   return found;
 }
 
-void Table::fit_row(int row) {
-  if (!has_multi_line()) return;
+bool Table::fit_row(int row) {
+  const auto shown = model_->row_at(row);
+  if (!shown) return false;
   int height = CellDelegate::ROW_HEIGHT;
-  for (int column = 0; column < model_->columnCount(); ++column) {
-    const auto cell = model_->cell(row, column);
-    if (!cell) continue;
-    if (const auto* multi = std::get_if<row_set::CellView::TitleMultiple>(&cell->value)) {
-      height = delegate_->multi_line_height(multi->text, columnWidth(column));
-      break;
+  for (std::size_t column = 0; column < shown->cells.size(); ++column) {
+    const auto* multi = std::get_if<row_set::CellView::TitleMultiple>(&shown->cells[column].value);
+    if (!multi) continue;
+    const int width = columnWidth(static_cast<int>(column));
+    const auto found = fitted_.find(shown.get());
+    if (found != fitted_.end() && found->second.width == width) {
+      height = found->second.height;
+    } else {
+      height = delegate_->multi_line_height(multi->text, width);
+      if (fitted_.size() >= FITTED_ROWS) fitted_.clear();
+      fitted_.insert_or_assign(shown.get(), Fitted{shown, width, height});
     }
+    break;
   }
-  if (rowHeight(row) != height) verticalHeader()->resizeSection(row, height);
+  if (rowHeight(row) == height) return false;
+  verticalHeader()->resizeSection(row, height);
+  return true;
 }
 
-void Table::fit_rows() {
+void Table::fit_visible_rows() {
+  fit_scheduled_ = false;
   if (!has_multi_line()) return;
-  for (int row = 0; row < model_->rowCount(); ++row) fit_row(row);
+  const int bottom = viewport()->height();
+  for (int pass = 0; pass < FIT_PASSES; ++pass) {
+    bool changed = false;
+    for (int row = std::max(rowAt(0), 0); row < model_->rowCount() && rowViewportPosition(row) < bottom; ++row) {
+      changed = fit_row(row) || changed;
+    }
+    if (!changed) return;
+  }
+}
+
+void Table::schedule_fit() {
+  if (fit_scheduled_) return;
+  fit_scheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (fit_scheduled_) fit_visible_rows();
+  });
 }
 
 std::optional<entity::EntityType> Table::link_at(const QPoint& pos) const {
@@ -274,6 +431,7 @@ void Table::tick_pulse() {
 
 void Table::showEvent(QShowEvent* event) {
   QTableView::showEvent(event);
+  catch_up();
   viewport()->update();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // controls::table::Table, the one list widget of the program: a live table over the shared rows
-// of one row set. Its creator sets the target (the panel that shows it) before showing it, places
-// it in a layout, and brings each change of the rows to it on the main thread — follow_rows()
-// (table_feed.h) registers such a handler, or the creator's own handler calls
-// reload_with_handle_event. The find bar calls set_filter.
+// of one row set. Its creator sets the target (the panel that shows it) before showing it and places
+// it in a layout; follow_rows() (table_feed.h) keeps the rows watched while it shows them. The table
+// follows the rows by itself: whatever they did since the last frame is taken at most once a frame
+// and drawn in one paint, where it changed what is visible. Rows that come or go above the visible
+// ones leave the first visible object in its place (unless the view is at the top). The find bar
+// calls set_filter.
 //
 // The selection belongs to the objects, not to row numbers: it follows its rows through inserts,
 // moves and deletes, and is restored by uid after a reload, a sort or a filter. A right-click opens
@@ -14,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -51,10 +54,10 @@ class Table final : public QTableView {
   void set_target(QObject* target);
   QObject* target() const { return target_; }
 
-  // Sets the rows' name filter (the empty text clears it) and shows the rows anew.
+  // Sets this table's name filter (the empty text clears it).
   void set_filter(const QString& text);
-  // Applies one change of the rows; on the main thread, after the rows changed.
-  void reload_with_handle_event(const row_set::RowChange& change);
+  // Shows what the rows did since the last frame, now.
+  void catch_up();
 
   // The selected row numbers, ascending.
   std::vector<int> selected() const;
@@ -80,9 +83,22 @@ class Table final : public QTableView {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   struct MenuSelection;
+  // What one row of the viewport shows, to tell what a catch-up changed on screen.
+  struct Drawn {
+    const void* row;
+    int top;
+    int height;
+    bool selected;
+  };
+
+  void schedule_catch_up();
+  std::vector<Drawn> drawn() const;
+  // Brings the viewport from what it showed to what it shows now, touching only what changed.
+  void redraw(const std::vector<Drawn>& before, const std::vector<Drawn>& after);
 
   void select_only(int row);
   // The uids of the selected rows, taken when the user changes the selection.
@@ -91,8 +107,11 @@ class Table final : public QTableView {
   void restore_selection();
   // Rows holding a multi-line title are as high as it needs in its column.
   bool has_multi_line();
-  void fit_row(int row);
-  void fit_rows();
+  // Fits the height of a row to its multi-line title; true when it changed.
+  bool fit_row(int row);
+  // Only the rows in view are fitted: a table of many thousand rows is never measured whole.
+  void fit_visible_rows();
+  void schedule_fit();
   void fit_first_column();
   // The link target under the point, when the point is on a link's text.
   std::optional<entity::EntityType> link_at(const QPoint& pos) const;
@@ -116,11 +135,22 @@ class Table final : public QTableView {
   std::vector<row_set::RowUid> selected_uids_;
   std::optional<row_set::RowUid> current_uid_;
   bool applying_change_ = false;
+  bool catching_up_ = false;
+  bool fit_scheduled_ = false;
+  // Heights measured, by row and column width; a row's handle keeps its address from being reused.
+  struct Fitted {
+    TableModel::Handle row;
+    int width;
+    int height;
+  };
+  std::unordered_map<const void*, Fitted> fitted_;
   bool restoring_ = false;
   std::optional<bool> multi_line_;
 
   QTimer age_timer_{this};
   QTimer pulse_timer_{this};
+  QTimer frame_timer_{this};
+  QElapsedTimer frame_clock_;
   QElapsedTimer pulse_clock_;
 };
 

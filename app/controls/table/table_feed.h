@@ -1,8 +1,8 @@
 #pragma once
 
-// Feeds a table from its row set: a handler that brings each change the table must show to the main
-// thread and waits there until the table applied it. Changes that show nothing (the objects of an
-// initial listing) take no trip to the main thread.
+// Keeps a row set watched while a table shows it: the backend stops watching rows that have no
+// handler left. The table follows the rows by itself (its model's journal); this handler carries
+// nothing to it and makes the worker wait for nothing.
 
 #include <boost/uuid/uuid.hpp>
 

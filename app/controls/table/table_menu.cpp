@@ -44,11 +44,10 @@ struct Table::MenuSelection {
 
 std::shared_ptr<const Table::MenuSelection> Table::menu_selection() const {
   const auto rows = selected();
-  const auto locked = model_->rows().lock_rows();
-  auto chosen = std::make_shared<MenuSelection>(MenuSelection{{}, locked->entity_type(), std::nullopt});
+  auto chosen = std::make_shared<MenuSelection>(MenuSelection{{}, model_->rows().entity_type(), std::nullopt});
+  // The rows as drawn: the shared rows may have moved on since the last frame.
   for (const int row : rows) {
-    if (row >= model_->rowCount()) continue;
-    const auto* shown = locked->shown_row(static_cast<std::size_t>(row));
+    const auto shown = model_->row_at(row);
     if (!shown) continue;
     chosen->rows.push_back({shown->id_uuid(), shown->meta.entity_type.get()});
     if (rows.size() == 1) chosen->single = shown->raw;

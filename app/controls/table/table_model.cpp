@@ -4,24 +4,53 @@
 #include <climits>
 #include <variant>
 
+#include <boost/unordered/unordered_flat_set.hpp>
+
+#include <QPointer>
+
 #include "app/controls/table/cell_text.h"
+#include "background/common/main_thread.h"
 
 namespace controls::table {
 
 namespace {
 
+using row_set::RowChange;
+using row_set::RowUid;
+
+// Above this many rows gone or come at once, the view is shown the rows anew: telling it of each
+// costs more than drawing them again.
+constexpr std::size_t DIFF_LIMIT = 512;
+
 int count_of(std::size_t size) { return static_cast<int>(std::min<std::size_t>(size, INT_MAX)); }
+
+RowUid uid_of(const TableModel::Handle& row) { return row_set::RowTraits<entity::Entity>::uid(row->raw); }
+
+std::vector<RowUid> uids_of(const std::vector<TableModel::Handle>& rows) {
+  std::vector<RowUid> uids;
+  uids.reserve(rows.size());
+  for (const auto& row : rows) uids.push_back(uid_of(row));
+  return uids;
+}
 
 }  // namespace
 
 TableModel::TableModel(row_set::RowSet rows, QObject* parent)
     : QAbstractTableModel(parent), rows_(std::move(rows)), now_([] { return std::chrono::system_clock::now(); }) {
-  const auto locked = rows_.lock_rows();
-  columns_ = locked->get_columns();
-  row_count_ = count_of(locked->size());
+  columns_ = rows_.lock_rows()->get_columns();
+  // Runs on the writer's thread: it only posts, once a batch.
+  journal_ = std::make_shared<Journal>([model = QPointer<TableModel>(this)] {
+    common::post([model] {
+      if (model) emit model->changes_waiting();
+    });
+  });
+  rows_.add_journal(journal_);
+  catch_up();
 }
 
-int TableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : row_count_; }
+TableModel::~TableModel() { rows_.drop_journal(journal_); }
+
+int TableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_of(shown().size()); }
 
 int TableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(columns_.size());
@@ -49,117 +78,203 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
 
 void TableModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= static_cast<int>(columns_.size())) return;
-  rows_.lock_rows()->sort_by(columns_[static_cast<std::size_t>(column)].name, order == Qt::AscendingOrder);
-  reload();
+  rows_.sort_by(columns_[static_cast<std::size_t>(column)].name, order == Qt::AscendingOrder);
+  catch_up();
 }
 
 void TableModel::set_filter(const QString& text) {
-  rows_.lock_rows()->filter(text.toStdString());
-  reload();
+  auto next = text.toStdString();
+  if (next == filter_) return;
+  // The view goes from the rows it shows now to the rows of the new filter.
+  if (!next.empty()) {
+    if (filter_.empty()) filtered_ = all_;
+    filter_ = std::move(next);
+    show(filtered_, filtered(all_));
+    return;
+  }
+  filter_.clear();
+  auto every = all_;
+  all_ = std::move(filtered_);
+  filtered_.clear();
+  show(all_, std::move(every));
 }
 
-void TableModel::reload() {
-  beginResetModel();
-  row_count_ = count_of(rows_.lock_rows()->size());
-  endResetModel();
-}
-
-void TableModel::apply(const row_set::RowChange& change) {
-  using RowChange = row_set::RowChange;
-  const auto fits = [&](std::size_t pos, int count) { return pos < static_cast<std::size_t>(count); };
-  bool structural = true;
-  bool consistent = true;
-  if (const auto* inserted = std::get_if<RowChange::Inserted>(&change.value)) {
-    consistent = fits(inserted->pos, row_count_ + 1);
-    if (consistent) {
-      const int row = static_cast<int>(inserted->pos);
-      pending_ = Pending{Pending::Kind::Insert, row};
-      beginInsertRows({}, row, row);
-      ++row_count_;
-      pending_.reset();
-      endInsertRows();
+void TableModel::catch_up() {
+  auto batch = rows_.take(*journal_);
+  bool touched = false;
+  // A change that does not fit the rows held here: the rows are read anew.
+  bool astray = false;
+  for (const auto& change : batch.changes) {
+    if (!filter_.empty()) {
+      // Behind a filter the rows are changed quietly; the filtered rows are made anew when a change
+      // reached a row the filter passes, before or after it.
+      const auto* inserted = std::get_if<RowChange::Inserted>(&change.change.value);
+      const auto* updated = std::get_if<RowChange::Updated>(&change.change.value);
+      const auto* deleted = std::get_if<RowChange::Deleted>(&change.change.value);
+      if (change.row && (inserted || updated)) touched = touched || passes(change.row);
+      if (updated && updated->from < all_.size()) touched = touched || passes(all_[updated->from]);
+      if (deleted && deleted->pos < all_.size()) touched = touched || passes(all_[deleted->pos]);
     }
-  } else if (const auto* updated = std::get_if<RowChange::Updated>(&change.value)) {
-    consistent = fits(updated->pos, row_count_) && fits(updated->from, row_count_);
-    if (consistent) {
-      const int to = static_cast<int>(updated->pos);
-      const int from = static_cast<int>(updated->from);
+    if (!apply(change)) {
+      astray = true;
+      break;
+    }
+  }
+  if (astray) batch = rows_.take(*journal_, true);
+  if (batch.rows) {
+    if (filter_.empty()) {
+      show(all_, std::move(*batch.rows));
+      return;
+    }
+    all_ = std::move(*batch.rows);
+    touched = true;
+  }
+  if (touched) show(filtered_, filtered(all_));
+}
+
+bool TableModel::apply(const Journal::Change& change) {
+  const bool tell = filter_.empty();
+  const auto size = all_.size();
+  if (const auto* inserted = std::get_if<RowChange::Inserted>(&change.change.value)) {
+    if (inserted->pos > size || !change.row) return false;
+    const int row = static_cast<int>(inserted->pos);
+    if (tell) beginInsertRows({}, row, row);
+    all_.insert(all_.begin() + row, change.row);
+    if (tell) endInsertRows();
+  } else if (const auto* updated = std::get_if<RowChange::Updated>(&change.change.value)) {
+    if (updated->pos >= size || updated->from >= size || !change.row) return false;
+    const int to = static_cast<int>(updated->pos);
+    const int from = static_cast<int>(updated->from);
+    if (to != from) {
       // Qt takes the destination as the row the moved one goes before.
-      if (to != from) {
-        pending_ = Pending{Pending::Kind::Move, to, from};
-        const bool moving = beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-        pending_.reset();
-        if (moving) endMoveRows();
-      }
-      emit dataChanged(index(to, 0), index(to, columnCount() - 1));
+      const bool moving = tell && beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+      all_.erase(all_.begin() + from);
+      all_.insert(all_.begin() + to, change.row);
+      if (moving) endMoveRows();
+    } else {
+      all_[updated->pos] = change.row;
     }
-  } else if (const auto* deleted = std::get_if<RowChange::Deleted>(&change.value)) {
-    consistent = fits(deleted->pos, row_count_);
-    if (consistent) {
-      const int row = static_cast<int>(deleted->pos);
-      pending_ = Pending{Pending::Kind::Delete, row};
-      beginRemoveRows({}, row, row);
-      --row_count_;
-      pending_.reset();
-      endRemoveRows();
-    }
-  } else if (change.is<RowChange::Reload>()) {
-    consistent = false;
+    if (tell) emit dataChanged(index(to, 0), index(to, columnCount() - 1));
+  } else if (const auto* deleted = std::get_if<RowChange::Deleted>(&change.change.value)) {
+    if (deleted->pos >= size) return false;
+    const int row = static_cast<int>(deleted->pos);
+    if (tell) beginRemoveRows({}, row, row);
+    all_.erase(all_.begin() + row);
+    if (tell) endRemoveRows();
   } else {
-    structural = false;
+    return false;
   }
-  if (structural && consistent) consistent = row_count_ == count_of(rows_.lock_rows()->size());
-  if (!consistent) reload();
+  return true;
 }
 
-std::optional<std::size_t> TableModel::source_row(int row) const {
-  if (row < 0 || row >= row_count_) return std::nullopt;
-  if (!pending_) return static_cast<std::size_t>(row);
-  const auto [kind, at, from] = *pending_;
-  int source = row;
-  switch (kind) {
-    case Pending::Kind::Insert:
-      if (row >= at) ++source;
-      break;
-    case Pending::Kind::Delete:
-      if (row == at) return std::nullopt;
-      if (row > at) --source;
-      break;
-    case Pending::Kind::Move:
-      if (row == from) {
-        source = at;
-      } else if (from < at && row > from && row <= at) {
-        --source;
-      } else if (at < from && row >= at && row < from) {
-        ++source;
-      }
-      break;
+void TableModel::show(std::vector<Handle>& current, std::vector<Handle> next) {
+  const auto reset = [&] {
+    beginResetModel();
+    current = std::move(next);
+    endResetModel();
+  };
+  auto current_uids = uids_of(current);
+  const auto next_uids = uids_of(next);
+  const boost::unordered_flat_set<RowUid, RowUid::Hash> in_next(next_uids.begin(), next_uids.end());
+  const boost::unordered_flat_set<RowUid, RowUid::Hash> in_current(current_uids.begin(), current_uids.end());
+  std::size_t going = 0;
+  std::size_t coming = 0;
+  std::vector<RowUid> staying;
+  for (const auto& uid : current_uids) {
+    if (in_next.contains(uid)) {
+      staying.push_back(uid);
+    } else {
+      ++going;
+    }
   }
-  return static_cast<std::size_t>(source);
+  std::size_t kept = 0;
+  bool same_order = true;
+  for (const auto& uid : next_uids) {
+    if (!in_current.contains(uid)) {
+      ++coming;
+    } else if (kept >= staying.size() || !(staying[kept++] == uid)) {
+      same_order = false;
+    }
+  }
+  if (!same_order || going + coming > DIFF_LIMIT) {
+    reset();
+    return;
+  }
+  // The rows that go, as runs from the bottom up.
+  for (int row = static_cast<int>(current.size()) - 1; row >= 0;) {
+    if (in_next.contains(current_uids[static_cast<std::size_t>(row)])) {
+      --row;
+      continue;
+    }
+    int first = row;
+    while (first > 0 && !in_next.contains(current_uids[static_cast<std::size_t>(first - 1)])) --first;
+    beginRemoveRows({}, first, row);
+    current.erase(current.begin() + first, current.begin() + row + 1);
+    current_uids.erase(current_uids.begin() + first, current_uids.begin() + row + 1);
+    endRemoveRows();
+    row = first - 1;
+  }
+  // The rows that come, as runs, and the rows that stay but changed.
+  std::size_t at = 0;
+  for (std::size_t j = 0; j < next.size();) {
+    if (at < current.size() && current_uids[at] == next_uids[j]) {
+      if (current[at] != next[j]) {
+        current[at] = next[j];
+        const int row = static_cast<int>(at);
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+      }
+      ++at;
+      ++j;
+      continue;
+    }
+    std::size_t end = j;
+    while (end < next.size() && !in_current.contains(next_uids[end])) ++end;
+    const int first = static_cast<int>(at);
+    beginInsertRows({}, first, first + static_cast<int>(end - j) - 1);
+    current.insert(current.begin() + first, next.begin() + static_cast<std::ptrdiff_t>(j),
+                   next.begin() + static_cast<std::ptrdiff_t>(end));
+    current_uids.insert(current_uids.begin() + first, next_uids.begin() + static_cast<std::ptrdiff_t>(j),
+                        next_uids.begin() + static_cast<std::ptrdiff_t>(end));
+    endInsertRows();
+    at += end - j;
+    j = end;
+  }
+}
+
+bool TableModel::passes(const Handle& row) const { return row->meta.name.find(filter_) != std::string::npos; }
+
+std::vector<TableModel::Handle> TableModel::filtered(const std::vector<Handle>& rows) const {
+  std::vector<Handle> kept;
+  for (const auto& row : rows) {
+    if (passes(row)) kept.push_back(row);
+  }
+  return kept;
+}
+
+TableModel::Handle TableModel::row_at(int row) const {
+  const auto& rows = shown();
+  if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return nullptr;
+  return rows[static_cast<std::size_t>(row)];
 }
 
 std::optional<row_set::CellView> TableModel::cell(int row, int column) const {
-  const auto source = source_row(row);
-  if (!source || column < 0 || column >= static_cast<int>(columns_.size())) return std::nullopt;
-  const auto locked = rows_.lock_rows();
-  const auto* shown = locked->shown_row(*source);
-  if (!shown) return std::nullopt;
-  return shown->get(static_cast<std::size_t>(column));
+  const auto& rows = shown();
+  if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || column < 0) return std::nullopt;
+  return rows[static_cast<std::size_t>(row)]->get(static_cast<std::size_t>(column));
 }
 
-std::optional<row_set::RowUid> TableModel::uid_at(int row) const {
-  const auto source = source_row(row);
-  if (!source) return std::nullopt;
-  const auto locked = rows_.lock_rows();
-  const auto* shown = locked->shown_row(*source);
-  if (!shown) return std::nullopt;
-  return row_set::RowTraits<entity::Entity>::uid(shown->raw);
+std::optional<RowUid> TableModel::uid_at(int row) const {
+  const auto& rows = shown();
+  if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return std::nullopt;
+  return uid_of(rows[static_cast<std::size_t>(row)]);
 }
 
-std::optional<int> TableModel::row_of(const row_set::RowUid& uid) const {
-  const auto index = rows_.lock_rows()->shown_index(uid);
-  if (!index || *index >= static_cast<std::size_t>(row_count_)) return std::nullopt;
-  return static_cast<int>(*index);
+std::optional<int> TableModel::row_of(const RowUid& uid) const {
+  const auto& rows = shown();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (uid_of(rows[row]) == uid) return static_cast<int>(row);
+  }
+  return std::nullopt;
 }
 
 }  // namespace controls::table

@@ -1,14 +1,17 @@
 #pragma once
 
-// The item model of a resource table over the shared rows of a row set. It reads the rows under
-// their lock one cell at a time and never copies the table. The rows change on the backend's worker
-// before the main thread hears of it, so the model keeps its own row count and changes it only
-// inside the begin/end notifications of each reported change; a read of a row the rows no longer
-// have gives an empty cell. Sorting and the name filter are the rows' own.
+// The item model of a resource table: its own copy of the shown rows, as handles into the shared rows
+// of a row set. The rows change on the backend's worker; their journal records each change with the
+// row it leaves, and the model takes them on the main thread when the table asks (catch_up), once a
+// frame. Between two catch-ups the model shows the rows as it last took them, so a row number read
+// by the view always means the object drawn there. The order is the rows' (sorting sorts the shared
+// rows, for every view of them); the name filter is this model's own.
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -25,7 +28,10 @@ class TableModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
+  using Handle = row_set::BasicRowHandle<entity::Entity>;
+
   TableModel(row_set::RowSet rows, QObject* parent);
+  ~TableModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -33,16 +39,17 @@ class TableModel final : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // Sorts the rows by the column's sort text and shows them anew.
+  // Sorts the shared rows by the column's sort text and shows them anew.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-  // Applies one change the rows reported; a change that does not fit the rows shown (the rows moved
-  // on without telling, as an initial listing does) shows them anew.
-  void apply(const row_set::RowChange& change);
-  // Sets the name filter (the empty text clears it) and shows the rows anew.
+  // Takes and shows what the rows did since the last catch-up. On the main thread.
+  void catch_up();
+  // Sets the name filter (a substring of the row's name; the empty text clears it).
   void set_filter(const QString& text);
 
-  // A copy of the cell; nothing past this model's rows or where the rows no longer have one.
+  // The row drawn at a row number; null past this model's rows.
+  Handle row_at(int row) const;
+  // A copy of the cell; nothing past this model's rows.
   std::optional<row_set::CellView> cell(int row, int column) const;
   // The identity of a shown row, and the shown row of an identity.
   std::optional<row_set::RowUid> uid_at(int row) const;
@@ -54,25 +61,30 @@ class TableModel final : public QAbstractTableModel {
   std::chrono::system_clock::time_point now() const { return now_(); }
   void set_clock(Now now) { now_ = std::move(now); }
 
- private:
-  // Shows the rows anew with their present count.
-  void reload();
-  // The rows' index of one of this model's rows. While a change is being announced the rows
-  // already hold it and this model does not yet, so the views notified of it read the rows as
-  // they were before it.
-  std::optional<std::size_t> source_row(int row) const;
+ signals:
+  // The rows changed since the last catch-up (sent once until the next one; queued from the worker).
+  void changes_waiting();
 
-  // The change being announced: an insert or delete at `at`, or a move of `from` to `at`.
-  struct Pending {
-    enum class Kind { Insert, Delete, Move } kind;
-    int at = 0;
-    int from = 0;
-  };
+ private:
+  using Journal = row_set::RowSet::Journal;
+
+  const std::vector<Handle>& shown() const { return filter_.empty() ? all_ : filtered_; }
+  bool passes(const Handle& row) const;
+  // Applies one change to every row; while no filter is set, the view is told of it.
+  // False when it does not fit the rows this model holds.
+  bool apply(const Journal::Change& change);
+  // Shows these rows, telling the view of the rows that went, came or changed (anew when the
+  // difference is large, or the rows that stay changed their order).
+  // `current` is what the view shows now: every row, or the filtered ones.
+  void show(std::vector<Handle>& current, std::vector<Handle> next);
+  std::vector<Handle> filtered(const std::vector<Handle>& rows) const;
 
   row_set::RowSet rows_;
+  std::shared_ptr<Journal> journal_;
   std::vector<row_set::Column> columns_;
-  int row_count_ = 0;
-  std::optional<Pending> pending_;
+  std::vector<Handle> all_;       // every row, in the rows' order
+  std::vector<Handle> filtered_;  // the rows passing the filter, while one is set
+  std::string filter_;
   Now now_;
 };
 

@@ -45,7 +45,7 @@ void DetailsStaticTable::reload(const entity::Entity& entity) {
     rows_.handle(row_set::HandleEvent::InitApply{
         entity::Entity::EndpointList{row_set::entities::endpoint::Endpoint::from_object(endpoint)}});
   rows_.handle(row_set::HandleEvent::InitDone{listed});
-  table_->reload_with_handle_event(row_set::RowChange::Reload{});
+  table_->catch_up();
 }
 
 }  // namespace elements::detail_tables
