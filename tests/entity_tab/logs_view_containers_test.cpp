@@ -1,6 +1,5 @@
-// The Logs page of a pod that lists hundreds of containers: its menu offers a bounded number of
-// them and says how many more there are, and the page opens one stream for each container it
-// offers, never one per container of the pod.
+// The Logs page of a pod that lists hundreds of containers: its menu offers every one of them,
+// and the page follows a bounded number at once, never one stream per container of the pod.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
+#include "app/controls/path/menu_item.h"
 #include "app/controls/path/path.h"
 #include "app/controls/style.h"
 #include "app/panels/entity/logs_view.h"
@@ -40,11 +40,21 @@ TEST_F(LogsViewContainersTest, ManyContainersOfferAndFollowABoundedNumber) {
   auto* selector = dynamic_cast<controls::path::Path*>(&view.selector());
   ASSERT_NE(selector, nullptr);
   const auto actions = selector->menu()->actions();
-  ASSERT_EQ(static_cast<std::size_t>(actions.size()), BOUND + 1);
-  EXPECT_EQ(actions.front()->data().toString(), QStringLiteral("c000"));
-  EXPECT_FALSE(actions.back()->isEnabled());
-  EXPECT_TRUE(actions.back()->text().startsWith(QStringLiteral("… and "))) << actions.back()->text().toStdString();
-  EXPECT_TRUE(actions.back()->text().contains(QStringLiteral("284"))) << actions.back()->text().toStdString();
+  ASSERT_EQ(static_cast<std::size_t>(actions.size()), COUNT);
+  std::size_t checked = 0;
+  for (auto* action : actions) checked += dynamic_cast<controls::path::MenuItem&>(*action).state() ? 1 : 0;
+  EXPECT_EQ(checked, BOUND);
+
+  // The last container is reachable: ticking it follows it, and the last followed before makes room.
+  auto& last = dynamic_cast<controls::path::MenuItem&>(*actions.back());
+  server_->append_log("shop", "wide", names.back(), "the last container");
+  last.click();
+  ASSERT_TRUE(ui_test::wait_until(
+      [&] { return view.text_view().toPlainText().contains(QStringLiteral("the last container")); }, 10000));
+  EXPECT_TRUE(last.state());
+  EXPECT_FALSE(dynamic_cast<controls::path::MenuItem&>(*actions[BOUND - 1]).state());
+  EXPECT_TRUE(dynamic_cast<controls::path::MenuItem&>(*actions.front()).state());
+  EXPECT_EQ(requests("GET", "/api/v1/namespaces/shop/pods/wide/log"), 2 * BOUND);
 }
 
 }  // namespace

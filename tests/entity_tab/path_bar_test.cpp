@@ -155,18 +155,22 @@ TEST(PathBar, ShellMenuListsTheReadyContainersOfEachCopy) {
 
 // A pod of hundreds of ready containers lists a bounded number of them in its Shell menu and
 // says how many more there are.
-TEST(PathBar, ShellMenuOfManyContainersIsBounded) {
+TEST(PathBar, ShellMenuOfManyContainersListsThemAllAndIsBuiltOnce) {
   auto path = bar(EntityType::PodWithMetric{"", "wide", "shop"});
   std::string statuses;
   for (int i = 0; i < 500; ++i) statuses += (i > 0 ? "," : "") + std::string(R"({"name":"c)") + std::to_string(i) + R"(","ready":true})";
-  path->reload(Entity::PodWithMetric{
+  const Entity pod = Entity::PodWithMetric{
       object(R"({"metadata":{"name":"wide","namespace":"shop"},"status":{"containerStatuses":[)" + statuses + "]}}"),
-      std::nullopt});
-  const auto actions = path->shell_menu()->actions();
-  ASSERT_LE(actions.size(), 17);
+      std::nullopt};
+  path->reload(pod);
+  const QMenu* menu = path->shell_menu();
+  const auto actions = menu->actions();
+  ASSERT_EQ(actions.size(), 500);
   EXPECT_EQ(actions.front()->data().toString(), QStringLiteral("c0"));
-  EXPECT_FALSE(actions.back()->isEnabled());
-  EXPECT_TRUE(actions.back()->text().startsWith(QStringLiteral("… and "))) << actions.back()->text().toStdString();
+  EXPECT_EQ(actions.back()->data().toString(), QStringLiteral("c499"));
+  // Another copy of the pod with the same ready containers keeps the menu.
+  path->reload(pod);
+  EXPECT_EQ(path->shell_menu(), menu);
 }
 
 TEST(PathBar, SuspendButtonFollowsTheCronJob) {

@@ -1,6 +1,5 @@
 #include "app/controls/path/container_menu.h"
 
-#include "app/controls/more_text.h"
 #include "app/controls/path/menu_item.h"
 #include "app/symbols/embedded_image.h"
 #include "assets/assets.h"
@@ -40,17 +39,22 @@ std::vector<std::string> container_names(const entity::Entity& pod) {
 }
 
 ContainerMenu::ContainerMenu(const controls::style::Style& style, const std::vector<std::string>& containers,
-                             std::size_t more, QWidget* parent)
+                             std::size_t checked, QWidget* parent)
     : QMenu(parent) {
   const QIcon image = app::symbols::image_icon(assets::POD);
-  for (const auto& name : containers) {
-    auto* item = new controls::path::MenuItem(style, QString::fromStdString(name), image, this);
+  for (std::size_t i = 0; i < containers.size(); ++i) {
+    auto* item = new controls::path::MenuItem(style, QString::fromStdString(containers[i]), image, this);
     connect(item, &controls::path::MenuItem::titles_chosen, this, &ContainerMenu::containers_chosen);
-    item->set_state(true);
+    item->set_state(i < checked);
     addAction(item);
   }
-  if (more > 0) addAction(controls::more_text::and_more(more))->setEnabled(false);
   controls::path::set_selection_mode(*this, controls::path::SelectionMode::SelectAny);
+}
+
+void ContainerMenu::check_only(const QStringList& names) {
+  for (auto* action : actions()) {
+    if (auto* item = dynamic_cast<controls::path::MenuItem*>(action)) item->set_state(names.contains(item->title()));
+  }
 }
 
 }  // namespace elements::menu

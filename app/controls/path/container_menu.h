@@ -12,6 +12,7 @@
 // Names are kept exactly (QAction::data() and MenuItem::title()); '&' in them shows as itself.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,12 @@ class ContainerMenu final : public QMenu {
   Q_OBJECT
 
  public:
-  // `more`: containers of the pod left out of the menu, said in a last line "… and N more".
-  ContainerMenu(const controls::style::Style& style, const std::vector<std::string>& containers, std::size_t more = 0,
-                QWidget* parent = nullptr);
+  // Every container is offered; the first `checked` of them start checked.
+  ContainerMenu(const controls::style::Style& style, const std::vector<std::string>& containers,
+                std::size_t checked = SIZE_MAX, QWidget* parent = nullptr);
+
+  // Checks exactly the containers named.
+  void check_only(const QStringList& names);
 
  Q_SIGNALS:
   // After a click: the names of the checked containers, in menu order.

@@ -10,7 +10,6 @@
 
 #include "app/controls/fonts.h"
 #include "app/controls/menu_text.h"
-#include "app/controls/more_text.h"
 #include "app/controls/path/context_menu.h"
 #include "app/controls/path/entities_menu.h"
 #include "app/controls/path/namespace_menu.h"
@@ -32,9 +31,6 @@ using ::entity::Entity;
 using ::entity::EntityType;
 
 constexpr int BUTTON_IMAGE = 16;
-// The Shell menu lists this many ready containers and says how many more there are: a pod may
-// list a thousand, and the menu is rebuilt with every copy of the pod.
-constexpr std::size_t MAX_SHELL_CONTAINERS = 16;
 
 QIcon gray(SymbolName name) { return controls::symbols::symbol_image_with_palette(name, {controls::style::system_gray()}); }
 
@@ -181,24 +177,21 @@ void EntityViewPath::add_actions(QHBoxLayout& bar, const EntityType& entity_type
 
 void EntityViewPath::reload(const Entity& object) {
   if (const auto* pod = object.get_if<Entity::PodWithMetric>(); pod != nullptr && shell_ != nullptr) {
-    auto* menu = new QMenu(this);
-    std::size_t listed = 0;
-    std::size_t more = 0;
+    std::vector<std::string> ready;
     for (const auto status : pod->object.status()["containerStatuses"].items()) {
       if (status["ready"].boolean() != true) continue;
-      const auto name = status["name"].string();
-      if (!name) continue;
-      if (listed == MAX_SHELL_CONTAINERS) {
-        ++more;
-        continue;
-      }
-      ++listed;
-      const std::string container(*name);
+      if (const auto name = status["name"].string()) ready.emplace_back(*name);
+    }
+    // Every copy of the pod comes here, and a pod may list a thousand containers: the menu is
+    // built again only when the ready containers change.
+    if (shell_menu_ && ready == shell_containers_) return;
+    auto* menu = new QMenu(this);
+    for (const auto& container : ready) {
       auto* action = menu->addAction(gray(SymbolName::AppleTerminal), controls::menu_text::escaped(QString::fromStdString(container)));
       action->setData(QString::fromStdString(container));
       connect(action, &QAction::triggered, this, [this, container] { emit terminal(container); });
     }
-    if (more > 0) menu->addAction(controls::more_text::and_more(more))->setEnabled(false);
+    shell_containers_ = std::move(ready);
     shell_->set_menu(menu);
     if (shell_menu_) shell_menu_->deleteLater();
     shell_menu_ = menu;

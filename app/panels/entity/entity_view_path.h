@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -90,6 +91,8 @@ class EntityViewPath final : public QWidget {
   QWidget* result_holder_;
   elements::common::button::PopupButton* shell_ = nullptr;
   QPointer<QMenu> shell_menu_;
+  // The ready containers the Shell menu lists.
+  std::vector<std::string> shell_containers_;
   QToolButton* suspend_ = nullptr;
   QList<QWidget*> crumbs_;
 };

@@ -1,5 +1,8 @@
 #include "app/panels/entity/logs_view.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -51,13 +54,12 @@ LogsView::LogsView(const controls::style::Style& style, LogsTarget target,
       target_(std::move(target)),
       background_(std::move(background)),
       bounds_(bounds) {
-  // The page follows at most as many containers as one log task streams; the menu offers those.
-  const std::size_t more = target_.containers.size() > MAX_CONTAINERS ? target_.containers.size() - MAX_CONTAINERS : 0;
-  target_.containers.resize(target_.containers.size() - more);
-  auto* menu = new elements::menu::ContainerMenu(style_, target_.containers, more);
-  connect(menu, &elements::menu::ContainerMenu::containers_chosen, this,
+  // The menu offers every container; the page follows at most as many as one log task streams,
+  // the first of the pod's at first.
+  menu_ = new elements::menu::ContainerMenu(style_, target_.containers, MAX_CONTAINERS);
+  connect(menu_, &elements::menu::ContainerMenu::containers_chosen, this,
           [this](const QStringList& names) { select_container(names); });
-  selector_ = new controls::path::Path(style_, menu, false, this);
+  selector_ = new controls::path::Path(style_, menu_, false, this);
 
   dropped_note_ = elements::common::text_field::title_text_field(style_.detail.caption, 12, this);
   dropped_note_->hide();
@@ -93,15 +95,27 @@ LogsView::LogsView(const controls::style::Style& style, LogsTarget target,
   drain_timer_.setSingleShot(true);
   drain_timer_.setInterval(DRAIN_INTERVAL_MS);
   connect(&drain_timer_, &QTimer::timeout, this, [this] { drain(); });
-  add_watcher(target_.containers);
+  const auto first = std::min(target_.containers.size(), MAX_CONTAINERS);
+  for (std::size_t i = 0; i < first; ++i) followed_.append(QString::fromStdString(target_.containers[i]));
+  add_watcher({target_.containers.begin(), target_.containers.begin() + static_cast<std::ptrdiff_t>(first)});
 }
 
 LogsView::~LogsView() { remove_watcher(); }
 
 void LogsView::select_container(const QStringList& containers) {
+  QStringList followed = containers;
+  if (static_cast<std::size_t>(followed.size()) > MAX_CONTAINERS) {
+    // The container just ticked is followed: the last of those followed before makes room for it.
+    for (auto i = followed.size() - 1; i >= 0 && static_cast<std::size_t>(followed.size()) > MAX_CONTAINERS; --i) {
+      if (followed_.contains(followed[i])) followed.removeAt(i);
+    }
+    followed = followed.mid(0, static_cast<qsizetype>(MAX_CONTAINERS));
+    if (menu_) menu_->check_only(followed);
+  }
+  followed_ = followed;
   remove_watcher();
   std::vector<std::string> chosen;
-  for (const auto& name : containers) chosen.push_back(name.toStdString());
+  for (const auto& name : followed_) chosen.push_back(name.toStdString());
   if (!chosen.empty()) add_watcher(chosen);
 }
 

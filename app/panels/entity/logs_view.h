@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +28,10 @@
 
 class QLabel;
 class QPlainTextEdit;
+
+namespace elements::menu {
+class ContainerMenu;
+}
 
 namespace watcher {
 class Background;
@@ -44,7 +49,7 @@ class LogsView final : public QWidget {
  public:
   static constexpr std::size_t MAX_LINES = 100'000;
   static constexpr std::size_t MAX_TEXT_BYTES = std::size_t{64} << 20;
-  // Containers offered and followed: the first of the pod's.
+  // Containers followed at once (every container is offered).
   static constexpr std::size_t MAX_CONTAINERS = watcher::TaskAction::WatchLog::MAX_CONTAINERS;
 
   // `bounds` bound the text and the queue of lines not yet shown (tests use small bounds).
@@ -75,6 +80,9 @@ class LogsView final : public QWidget {
   controls::style::Style style_;
   LogsTarget target_;
   std::weak_ptr<watcher::Background> background_;
+  QPointer<elements::menu::ContainerMenu> menu_;
+  // The containers streamed now, in the pod's order.
+  QStringList followed_;
   QWidget* selector_;
   QLabel* dropped_note_;
   QPlainTextEdit* text_;
