@@ -32,6 +32,7 @@ TOOLS = {
     "xdotool": "xdotool",
     "dbus-daemon": "dbus-daemon",
     "/usr/libexec/at-spi-bus-launcher": "at-spi2-core",
+    "kubectl": "kubernetes-client",
 }
 
 
@@ -243,6 +244,15 @@ class Desktop:
 
     def checked(self, node):
         return node.getState().contains(self.pyatspi.STATE_CHECKED)
+
+    def table_column(self, table_node, header):
+        """The texts of one column of a table, top to bottom; None when it has no such column."""
+        table = table_node.queryTable()
+        for column in range(table.nColumns):
+            described = table.getColumnHeader(column)
+            if described is not None and described.name == header:
+                return [table.getAccessibleAt(row, column).name for row in range(table.nRows)]
+        return None
 
     # -- input ---------------------------------------------------------------------------------
 

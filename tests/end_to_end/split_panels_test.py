@@ -3,14 +3,15 @@
 
 Pods open on the namespace default, "shop" is ticked in the namespace menu, the panel is split
 (a second Pods tab beside the first), then "shop" is unticked in the right tab's menu: both
-tabs must say "default" in their path bars and both menus must tick exactly default; after the
-right panel closes, the left tab still must.
+tabs must say "default" in their path bars, both menus must tick exactly default and both tables
+must list exactly the pods of default; after the right panel closes, the left tab still must.
 
     split_panels_test.py TIRZO API_SERVER
 Set TIRZO_END_TO_END_SHOTS to a folder to keep screenshots of the steps.
 """
 
 import os
+import subprocess
 import sys
 import time
 
@@ -39,6 +40,35 @@ def shot(screen, name):
     if folder:
         os.makedirs(folder, exist_ok=True)
         screen.screenshot(os.path.join(folder, name + ".png"))
+
+
+def pods_in(screen, namespaces):
+    """The names of the pods of these namespaces, as the cluster has them (read with kubectl)."""
+    names = []
+    for namespace in namespaces:
+        out = subprocess.run(["kubectl", "--kubeconfig", screen.kubeconfig, "--context", d.CONTEXT, "get", "pods",
+                              "--namespace", namespace, "--output", "jsonpath={.items[*].metadata.name}"],
+                             capture_output=True, text=True, timeout=60)
+        if out.returncode != 0:
+            raise d.Failure("kubectl could not list the pods: " + out.stderr.strip())
+        names.extend(out.stdout.split())
+    return sorted(names)
+
+
+def expect_rows(screen, namespaces, count=2):
+    """Waits until `count` tables list exactly the pods of the namespaces."""
+    expected = pods_in(screen, namespaces)
+    listed = []
+
+    def right():
+        tables = screen.left_to_right(screen.nodes("table"))
+        listed[:] = [sorted(screen.table_column(table, "Name") or []) for table in tables]
+        return len(listed) == count and all(names == expected for names in listed)
+
+    try:
+        d.wait_for(f"{count} tables listing the pods of {', '.join(namespaces)}", right)
+    except d.Failure as failure:
+        raise d.Failure(f"{failure}: expected {expected}, the tables list {listed}") from None
 
 
 def open_menu(screen, selector, namespace):
@@ -92,12 +122,14 @@ def case(screen):
     split = d.wait_for("the Split button", lambda: screen.named("push button", "Split"))
     screen.click(split[0])
     left, right = both_say(screen, "default (+1)")
+    expect_rows(screen, ["default", "shop"])
     shot(screen, "1-split-default-and-shop")
 
     choose(screen, right, "shop", ["default", "shop"])
     left, right = both_say(screen, "default")
     if selectors(screen, "default (+1)"):
         raise d.Failure("a path bar still says 'default (+1)' after shop was unticked")
+    expect_rows(screen, ["default"])
     shot(screen, "2-shop-unticked-on-the-right")
     choose(screen, left, "shop", ["default"])
     both_say(screen, "default (+1)")
@@ -109,6 +141,7 @@ def case(screen):
                            screen.named("push button", "Close all tabs")))
     screen.click(screen.left_to_right(close)[1])
     both_say(screen, "default", 1)
+    expect_rows(screen, ["default"], 1)
     shot(screen, "3-right-panel-closed")
 
 
