@@ -1,5 +1,7 @@
 #include "app/controls/outside_text.h"
 
+#include "background/watcher/operations/utf8.h"
+
 namespace controls::outside_text {
 
 namespace {
@@ -52,9 +54,7 @@ QString escaped(const QString& text, Escape escape) {
 
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
   if (text.size() <= max_bytes) return text;
-  std::size_t end = max_bytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
+  return watcher::operations::without_broken_tail(text.substr(0, max_bytes));
 }
 
 QString single_line(const QString& text) {
