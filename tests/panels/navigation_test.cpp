@@ -260,6 +260,8 @@ TEST(NavigationTest, ADraggedTabActsAfterItsFirstPanelClosed) {
   };
   ASSERT_GT(listed_in("shop"), 0);
   emit list->namespace_menu()->namespaces_chosen(QStringList{"default", "shop"});
+  // A table behind another tab takes its rows when shown.
+  last.select_tab(list->id());
   EXPECT_TRUE(ui_test::wait_until(
       [&] { return list->table()->table_model().rowCount() == listed_in("default") + listed_in("shop"); }, 10000));
 

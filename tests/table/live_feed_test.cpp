@@ -166,6 +166,34 @@ TEST_F(LiveTable, AtTheTopNewRowsComeIntoView) {
   EXPECT_EQ(table_->table_model().row_at(table_->rowAt(row_height()))->meta.name, name(1));
 }
 
+TEST_F(LiveTable, AFramesChurnIsToldToTheViewAsRuns) {
+  // As a churning cluster does between two frames: new objects sorting to the top, most of them
+  // gone again, older ones deleted, and objects changed in place.
+  int inserted = 0;
+  int removed = 0;
+  QObject::connect(&table_->table_model(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+  QObject::connect(&table_->table_model(), &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
+  for (int i = 0; i < 16; ++i) {
+    rows_.handle(HandleEvent::Apply{pod("a-" + name(100 - i), uid(10000 + i))});
+    if (i >= 4) rows_.handle(HandleEvent::Delete{pod("a-" + name(104 - i), uid(10000 + i - 4))});
+    rows_.handle(HandleEvent::Delete{pod(name(40 + 4 * i), uid(40 + 4 * i))});
+    rows_.handle(HandleEvent::Apply{pod(name(400 + 8 * i), uid(400 + 8 * i), {{"app"}}, i)});
+  }
+  settle();
+  EXPECT_EQ(inserted, 1);
+  EXPECT_EQ(removed, 1);
+}
+
+TEST_F(LiveTable, ATableOutOfSightTakesTheChangesWhenShownAgain) {
+  table_->hide();
+  const int before = table_->table_model().rowCount();
+  for (int i = 0; i < 50; ++i) rows_.handle(HandleEvent::Apply{pod(name(4 * i + 1), uid(4 * i + 1))});
+  ui_test::wait(100);
+  EXPECT_EQ(table_->table_model().rowCount(), before) << "a hidden table took changes";
+  table_->show();
+  settle();
+}
+
 TEST_F(LiveTable, TheWorkerNeverWaitsForTheMainThread) {
   // The main thread runs no event while the worker applies a churn far longer than a frame's worth.
   auto worker = std::async(std::launch::async, [&] {

@@ -127,7 +127,8 @@ void Table::set_clock(Now now) {
 void Table::set_filter(const QString& text) { model_->set_filter(text); }
 
 void Table::schedule_catch_up() {
-  if (frame_timer_.isActive()) return;
+  // A table out of sight (a tab behind another, a minimised window) takes the changes when shown.
+  if (out_of_sight_ || frame_timer_.isActive()) return;
   const qint64 since = frame_clock_.isValid() ? frame_clock_.elapsed() : FRAME_MS;
   frame_timer_.start(static_cast<int>(std::clamp<qint64>(FRAME_MS - since, 0, FRAME_MS)));
 }
@@ -431,11 +432,14 @@ void Table::tick_pulse() {
 
 void Table::showEvent(QShowEvent* event) {
   QTableView::showEvent(event);
+  out_of_sight_ = false;
   catch_up();
   viewport()->update();
 }
 
 void Table::hideEvent(QHideEvent* event) {
+  out_of_sight_ = true;
+  frame_timer_.stop();
   age_timer_.stop();
   pulse_timer_.stop();
   QTableView::hideEvent(event);

@@ -4,9 +4,9 @@
 // of one row set. Its creator sets the target (the panel that shows it) before showing it and places
 // it in a layout; follow_rows() (table_feed.h) keeps the rows watched while it shows them. The table
 // follows the rows by itself: whatever they did since the last frame is taken at most once a frame
-// and drawn in one paint, where it changed what is visible. Rows that come or go above the visible
-// ones leave the first visible object in its place (unless the view is at the top). The find bar
-// calls set_filter.
+// and drawn in one paint, where it changed what is visible; a table out of sight takes them when it
+// shows again. Rows that come or go above the visible ones leave the first visible object in its
+// place (unless the view is at the top). The find bar calls set_filter.
 //
 // The selection belongs to the objects, not to row numbers: it follows its rows through inserts,
 // moves and deletes, and is restored by uid after a reload, a sort or a filter. A right-click opens
@@ -137,6 +137,8 @@ class Table final : public QTableView {
   bool applying_change_ = false;
   bool catching_up_ = false;
   bool fit_scheduled_ = false;
+  // Hidden since last shown: the rows' changes wait in the journal until the table shows again.
+  bool out_of_sight_ = false;
   // Heights measured, by row and column width; a row's handle keeps its address from being reused.
   struct Fitted {
     TableModel::Handle row;

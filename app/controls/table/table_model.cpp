@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include "app/controls/table/batch_edit.h"
 #include "app/controls/table/cell_text.h"
 #include "background/common/main_thread.h"
 
@@ -103,8 +104,23 @@ void TableModel::catch_up() {
   auto batch = rows_.take(*journal_);
   bool touched = false;
   // A change that does not fit the rows held here: the rows are read anew.
-  bool astray = false;
-  for (const auto& change : batch.changes) {
+  if (!batch.rows) {
+    const bool fits = BatchEdit::moves_rows(batch.changes) ? apply_each(batch.changes, touched) : apply_net(batch.changes, touched);
+    if (!fits) batch = rows_.take(*journal_, true);
+  }
+  if (batch.rows) {
+    if (filter_.empty()) {
+      show(all_, std::move(*batch.rows));
+      return;
+    }
+    all_ = std::move(*batch.rows);
+    touched = true;
+  }
+  if (touched) show(filtered_, filtered(all_));
+}
+
+bool TableModel::apply_each(const std::vector<Journal::Change>& changes, bool& touched) {
+  for (const auto& change : changes) {
     if (!filter_.empty()) {
       // Behind a filter the rows are changed quietly; the filtered rows are made anew when a change
       // reached a row the filter passes, before or after it.
@@ -115,21 +131,59 @@ void TableModel::catch_up() {
       if (updated && updated->from < all_.size()) touched = touched || passes(all_[updated->from]);
       if (deleted && deleted->pos < all_.size()) touched = touched || passes(all_[deleted->pos]);
     }
-    if (!apply(change)) {
-      astray = true;
-      break;
-    }
+    if (!apply(change)) return false;
   }
-  if (astray) batch = rows_.take(*journal_, true);
-  if (batch.rows) {
-    if (filter_.empty()) {
-      show(all_, std::move(*batch.rows));
-      return;
-    }
-    all_ = std::move(*batch.rows);
-    touched = true;
+  return true;
+}
+
+bool TableModel::apply_net(const std::vector<Journal::Change>& changes, bool& touched) {
+  BatchEdit edit(all_);
+  const bool filtering = !filter_.empty();
+  for (const auto& change : changes) {
+    Handle replaced;
+    if (!edit.apply(change, filtering ? &replaced : nullptr)) return false;
+    if (filtering) touched = touched || (change.row && passes(change.row)) || (replaced && passes(replaced));
   }
-  if (touched) show(filtered_, filtered(all_));
+  if (filtering) {
+    all_ = edit.result();
+    return true;
+  }
+  // The rows that go, from the bottom up; then the rows that come, from the top down, each run
+  // told as one, and the rows that changed in place.
+  const auto going = edit.going();
+  for (auto run = going.rbegin(); run != going.rend(); ++run) {
+    beginRemoveRows({}, static_cast<int>(run->first), static_cast<int>(run->last));
+    all_.erase(all_.begin() + static_cast<std::ptrdiff_t>(run->first),
+               all_.begin() + static_cast<std::ptrdiff_t>(run->last) + 1);
+    endRemoveRows();
+  }
+  const auto& pieces = edit.pieces();
+  std::vector<int> changed;
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < pieces.size();) {
+    if (pieces[i].held != BatchEdit::NEW) {
+      if (pieces[i].row) {
+        all_[pos] = pieces[i].row;
+        changed.push_back(static_cast<int>(pos));
+      }
+      pos += pieces[i].count;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < pieces.size() && pieces[end].held == BatchEdit::NEW) ++end;
+    const int first = static_cast<int>(pos);
+    beginInsertRows({}, first, first + static_cast<int>(end - i) - 1);
+    std::vector<Handle> coming;
+    coming.reserve(end - i);
+    for (std::size_t j = i; j < end; ++j) coming.push_back(pieces[j].row);
+    all_.insert(all_.begin() + static_cast<std::ptrdiff_t>(pos), coming.begin(), coming.end());
+    endInsertRows();
+    pos += end - i;
+    i = end;
+  }
+  for (const int row : changed) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+  return true;
 }
 
 bool TableModel::apply(const Journal::Change& change) {

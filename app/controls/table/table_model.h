@@ -70,6 +70,11 @@ class TableModel final : public QAbstractTableModel {
 
   const std::vector<Handle>& shown() const { return filter_.empty() ? all_ : filtered_; }
   bool passes(const Handle& row) const;
+  // Apply a batch of changes, while no filter is set telling the view (each change, or the net edit
+  // of the batch when no row moves); `touched` is set when a change reached a row the filter passes.
+  // False when a change does not fit the rows this model holds.
+  bool apply_each(const std::vector<Journal::Change>& changes, bool& touched);
+  bool apply_net(const std::vector<Journal::Change>& changes, bool& touched);
   // Applies one change to every row; while no filter is set, the view is told of it.
   // False when it does not fit the rows this model holds.
   bool apply(const Journal::Change& change);
