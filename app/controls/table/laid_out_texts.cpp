@@ -15,8 +15,13 @@ const QStaticText& LaidOutTexts::get(const QString& text, int width, bool underl
     QStaticText laid;
     // Cluster texts are never markup.
     laid.setTextFormat(Qt::PlainText);
-    laid.setText(metrics_.elidedText(text, Qt::ElideRight, width));
+    laid.setText(text);
     laid.prepare(QTransform(), font(underline));
+    // Most texts fit their column: those are shaped once, and only the others are elided.
+    if (laid.size().width() > width) {
+      laid.setText(metrics_.elidedText(text, Qt::ElideRight, width));
+      laid.prepare(QTransform(), font(underline));
+    }
     return laid;
   });
 }

@@ -20,6 +20,10 @@ class TableHeader final : public QHeaderView {
   // The narrowest width that shows the title whole, with room for the sort chevron.
   int title_width(const QString& title) const;
 
+  // As high as it is set: Qt asks for the hint whenever the rows change, and measuring every
+  // title for it would only tell the fixed height again.
+  QSize sizeHint() const override { return {length(), HEIGHT}; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void paintSection(QPainter* painter, const QRect& rect, int logical_index) const override;
