@@ -31,8 +31,10 @@ constexpr qint64 PULSE_HALF_MS = 600;
 constexpr double PULSE_LOW = 0.1;
 constexpr qreal SELECTION_INSET = 5;
 constexpr qreal SELECTION_RADIUS = 6;
-// What the rows did is taken at most once a frame.
-constexpr qint64 FRAME_MS = 16;
+// What the rows did is taken at most once every other frame of a 60 Hz display: a table is read,
+// not animated, and under a steady churn each catch-up costs about the same whatever it brings, so
+// that 30 a second cost half of 60.
+constexpr qint64 FRAME_MS = 33;
 // Heights of multi-line rows kept measured; beyond, the store starts over.
 constexpr std::size_t FITTED_ROWS = 4096;
 // Fitting a row in view can push others in or out of view: a few passes settle it.

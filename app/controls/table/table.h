@@ -3,10 +3,10 @@
 // controls::table::Table, the one list widget of the program: a live table over the shared rows
 // of one row set. Its creator sets the target (the panel that shows it) before showing it and places
 // it in a layout; follow_rows() (table_feed.h) keeps the rows watched while it shows them. The table
-// follows the rows by itself: whatever they did since the last frame is taken at most once a frame
-// and drawn in one paint, where it changed what is visible; a table out of sight takes them when it
-// shows again. Rows that come or go above the visible ones leave the first visible object in its
-// place (unless the view is at the top). The find bar calls set_filter.
+// follows the rows by itself: whatever they did since it last looked is taken at most 30 times a
+// second and drawn in one paint, where it changed what is visible; a table out of sight takes them
+// when it shows again. Rows that come or go above the visible ones leave the first visible object
+// in its place (unless the view is at the top). The find bar calls set_filter.
 //
 // The selection belongs to the objects, not to row numbers: it follows its rows through inserts,
 // moves and deletes, and is restored by uid after a reload, a sort or a filter. A right-click opens
