@@ -60,6 +60,26 @@ TEST(Object, CopiesOutliveTheReusedParseBuffer) {
   EXPECT_EQ(container.value()["name"].string(), "c1");
 }
 
+// A kept document holds only the part of the parse it uses: whatever value ends the text (the last
+// string's bytes, a number that takes two tape entries, an empty container), it reads as parsed.
+TEST(Object, KeepsEveryValueOfItsText) {
+  for (std::string_view text : {R"({"a":"x","last":"the very last string"})",
+                                R"({"s":"","t":"\u00e9\n\"q\"","u":"\ud83d\ude00"})",
+                                R"([1,-2,18446744073709551615,2.5e-3])",
+                                R"({"k":"v","n":-9223372036854775808})",
+                                R"({"e":{},"f":[],"g":[{}],"h":""})",
+                                R"("alone")", "42", "null", "[]"}) {
+    SCOPED_TRACE(text);
+    kube::JsonParser reader;
+    const auto expected = reader.parse(text);
+    const auto object = kube::Object::parse(text);
+    ASSERT_TRUE(expected.has_value());
+    ASSERT_TRUE(object.has_value());
+    EXPECT_EQ(object->value(), *expected);
+    EXPECT_EQ(object->to_json(), expected->to_json());
+  }
+}
+
 TEST(Object, StructuralEquality) {
   EXPECT_EQ(parse(R"({"a":1,"b":[1,{"c":null}]})").value(), parse(R"({"b":[1,{"c":null}],"a":1})").value());
   EXPECT_NE(parse(R"({"a":1})").value(), parse(R"({"a":1.0})").value());

@@ -36,7 +36,9 @@ TEST(LabelSelectorText, EveryForm) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto selector = kube::label_selector(tiles_test::object(c.selector).value());
+    // The selector views the texts of its object, which must outlive it.
+    const auto object = tiles_test::object(c.selector);
+    const auto selector = kube::label_selector(object.value());
     ASSERT_TRUE(selector.has_value());
     EXPECT_EQ(elements::tiles::text_from_label_selector(*selector), c.text);
   }
