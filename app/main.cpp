@@ -52,7 +52,7 @@ int main(int, char** argv) {
   QApplication application(qt_argc, argv);
   if (QThread::currentThread() != application.thread()) fatal("not running on the main thread");
   QApplication::setApplicationName("Tirzo");
-  QApplication::setWindowIcon(app::symbols::image_icon(assets::APP_LOGO));
+  QApplication::setWindowIcon(app::symbols::window_icon(assets::APP_LOGO));
   controls::theme::apply(application, style);
   common::install_main_thread(std::make_shared<app::QtMainThread>());
   TLOG_INFO("configuration loaded: {} kubeconfig file(s)", config.kube_config_path.size());

@@ -128,4 +128,18 @@ TEST(EmbeddedImage, SvgAndPngBecomeIcons) {
   EXPECT_GT(painted_pixels(logo), 64 * 32);
 }
 
+// The windows' icon keeps the logo only at the sizes a window manager shows, not at its full size.
+TEST(EmbeddedImage, WindowIconIsTheLogoAtWindowSizes) {
+  const QIcon icon = window_icon(assets::APP_LOGO);
+  ASSERT_FALSE(icon.availableSizes().isEmpty());
+  for (const QSize size : icon.availableSizes()) {
+    SCOPED_TRACE(size.width());
+    EXPECT_LE(size.width(), 256);
+    EXPECT_EQ(size.width(), size.height());
+  }
+  const QImage logo = image_of(icon.pixmap(QSize(64, 64)));
+  EXPECT_EQ(logo.size(), QSize(64, 64));
+  EXPECT_GT(painted_pixels(logo), 64 * 32);
+}
+
 }  // namespace
