@@ -91,6 +91,17 @@ TEST_F(ListWatchTest, ListPagesUntilNoContinueIsLeft) {
   EXPECT_EQ(json::parse(expired.body).at("reason"), "Expired");
 }
 
+// As metrics-server, the metrics API answers every record at once: a limit pages nothing.
+TEST_F(ListWatchTest, TheMetricsApiPagesNothing) {
+  for (const char* name : {"p1", "p2", "p3"}) {
+    server_->upsert(std::string(R"({"kind":"PodMetrics","apiVersion":"metrics.k8s.io/v1beta1","metadata":{"name":")") +
+                    name + R"(","namespace":"default"},"containers":[]})");
+  }
+  const json::value list = get("/apis/metrics.k8s.io/v1beta1/namespaces/default/pods?limit=2");
+  EXPECT_EQ(names(list), (std::vector<std::string>{"p1", "p2", "p3"}));
+  EXPECT_FALSE(list.at("metadata").as_object().contains("continue"));
+}
+
 TEST_F(ListWatchTest, SelectorsFilterAsTheApiServerDoes) {
   struct Case {
     std::string query;

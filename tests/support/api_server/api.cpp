@@ -205,6 +205,9 @@ class Handler {
       if (!n) return error_response(ApiError::bad_request("limit: Invalid value: \"" + l + "\": must be an integer"));
       limit = *n > 0 ? static_cast<std::size_t>(*n) : 0;
     }
+    // The metrics API (read-only here) answers every record at once whatever the limit, as
+    // metrics-server does: it pages nothing.
+    if (t_.type->read_only) limit = 0;
     auto result = store_.list(t_.type, *f, limit, param(q_, "continue"));
     if (!result) return error_response(result.error());
     json::object meta;
