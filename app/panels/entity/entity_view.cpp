@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -103,6 +104,9 @@ EntityView::EntityView(Setup setup)
               });
             }),
         id_});
+    // The watch starts when the rows are taken: it may have listed the object before the handler
+    // was added, and then nothing would come to tell this view. The rows tell, once it is built.
+    QTimer::singleShot(0, this, [this] { refresh_object(false); });
   }
 }
 
