@@ -1,10 +1,12 @@
 // A tile's value is one line: a selector or a probe's command that holds a line break or a
-// bidirectional control shows them as their escapes, on the first build and on reloads.
+// bidirectional control shows them as their escapes, on the first build and on reloads. A value the
+// builder made of several lines (a node's OS, its taints) keeps those lines, each escaped.
 
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "app/elements/tiles/tile_values.h"
 #include "app/elements/tiles/tile_views.h"
 
 namespace {
@@ -34,6 +36,15 @@ TEST(TileText, ValuesShowControlCharactersAsEscapes) {
     tile->update_from(changed);
     EXPECT_EQ(value_label(*tile).text(), QStringLiteral("\\u202Eeurt"));
   }
+}
+
+TEST(TileText, LinesOfTheBuilderStayLinesEachEscaped) {
+  const auto style = controls::style::Style::dark();
+  const auto record = elements::tiles::values::lines_text("OS", {"Debian 12\nfake: x", "linux/amd64"});
+  std::unique_ptr<elements::tiles::TileView> tile(elements::tiles::make_tile(record, style, nullptr));
+  EXPECT_EQ(value_label(*tile).text(), QStringLiteral("Debian 12\\nfake: x\nlinux/amd64"));
+  tile->update_from(elements::tiles::values::lines_text("OS", {"Debian 13", "linux/\u202Earm64"}));
+  EXPECT_EQ(value_label(*tile).text(), QStringLiteral("Debian 13\nlinux/\\u202Earm64"));
 }
 
 }  // namespace

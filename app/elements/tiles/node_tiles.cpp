@@ -12,6 +12,7 @@ namespace elements::tiles {
 
 namespace {
 
+using values::lines_text;
 using values::text;
 using values::text_or;
 
@@ -31,9 +32,10 @@ TileTypeView status_tile(const kube::Value& status) {
   return TileTypeView{TileTypeView::State{std::move(state), "Status", std::move(value)}};
 }
 
-std::string os_text(const kube::Value& info) {
-  return std::string(info["osImage"].string_or("")) + "\n" + std::string(info["operatingSystem"].string_or("")) +
-         "/" + std::string(info["architecture"].string_or(""));
+TileTypeView os_tile(const kube::Value& info) {
+  return lines_text("OS", {std::string(info["osImage"].string_or("")),
+                           std::string(info["operatingSystem"].string_or("")) + "/" +
+                               std::string(info["architecture"].string_or(""))});
 }
 
 std::string address(const kube::Value& status, std::string_view type) {
@@ -57,16 +59,16 @@ std::string roles(const kube::Value& labels) {
   return out;
 }
 
-std::string taints(const kube::Value& spec) {
-  std::string out;
-  bool first = true;
+// One line a taint.
+TileTypeView taints_tile(const kube::Value& spec) {
+  std::vector<std::string> lines;
   for (const auto taint : spec["taints"].items()) {
-    if (!first) out += '\n';
-    first = false;
-    out.append(taint["key"].string_or("")).append("=").append(taint["value"].string_or(""));
-    out.append(" (").append(taint["effect"].string_or("")).append(")");
+    std::string line;
+    line.append(taint["key"].string_or("")).append("=").append(taint["value"].string_or(""));
+    line.append(" (").append(taint["effect"].string_or("")).append(")");
+    lines.push_back(std::move(line));
   }
-  return out;
+  return lines_text("Taints", lines);
 }
 
 }  // namespace
@@ -77,7 +79,7 @@ TileContents from_node(std::span<const TileKind> codes, const kube::Value& node)
   return values::collect(codes, [&](TileKind code) -> std::optional<TileTypeView> {
     switch (code) {
       case TileKind::NodeStatus: return status_tile(status);
-      case TileKind::NodeOs: return text("OS", os_text(info));
+      case TileKind::NodeOs: return os_tile(info);
       case TileKind::NodeKernel: return text("Kernel", text_or(info["kernelVersion"], ""));
       case TileKind::KubeletVersion: return text("Kubelet version", text_or(info["kubeletVersion"], ""));
       case TileKind::KubeProxyVersion: return text("Kube proxy version", text_or(info["kubeProxyVersion"], ""));
@@ -85,7 +87,7 @@ TileContents from_node(std::span<const TileKind> codes, const kube::Value& node)
       case TileKind::NodeInternalIp: return text("Internal IP", address(status, "InternalIP"));
       case TileKind::NodeExternalIp: return text("External IP", address(status, "ExternalIP"));
       case TileKind::NodeRoles: return text("Roles", roles(node["metadata"]["labels"]));
-      case TileKind::NodeTaints: return text("Taints", taints(node["spec"]));
+      case TileKind::NodeTaints: return taints_tile(node["spec"]);
       default: return std::nullopt;
     }
   });

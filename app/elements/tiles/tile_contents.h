@@ -95,6 +95,9 @@ struct TileTypeView {
   struct Text {
     std::string caption;
     std::string value;
+    // The value's line breaks are the builder's own, between lines each already made one line;
+    // otherwise the value is one line, its control characters shown as escapes.
+    bool lines = false;
     bool operator==(const Text&) const = default;
   };
   // A caption over a link that opens one object.

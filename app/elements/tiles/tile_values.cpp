@@ -5,6 +5,7 @@
 #include <fmt/chrono.h>
 #include <fmt/core.h>
 
+#include "app/elements/common/qt_text.h"
 #include "kube/object_fields.h"
 
 namespace elements::tiles::values {
@@ -49,6 +50,15 @@ std::string joined(const kube::Value& array, std::string_view separator) {
 
 TileTypeView text(std::string caption, std::string value) {
   return TileTypeView{TileTypeView::Text{std::move(caption), std::move(value)}};
+}
+
+TileTypeView lines_text(std::string caption, const std::vector<std::string>& lines) {
+  std::string value;
+  for (const auto& line : lines) {
+    if (&line != &lines.front()) value += '\n';
+    value += common::one_line_text(line).toStdString();
+  }
+  return TileTypeView{TileTypeView::Text{std::move(caption), std::move(value), true}};
 }
 
 }  // namespace elements::tiles::values

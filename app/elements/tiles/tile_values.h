@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <utility>
 
@@ -27,6 +28,8 @@ std::string integer_or(const kube::Value& field, std::string_view fallback);
 std::string joined(const kube::Value& array, std::string_view separator);
 
 TileTypeView text(std::string caption, std::string value);
+// A value of several lines, each outside text shown as one line (its control characters escaped).
+TileTypeView lines_text(std::string caption, const std::vector<std::string>& lines);
 
 // One record per code that `record` serves (it returns nullopt for the others), in code order.
 template <typename F>

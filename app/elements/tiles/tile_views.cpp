@@ -32,6 +32,11 @@ std::optional<QString> link_name(const entity::EntityType& target) {
   return QString::fromStdString(id->name);
 }
 
+// A text tile's value as shown.
+QString shown_value(const TileTypeView::Text& text) {
+  return text.lines ? common::qt_text(text.value) : common::one_line_text(text.value);
+}
+
 }  // namespace
 
 TileView::TileView(const controls::style::Style& style, const QString& caption, QWidget* parent) : QWidget(parent) {
@@ -70,7 +75,7 @@ void Tile::reload(const QString& value) {
 }
 
 void Tile::update_from(const TileTypeView& record) {
-  if (const auto* text = std::get_if<TileTypeView::Text>(&record.content)) reload(common::one_line_text(text->value));
+  if (const auto* text = std::get_if<TileTypeView::Text>(&record.content)) reload(shown_value(*text));
 }
 
 TileState::TileState(const QString& caption, const QString& value, std::optional<row_set::State> state,
@@ -129,7 +134,7 @@ TileView* make_tile(const TileTypeView& record, const controls::style::Style& st
         if constexpr (std::is_same_v<T, TileTypeView::Text>) {
           auto* tile = new Tile(style, caption);
           // The first build shows an empty value as it is; later reloads hide it.
-          tile->value().set_text(common::one_line_text(content.value));
+          tile->value().set_text(shown_value(content));
           return tile;
         } else if constexpr (std::is_same_v<T, TileTypeView::Link>) {
           return new TileLink(style, caption, content.target, link_target);
