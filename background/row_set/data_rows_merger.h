@@ -29,6 +29,7 @@ class BasicDataRowsMerger {
  public:
   using RowData = BasicRowData<E>;
   using DataRows = BasicDataRows<E>;
+  using KeptMetrics = typename RowTraits<E>::KeptMetrics;
 
   BasicDataRowsMerger(entity::EntityType entity_type, std::vector<Column> columns)
       : data_(std::move(entity_type), std::move(columns)) {}
@@ -129,7 +130,7 @@ class BasicDataRowsMerger {
       case MetricsRole::TakesNodeMetrics: {
         const auto wanted =
             role == MetricsRole::TakesPodMetrics ? MetricsRole::PodMetrics : MetricsRole::NodeMetrics;
-        const E* metrics = stored_metrics(JoinKey::of(RowTraits<E>::key(entity)), wanted);
+        const auto* metrics = stored_metrics(JoinKey::of(RowTraits<E>::key(entity)), wanted);
         // Without metrics on either side the joined object is the pushed one: no copy.
         if (!metrics && !RowTraits<E>::has_metrics(entity)) return merge(entity, true);
         return merge(RowTraits<E>::with_metrics(entity, metrics), true);
@@ -138,13 +139,14 @@ class BasicDataRowsMerger {
       case MetricsRole::NodeMetrics: {
         const auto key = JoinKey::of(RowTraits<E>::key(entity));
         const auto slot = data_.first_slot_with(key);
-        auto& stored = metrics_.insert_or_assign(metrics_key(key), Metrics{role, entity}).first->second;
+        auto kept = RowTraits<E>::keep_metrics(entity, data_.entity_type_);
+        auto& stored = metrics_.insert_or_assign(metrics_key(key), Metrics{role, std::move(kept)}).first->second;
         if (!slot) return RowChange::Unchanged{};
         const auto takes =
             role == MetricsRole::PodMetrics ? MetricsRole::TakesPodMetrics : MetricsRole::TakesNodeMetrics;
         const auto& raw = data_.entry(*slot).row->raw;
         if (RowTraits<E>::metrics_role(raw) != takes) return RowChange::Unchanged{};
-        return merge(RowTraits<E>::with_metrics(raw, &stored.entity), false);
+        return merge(RowTraits<E>::with_metrics(raw, &stored.kept), false);
       }
       case MetricsRole::None:
         break;
@@ -164,11 +166,12 @@ class BasicDataRowsMerger {
     return RowChange::Deleted{shown};
   }
 
-  // The stored metrics record of a pod (namespace and name) or of a node (name).
-  std::optional<E> get_pod_metric(const std::optional<std::string>& namespace_, const std::string& name) const {
+  // What is kept of the metrics record of a pod (namespace and name) or of a node (name).
+  std::optional<KeptMetrics> get_pod_metric(const std::optional<std::string>& namespace_,
+                                            const std::string& name) const {
     return copy_of(stored_metrics(JoinKey::of(ObjectKey{name, namespace_}), MetricsRole::PodMetrics));
   }
-  std::optional<E> get_node_metric(const std::string& name) const {
+  std::optional<KeptMetrics> get_node_metric(const std::string& name) const {
     return copy_of(stored_metrics(JoinKey{{}, name}, MetricsRole::NodeMetrics));
   }
 
@@ -210,9 +213,11 @@ class BasicDataRowsMerger {
  private:
   using Slot = typename DataRows::Slot;
 
+  // Only what the rows read of a record: at 50,000 pods a whole record and its document cost
+  // about 1 KB a pod.
   struct Metrics {
     MetricsRole role;
-    E entity;
+    KeptMetrics kept;
   };
 
   struct OpenListing {
@@ -225,9 +230,9 @@ class BasicDataRowsMerger {
     return index < filtered_->size() ? &data_.entry((*filtered_)[index]).row : nullptr;
   }
 
-  static std::optional<E> copy_of(const E* entity) {
-    if (!entity) return std::nullopt;
-    return *entity;
+  static std::optional<KeptMetrics> copy_of(const KeptMetrics* kept) {
+    if (!kept) return std::nullopt;
+    return *kept;
   }
 
   // The stored metrics are keyed by the text of their join key: they outlive the record they came in.
@@ -238,12 +243,12 @@ class BasicDataRowsMerger {
     return text;
   }
 
-  const E* stored_metrics(const JoinKey& key, MetricsRole role) const {
+  const KeptMetrics* stored_metrics(const JoinKey& key, MetricsRole role) const {
     // Most tables never hold metrics: no key text is made for them.
     if (metrics_.empty()) return nullptr;
     const auto found = metrics_.find(metrics_key(key));
     if (found == metrics_.end() || found->second.role != role) return nullptr;
-    return &found->second.entity;
+    return &found->second.kept;
   }
 
   bool passes(Slot slot) const { return data_.entry(slot).row->meta.name.find(*filter_) != std::string::npos; }

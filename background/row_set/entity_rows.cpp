@@ -10,6 +10,8 @@ namespace row_set {
 namespace {
 
 using entity::Entity;
+using entity::EntityType;
+using entity::RecordKind;
 
 bool same(const kube::Object& a, const kube::Object& b) { return a.value() == b.value(); }
 
@@ -42,6 +44,14 @@ const kube::Object* object_of(const P& payload) {
   } else {
     return nullptr;
   }
+}
+
+// The texts the kind's row shows for a metrics record: a record joined with it carries them, whatever
+// else it holds.
+template <RecordKind K>
+UsageTexts usage_texts(const kube::Object& metrics) {
+  auto joined = entity::RowRecord<K>{}.with_metrics(metrics);
+  return {std::move(joined.cpu), std::move(joined.memory)};
 }
 
 }  // namespace
@@ -111,15 +121,38 @@ bool RowTraits<Entity>::has_metrics(const Entity& entity) {
       entity.variant());
 }
 
-Entity RowTraits<Entity>::with_metrics(Entity entity, const Entity* metrics) {
-  std::optional<kube::Object> usage;
-  if (metrics) {
-    if (const auto* pod = metrics->get_if<Entity::PodMetric>()) usage = pod->metrics;
-    if (const auto* node = metrics->get_if<Entity::NodeMetric>()) usage = node->metrics;
+RowTraits<Entity>::KeptMetrics RowTraits<Entity>::keep_metrics(const Entity& record, const EntityType& table) {
+  const bool texts = table.is<EntityType::PodListWithMetrics>() || table.is<EntityType::PodListWithMetricsOnNode>() ||
+                     table.is<EntityType::PodListWithMetricsOwnerReference>() ||
+                     table.is<EntityType::PodListWithMetricsByLabels>() || table.is<EntityType::NodeListWithMetrics>();
+  if (const auto* pod = record.get_if<Entity::PodMetric>()) {
+    if (texts) return usage_texts<RecordKind::Pod>(pod->metrics);
+    return pod->metrics;
   }
+  if (const auto* node = record.get_if<Entity::NodeMetric>()) {
+    if (texts) return usage_texts<RecordKind::Node>(node->metrics);
+    return node->metrics;
+  }
+  return kube::Object{};
+}
+
+Entity RowTraits<Entity>::with_metrics(Entity entity, const KeptMetrics* metrics) {
+  const auto* texts = metrics ? std::get_if<UsageTexts>(metrics) : nullptr;
+  std::optional<kube::Object> usage;
+  if (const auto* record = metrics ? std::get_if<kube::Object>(metrics) : nullptr) usage = *record;
   std::visit(
       [&](auto& payload) {
-        if constexpr (requires { payload.metrics = usage; }) payload.metrics = std::move(usage);
+        using P = std::decay_t<decltype(payload)>;
+        if constexpr (requires { P::KIND; payload.metrics = usage; }) {
+          // A record row shows the texts its record carries.
+          if (texts) {
+            payload.record.cpu = texts->cpu;
+            payload.record.memory = texts->memory;
+          }
+          payload.metrics = std::move(usage);
+        } else if constexpr (requires { payload.metrics = usage; }) {
+          payload.metrics = std::move(usage);
+        }
       },
       entity.variant());
   return entity;

@@ -4,6 +4,9 @@
 // of entity::Entity, and how rows read an entity (uid and name keys, equality, the metrics join and the
 // row builder of each kind).
 
+#include <string>
+#include <variant>
+
 #include "background/entity/entity.h"
 #include "background/row_set/data_rows.h"
 #include "background/row_set/data_rows_merger.h"
@@ -14,8 +17,20 @@
 
 namespace row_set {
 
+// The cpu and memory texts a pod or node list row shows for a metrics record.
+struct UsageTexts {
+  std::string cpu;
+  std::string memory;
+
+  bool operator==(const UsageTexts&) const = default;
+};
+
 template <>
 struct RowTraits<entity::Entity> {
+  // Tables of pod or node rows keep the usage texts of a metrics record; the page of one pod or node
+  // keeps the whole record, whose every container's usage it shows.
+  using KeptMetrics = std::variant<UsageTexts, kube::Object>;
+
   // The uid, name and namespace Entity::metadata gives, read where the entity keeps them.
   static RowUid uid(const entity::Entity& entity);
   static ObjectKey key(const entity::Entity& entity);
@@ -25,7 +40,8 @@ struct RowTraits<entity::Entity> {
   static BasicRowData<entity::Entity> row(const entity::Entity& entity);
   static MetricsRole metrics_role(const entity::Entity& entity);
   static bool has_metrics(const entity::Entity& entity);
-  static entity::Entity with_metrics(entity::Entity entity, const entity::Entity* metrics);
+  static KeptMetrics keep_metrics(const entity::Entity& record, const entity::EntityType& table);
+  static entity::Entity with_metrics(entity::Entity entity, const KeptMetrics* metrics);
 };
 
 using RowData = BasicRowData<entity::Entity>;

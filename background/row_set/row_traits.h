@@ -19,8 +19,11 @@ struct BasicRowData;
 //   BasicRowData<E> row(const E&)           the row of an object (`RowData::from`)
 //   MetricsRole metrics_role(const E&)
 //   bool has_metrics(const E&)              the object carries joined metrics
-//   E with_metrics(E object, const E* metrics)
-//       the object (whose role takes metrics) with its metrics replaced by a copy of `metrics`, or none
+//   KeptMetrics                             what a table keeps of a metrics record until its row comes
+//   KeptMetrics keep_metrics(const E& record, const entity::EntityType& table)
+//       the part of a metrics record that the rows of the table read
+//   E with_metrics(E object, const KeptMetrics* metrics)
+//       the object (whose role takes metrics) with its metrics replaced by `metrics`, or none
 template <class E>
 struct RowTraits;
 

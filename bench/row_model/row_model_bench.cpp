@@ -45,6 +45,8 @@ struct row_set::RowTraits<BenchPod> {
   static bool equal(const BenchPod& a, const BenchPod& b) { return a == b; }
   static MetricsRole metrics_role(const BenchPod&) { return MetricsRole::None; }
   static bool has_metrics(const BenchPod&) { return false; }
+  using KeptMetrics = BenchPod;
+  static BenchPod keep_metrics(const BenchPod& pod, const EntityType&) { return pod; }
   static BenchPod with_metrics(BenchPod pod, const BenchPod*) { return pod; }
   static BasicRowData<BenchPod> row(const BenchPod& pod) {
     const EntityType target = EntityType::PodWithMetric{pod.uid, pod.name, pod.namespace_};

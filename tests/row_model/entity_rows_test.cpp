@@ -95,6 +95,48 @@ TEST(EntityRows, PodMetricsJoinTheirPodByNamespaceAndName) {
             (RowChange{RowChange::Updated{0, 0}}));
 }
 
+// A table keeps of a metrics record what its rows read: the page of one pod or node the whole record
+// (the page shows each container's usage), a list of pods or nodes the texts of its cpu and memory cells.
+TEST(EntityRows, TablesKeepWhatTheirRowsReadOfMetrics) {
+  const auto pod = pod_metrics("web", "a", "250m");
+  const auto node =
+      parse(R"({"kind":"NodeMetrics","metadata":{"name":"n1"},"usage":{"cpu":"1500m","memory":"2Gi"}})");
+  struct Case {
+    const char* name;
+    EntityType table;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"pod page", EntityType::PodWithMetric{"u1", "web", "a"}, true},
+      {"node page", EntityType::NodeWithMetric{"u2", "n1"}, true},
+      {"pod list", EntityType::PodListWithMetrics{}, false},
+      {"pods of a node", EntityType::PodListWithMetricsOnNode{"n1"}, false},
+      {"node list", EntityType::NodeListWithMetrics{}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rows = row_set::DataRowsMerger::from(c.table);
+    rows.push(Entity::PodMetric{pod});
+    rows.push(Entity::NodeMetric{node});
+    const auto kept_pod = rows.get_pod_metric("a", "web");
+    const auto kept_node = rows.get_node_metric("n1");
+    ASSERT_TRUE(kept_pod && kept_node);
+    if (c.whole) {
+      const auto* pod_record = std::get_if<kube::Object>(&*kept_pod);
+      const auto* node_record = std::get_if<kube::Object>(&*kept_node);
+      ASSERT_TRUE(pod_record && node_record);
+      EXPECT_TRUE(pod_record->value() == pod.value());
+      EXPECT_TRUE(node_record->value() == node.value());
+    } else {
+      const auto* pod_texts = std::get_if<row_set::UsageTexts>(&*kept_pod);
+      const auto* node_texts = std::get_if<row_set::UsageTexts>(&*kept_node);
+      ASSERT_TRUE(pod_texts && node_texts);
+      EXPECT_EQ(*pod_texts, (row_set::UsageTexts{"250.000", "1024KB"}));
+      EXPECT_EQ(*node_texts, (row_set::UsageTexts{"1500.000", "2.00GB"}));
+    }
+  }
+}
+
 TEST(EntityRows, RowSetOfObjectsThroughEvents) {
   row_set::RowSet rows(EntityType::PodList{});
   rows.handle(row_set::HandleEvent::Apply{Entity::Pod{pod_object("u2", "b", "x")}});

@@ -45,6 +45,8 @@ struct row_set::RowTraits<TestEntity> {
     }
   }
   static bool has_metrics(const TestEntity& e) { return e.metrics.has_value(); }
+  using KeptMetrics = TestEntity;
+  static TestEntity keep_metrics(const TestEntity& record, const entity::EntityType&) { return record; }
   static TestEntity with_metrics(TestEntity e, const TestEntity* metrics) {
     e.metrics = metrics ? metrics->metrics : std::nullopt;
     return e;
