@@ -146,7 +146,9 @@ class BasicDataRowsMerger {
             role == MetricsRole::PodMetrics ? MetricsRole::TakesPodMetrics : MetricsRole::TakesNodeMetrics;
         const auto& raw = data_.entry(*slot).row->raw;
         if (RowTraits<E>::metrics_role(raw) != takes) return RowChange::Unchanged{};
-        return merge(RowTraits<E>::with_metrics(raw, &stored.kept), false);
+        auto change = merge(RowTraits<E>::with_metrics(raw, &stored.kept), false);
+        if (!change.template is<RowChange::Unchanged>()) metrics_joined_ = true;
+        return change;
       }
       case MetricsRole::None:
         break;
@@ -174,6 +176,10 @@ class BasicDataRowsMerger {
   std::optional<KeptMetrics> get_node_metric(const std::string& name) const {
     return copy_of(stored_metrics(JoinKey{{}, name}, MetricsRole::NodeMetrics));
   }
+
+  // Whether a metrics record changed a row since the last call. Metrics come in rounds of listed
+  // records, which redraw nothing until the round ends.
+  bool take_metrics_joined() { return std::exchange(metrics_joined_, false); }
 
   // Whether a listing has completed since the rows were made: a view that joins later learns
   // that the rows are already there.
@@ -301,6 +307,7 @@ class BasicDataRowsMerger {
   std::vector<OpenListing> open_listings_;
   std::uint64_t generation_ = 0;
   bool listed_ = false;
+  bool metrics_joined_ = false;
 };
 
 }  // namespace row_set

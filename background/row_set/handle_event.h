@@ -53,7 +53,8 @@ struct BasicHandleEvent {
   }
 };
 
-// Whether the end of a listing of this value redraws the table: not for the metrics of one object.
+// Whether the end of a listing of this value redraws the table: not for the metrics of one object,
+// unless the round changed the object's row.
 bool init_done_reloads(const entity::EntityType& entity_type);
 
 }  // namespace row_set

@@ -207,8 +207,13 @@ class BasicRowSet {
             return {};
           } else if constexpr (std::is_same_v<T, typename Event::InitDone>) {
             const auto removed = merger.end_listing(Listing{payload.entity_type, payload.namespace_});
+            const bool joined = merger.take_metrics_joined();
             const RowChange exact = removed == 0 ? RowChange(RowChange::Unchanged{}) : RowChange(RowChange::Reload{});
-            if (removed == 0 && !init_done_reloads(payload.entity_type)) return {RowChange::Unchanged{}, exact};
+            // A round of one object's metrics that changed nothing redraws nothing; one that did must
+            // reach the object's page, which hears of nothing else while the object stays the same.
+            if (removed == 0 && !joined && !init_done_reloads(payload.entity_type)) {
+              return {RowChange::Unchanged{}, exact};
+            }
             return {RowChange::Reload{}, exact};
           } else {
             return {};

@@ -2,11 +2,12 @@
 // missing object too), switching pages, saving edited YAML (the server has the change, invalid
 // YAML sends nothing, a server error is notified and Save works again, also once the tab closed;
 // a backend that is gone still answers), the object deleted while its tab is open, and the
-// question before unsaved edits are dropped.
+// question before unsaved edits are dropped; a node page following its usage.
 
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <fmt/format.h>
 
 #include <QPushButton>
 #include <QTextCursor>
@@ -15,6 +16,7 @@
 #include "app/controls/hyper_link_event.h"
 #include "app/controls/style.h"
 #include "app/controls/table/table.h"
+#include "app/elements/metrics/metrics.h"
 #include "app/panels/entity/entity_pages.h"
 #include "app/panels/entity/entity_view.h"
 #include "app/panels/entity/entity_view_path.h"
@@ -24,6 +26,7 @@
 #include "background/common/main_thread.h"
 #include "app/panels/entity/source_view.h"
 #include "app/panels/entity/yaml_editor.h"
+#include "application/running_background.h"
 #include "live_backend.h"
 #include "ui/ui_actions.h"
 
@@ -261,6 +264,34 @@ TEST_F(EntityViewTest, DeletedObjectTurnsTheDetailPageToNotFound) {
   ASSERT_TRUE(reaches(*view, State::Detail));
   ASSERT_TRUE(server_->remove("/apis/apps/v1/namespaces/shop/deployments/web"));
   ASSERT_TRUE(reaches(*view, State::NotFound));
+}
+
+// The node stays the same while its usage changes: the page shows each round's usage all the same.
+TEST_F(EntityViewTest, ANodePageFollowsItsUsage) {
+  const auto uid = create(R"({"apiVersion":"v1","kind":"Node","metadata":{"name":"node-1"},)"
+                          R"("status":{"capacity":{"cpu":"4","memory":"8Gi"}}})");
+  watcher::Timings timings;
+  timings.metrics_period = std::chrono::milliseconds(200);
+  background_ = app_test::start_background(*server_, timings);
+  ASSERT_TRUE(background_);
+  auto view = open(EntityType::NodeWithMetric{uid, "node-1"});
+  ASSERT_TRUE(reaches(*view, State::Detail));
+  elements::metrics::Metrics* metrics = nullptr;
+  for (auto* child : view->findChildren<QWidget*>()) {
+    if (auto* found = dynamic_cast<elements::metrics::Metrics*>(child)) metrics = found;
+  }
+  ASSERT_NE(metrics, nullptr);
+  const auto cpu = [&] { return metrics->cpu().shown_text().toStdString(); };
+  EXPECT_EQ(cpu(), "CPU: 4000m/0m (0.0%)");
+
+  for (const char* usage : {"612m", "1200m"}) {
+    server_->upsert(fmt::format(
+        R"({{"apiVersion":"metrics.k8s.io/v1beta1","kind":"NodeMetrics","metadata":{{"name":"node-1"}},)"
+        R"("timestamp":"2026-01-01T00:00:00Z","window":"15s","usage":{{"cpu":"{}","memory":"1Gi"}}}})",
+        usage));
+    const auto expected = fmt::format("CPU: 4000m/{:.0f}m", std::stod(usage));
+    EXPECT_TRUE(ui_test::wait_until([&] { return cpu().starts_with(expected); }, 10000)) << cpu();
+  }
 }
 
 TEST_F(EntityViewTest, UnsavedEditsAskBeforeEveryWayOfLeaving) {

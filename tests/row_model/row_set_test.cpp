@@ -149,6 +149,25 @@ TEST(RowSet, RelistRemovesVanishedRowsOfItsNamespace) {
   EXPECT_FALSE(rows.lock_rows()->get_raw_by_name("gone"));
 }
 
+// A page of one pod hears of its metrics only at the end of each round: when the round changed its
+// row, not when the usage stayed the same or the record was of another pod.
+TEST(RowSet, ARoundOfOneObjectsMetricsRedrawsWhenItChangedTheRow) {
+  TestRowSet rows(EntityType::PodWithMetric{"", "web", "default"});
+  rows.handle(TestEvent::Apply{TestEntity{TestEntity::Kind::Pod, "1", "web", "default", "", {}}});
+  Recorder recorder;
+  rows.add_handler(recorder.handler(1));
+  const auto round = [&](const char* pod, const char* usage) {
+    rows.handle(TestEvent::InitApply{TestEntity{TestEntity::Kind::PodMetrics, "m", pod, "default", "", usage}});
+    rows.handle(TestEvent::InitDone{EntityType::PodMetric{"web"}});
+    return recorder.changes.back();
+  };
+  EXPECT_EQ(round("web", "100m"), RowChange{RowChange::Reload{}});
+  EXPECT_EQ(round("web", "100m"), RowChange{RowChange::Unchanged{}});
+  EXPECT_EQ(round("other", "900m"), RowChange{RowChange::Unchanged{}});
+  EXPECT_EQ(round("web", "250m"), RowChange{RowChange::Reload{}});
+  EXPECT_EQ(rows.lock_rows()->get_raw_by_name("web")->metrics, "250m");
+}
+
 TEST(RowSet, RemovingANamespaceOutsideHandle) {
   TestRowSet rows(EntityType::PodListWithMetrics{});
   rows.handle(TestEvent::Apply{object("1", "a", "", "x")});
