@@ -299,11 +299,7 @@ void Table::capture_selection() {
 
 void Table::restore_selection() {
   restoring_ = true;
-  std::vector<int> rows;
-  for (const auto& uid : selected_uids_) {
-    if (const auto row = model_->row_of(uid)) rows.push_back(*row);
-  }
-  std::sort(rows.begin(), rows.end());
+  const auto rows = model_->rows_of(selected_uids_);
   QItemSelection selection;
   const int last_column = model_->columnCount() - 1;
   for (std::size_t i = 0; i < rows.size();) {
@@ -314,8 +310,8 @@ void Table::restore_selection() {
   }
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   if (current_uid_) {
-    if (const auto row = model_->row_of(*current_uid_)) {
-      selectionModel()->setCurrentIndex(model_->index(*row, 0), QItemSelectionModel::NoUpdate);
+    if (const auto row = model_->rows_of({*current_uid_}); !row.empty()) {
+      selectionModel()->setCurrentIndex(model_->index(row.front(), 0), QItemSelectionModel::NoUpdate);
     }
   }
   restoring_ = false;

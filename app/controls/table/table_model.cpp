@@ -323,12 +323,15 @@ std::optional<RowUid> TableModel::uid_at(int row) const {
   return uid_of(rows[static_cast<std::size_t>(row)]);
 }
 
-std::optional<int> TableModel::row_of(const RowUid& uid) const {
+std::vector<int> TableModel::rows_of(const std::vector<RowUid>& uids) const {
+  std::vector<int> found;
+  if (uids.empty()) return found;
+  const boost::unordered_flat_set<RowUid, RowUid::Hash> wanted(uids.begin(), uids.end());
   const auto& rows = shown();
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    if (uid_of(rows[row]) == uid) return static_cast<int>(row);
+  for (std::size_t row = 0; row < rows.size() && found.size() < wanted.size(); ++row) {
+    if (wanted.contains(uid_of(rows[row]))) found.push_back(static_cast<int>(row));
   }
-  return std::nullopt;
+  return found;
 }
 
 }  // namespace controls::table

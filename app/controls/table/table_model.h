@@ -51,9 +51,11 @@ class TableModel final : public QAbstractTableModel {
   Handle row_at(int row) const;
   // A copy of the cell; nothing past this model's rows.
   std::optional<row_set::CellView> cell(int row, int column) const;
-  // The identity of a shown row, and the shown row of an identity.
+  // The identity of a shown row.
   std::optional<row_set::RowUid> uid_at(int row) const;
-  std::optional<int> row_of(const row_set::RowUid& uid) const;
+  // The shown rows of these identities, ascending; identities not shown are left out. One pass
+  // over the rows, whatever the number of identities (a selection may hold every row).
+  std::vector<int> rows_of(const std::vector<row_set::RowUid>& uids) const;
 
   const std::vector<row_set::Column>& columns() const { return columns_; }
   const row_set::RowSet& rows() const { return rows_; }
