@@ -305,22 +305,27 @@ std::vector<TableModel::Handle> TableModel::filtered(const std::vector<Handle>& 
   return kept;
 }
 
-TableModel::Handle TableModel::row_at(int row) const {
+const TableModel::Handle* TableModel::at(int row) const {
   const auto& rows = shown();
   if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return nullptr;
-  return rows[static_cast<std::size_t>(row)];
+  return &rows[static_cast<std::size_t>(row)];
+}
+
+TableModel::Handle TableModel::row_at(int row) const {
+  const auto* shown_row = at(row);
+  return shown_row ? *shown_row : nullptr;
 }
 
 std::optional<row_set::CellView> TableModel::cell(int row, int column) const {
-  const auto& rows = shown();
-  if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || column < 0) return std::nullopt;
-  return rows[static_cast<std::size_t>(row)]->get(static_cast<std::size_t>(column));
+  const auto* shown_row = at(row);
+  if (!shown_row || column < 0) return std::nullopt;
+  return (*shown_row)->get(static_cast<std::size_t>(column));
 }
 
 std::optional<RowUid> TableModel::uid_at(int row) const {
-  const auto& rows = shown();
-  if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return std::nullopt;
-  return uid_of(rows[static_cast<std::size_t>(row)]);
+  const auto* shown_row = at(row);
+  if (!shown_row) return std::nullopt;
+  return uid_of(*shown_row);
 }
 
 std::vector<int> TableModel::rows_of(const std::vector<RowUid>& uids) const {

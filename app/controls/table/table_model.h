@@ -71,6 +71,8 @@ class TableModel final : public QAbstractTableModel {
   using Journal = row_set::RowSet::Journal;
 
   const std::vector<Handle>& shown() const { return filter_.empty() ? all_ : filtered_; }
+  // The shown row at a row number; null past this model's rows. Read without copying the handle.
+  const Handle* at(int row) const;
   bool passes(const Handle& row) const;
   // Apply a batch of changes, while no filter is set telling the view (each change, or the net edit
   // of the batch when no row moves); `touched` is set when a change reached a row the filter passes.
