@@ -99,16 +99,6 @@ class BasicDataRowsMerger {
     return rows;
   }
 
-  // The position among the shown rows of the row with this uid; nothing when no shown row has it.
-  std::optional<std::size_t> shown_index(const RowUid& uid) const {
-    const auto slot = data_.slot_of(uid);
-    if (!slot) return std::nullopt;
-    if (!filtered_) return data_.position_of(*slot);
-    const auto shown = view_position(*slot);
-    if (shown == NOT_SHOWN) return std::nullopt;
-    return shown;
-  }
-
   const std::optional<std::string>& filter_text() const { return filter_; }
 
   // Sets the filter (a case-sensitive substring of the row's name); the empty text clears it.
