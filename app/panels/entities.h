@@ -46,7 +46,6 @@ namespace panels {
 // What an opening did.
 enum class Opened : std::uint8_t { Nothing = 0, NewTab = 1, Reselected = 2 };
 
-
 class Entities final : public QWidget,
                        public controls::tabs::TabOwner,
                        public controls::hyper_link::ShowEntityReceiver {

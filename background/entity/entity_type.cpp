@@ -270,10 +270,6 @@ std::optional<EntityType> EntityType::to_event_type() const {
   return Event{kube_api_resource().kind, std::move(id->name), std::move(namespace_)};
 }
 
-}  // namespace entity
-
-namespace entity {
-
 EntityType::EntityType(const EntityType&) = default;
 EntityType::EntityType(EntityType&&) noexcept = default;
 EntityType& EntityType::operator=(const EntityType&) = default;
