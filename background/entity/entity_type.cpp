@@ -215,6 +215,11 @@ bool EntityType::is_cluster() const {
   return std::ranges::find(CLUSTER_SCOPED, index()) != CLUSTER_SCOPED.end();
 }
 
+bool EntityType::is_watched_cluster_wide() const {
+  if (const auto* events = get_if<Event>()) return !events->namespace_;
+  return is_cluster();
+}
+
 std::optional<EntityId> EntityType::extract_id() const {
   return std::visit(
       Overloaded{

@@ -291,6 +291,10 @@ class EntityType {
   std::string to_string() const;
   // True when the value's objects are cluster-scoped.
   bool is_cluster() const;
+  // True when the value's objects are read from every namespace at once: those of a cluster-scoped
+  // kind, and the events of a cluster-scoped object, which recorders store in a namespace of their
+  // choosing ("default", or kube-system for the newer API) without naming one for the object.
+  bool is_watched_cluster_wide() const;
   // Identity of a value that names one object or a namespace-scoped filtered list.
   std::optional<EntityId> extract_id() const;
   // For a value with metrics: the value itself, then its metrics stream.

@@ -1,6 +1,8 @@
 #include "background/entity/watcher_config.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "background/entity/entity_type.h"
 #include "background/entity/entity_type_shape.h"
@@ -37,8 +39,12 @@ WatcherConfig EntityType::watcher_config() const {
         } else if constexpr (std::is_same_v<V, PodListWithMetricsOnNode>) {
           config.field_selector = "spec.nodeName=" + escape_field_value(value.node_name);
         } else if constexpr (std::is_same_v<V, Event>) {
-          config.field_selector = "involvedObject.kind=" + escape_field_value(value.kind) +
-                                  ",involvedObject.name=" + escape_field_value(value.name);
+          auto selector = "involvedObject.kind=" + escape_field_value(value.kind) +
+                          ",involvedObject.name=" + escape_field_value(value.name);
+          // Read from every namespace, the events of a cluster-scoped object are those that name no
+          // namespace for it, as kubectl describe selects them.
+          if (!value.namespace_) selector += ",involvedObject.namespace=";
+          config.field_selector = std::move(selector);
         } else if constexpr (std::is_same_v<V, PodListWithMetricsOwnerReference> ||
                              std::is_same_v<V, PodListWithMetricsByLabels>) {
           config.label_selector = selector_text(value.selector);

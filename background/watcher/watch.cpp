@@ -180,8 +180,8 @@ class Source {
   bool foreign_logged_ = false;
 };
 
-// `cluster_wide`: the stream reads every namespace (a cluster-scoped value, or the metrics
-// joined to one, such as the pods of a node).
+// `cluster_wide`: the stream reads every namespace (a cluster-scoped value, the events of a
+// cluster-scoped object, or the metrics joined to a cluster-wide value, such as the pods of a node).
 Source make_source(const entity::EntityType& value, bool cluster_wide, const std::optional<std::string>& task_namespace,
                    const kube::Client& client) {
   const auto resource = value.kube_api_resource();
@@ -207,9 +207,9 @@ asio::awaitable<void> watch(boost::uuids::uuid id, kube::Client client, Task tas
   std::vector<Source> sources;
   sources.reserve(values.size());
   // Joined metrics are read from where their objects are read.
-  const bool cluster_wide = task.entity_type.is_cluster();
+  const bool cluster_wide = task.entity_type.is_watched_cluster_wide();
   for (const auto& value : values) {
-    sources.push_back(make_source(value, cluster_wide || value.is_cluster(), task.namespace_, client));
+    sources.push_back(make_source(value, cluster_wide || value.is_watched_cluster_wide(), task.namespace_, client));
   }
 
   if (sources.size() == 2) {

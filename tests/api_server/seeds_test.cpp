@@ -62,6 +62,25 @@ TEST(SeedsTest, SampleClusterShowsEveryState) {
   EXPECT_EQ(logs.body, "panic: cannot connect to redis at cart-redis:6379: connection refused\n");
 }
 
+// As on a real cluster, a node's events are stored in "default" and their reference to the node
+// names no namespace: kubectl describe node finds them across namespaces with an empty
+// involvedObject.namespace.
+TEST(SeedsTest, SampleClusterNodeEventsNameNoNamespaceForTheNode) {
+  test_api::ServerOptions options;
+  options.sample_cluster = true;
+  const auto server = ApiServer::start(options);
+  const Answer events = request(*server, "GET",
+                                "/api/v1/events?fieldSelector=involvedObject.kind%3DNode,involvedObject.name%3Dnode-4,"
+                                "involvedObject.namespace%3D");
+  ASSERT_EQ(events.status, 200) << events.body;
+  const json::value list = json::parse(events.body);
+  const auto& items = list.at("items").as_array();
+  ASSERT_EQ(items.size(), 1u) << events.body;
+  EXPECT_EQ(items[0].at("metadata").at("namespace"), "default");
+  EXPECT_EQ(items[0].at("reason"), "NodeNotReady");
+  EXPECT_FALSE(items[0].at("involvedObject").as_object().contains("namespace"));
+}
+
 TEST(SeedsTest, GeneratedPodsSpreadOverNamespacesAndChurn) {
   test_api::ServerOptions options;
   options.generated_pods = 30;

@@ -106,14 +106,17 @@ TEST(WatcherConfigTest, SelectorsOfValues) {
       {EntityType::PodListWithMetricsOnNode{"node-a"}, "spec.nodeName=node-a", std::nullopt},
       {EntityType::Event{"Pod", "web-1", "default"}, "involvedObject.kind=Pod,involvedObject.name=web-1",
        std::nullopt},
+      // Read from every namespace: only the events that name no namespace for their object.
+      {EntityType::Event{"Node", "node-a", std::nullopt},
+       "involvedObject.kind=Node,involvedObject.name=node-a,involvedObject.namespace=", std::nullopt},
       {EntityType::PodListWithMetricsByLabels{"shop", app_web}, std::nullopt, "app=web"},
       {EntityType::PodListWithMetricsOwnerReference{UID, "shop", LabelSelector{}}, std::nullopt, ""},
       {EntityType::PodListWithMetricsOwnerReference{UID, "shop", std::nullopt}, std::nullopt, SELECT_NOTHING},
       {EntityType::JobListWithOwnerReference{UID, "batch"}, std::nullopt, std::nullopt},
       // Names are escaped, never able to add a requirement of their own.
       {EntityType::Namespace{"a,metadata.namespace=b"}, "metadata.name=a\\,metadata.namespace\\=b", std::nullopt},
-      {EntityType::Event{"Pod", "x\\,y", std::nullopt}, "involvedObject.kind=Pod,involvedObject.name=x\\\\\\,y",
-       std::nullopt},
+      {EntityType::Event{"Pod", "x\\,y", std::nullopt},
+       "involvedObject.kind=Pod,involvedObject.name=x\\\\\\,y,involvedObject.namespace=", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value.to_string());

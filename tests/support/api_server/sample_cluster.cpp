@@ -380,6 +380,9 @@ void add_event(ApiServer& server, const std::string& ns, const std::string& kind
   json::object e = object("v1", "Event", meta(ns, name + "." + random_suffix(16), {}, last));
   e["involvedObject"] = json::object{{"kind", kind}, {"namespace", ns}, {"name", name},
                                      {"apiVersion", kind == "Pod" || kind == "Node" ? "v1" : "apps/v1"}};
+  // A recorder's reference to a cluster-scoped object names no namespace (client-go's
+  // reference.GetReference), and the event is stored in "default".
+  if (kind == "Node") e["involvedObject"].as_object().erase("namespace");
   e["reason"] = reason;
   e["message"] = message;
   e["type"] = type;
