@@ -1,6 +1,8 @@
 #include "api_server/selectors.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "api_server/resource_types.h"
 
@@ -66,6 +68,71 @@ bool valid_key(std::string_view key) {
 bool valid_value(std::string_view value) { return value.empty() || valid_name_part(value, 63); }
 
 std::string found(const Token& t) { return "unable to parse requirement: found '" + t.text + "', expected: "; }
+
+// A field selector's terms end at commas that no backslash escapes (apimachinery's fields.splitTerms);
+// the escapes stay in the terms.
+std::vector<std::string_view> split_terms(std::string_view text) {
+  std::vector<std::string_view> terms;
+  if (text.empty()) return terms;
+  std::size_t start = 0;
+  bool escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (escaped) {
+      escaped = false;
+    } else if (text[i] == '\\') {
+      escaped = true;
+    } else if (text[i] == ',') {
+      terms.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  terms.push_back(text.substr(start));
+  return terms;
+}
+
+struct Term {
+  std::string_view field;
+  bool equals;
+  std::string_view value;
+};
+
+// The operator is the first "!=", "==" or "=" from the left, tried in that order at each position
+// (fields.splitTerm): a field name has no escapes.
+std::optional<Term> split_term(std::string_view term) {
+  for (std::size_t i = 0; i < term.size(); ++i) {
+    const auto rest = term.substr(i);
+    if (rest.starts_with("!=")) return Term{term.substr(0, i), false, rest.substr(2)};
+    if (rest.starts_with("==")) return Term{term.substr(0, i), true, rest.substr(2)};
+    if (rest.starts_with('=')) return Term{term.substr(0, i), true, rest.substr(1)};
+  }
+  return std::nullopt;
+}
+
+// fields.UnescapeValue: a backslash before a backslash, "," or "=" stands for that character; any
+// other escape, a lone trailing backslash and an unescaped "," or "=" are refused.
+std::expected<std::string, std::string> unescape_value(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  bool escaped = false;
+  for (const char c : value) {
+    if (escaped) {
+      if (c != '\\' && c != ',' && c != '=') {
+        return std::unexpected(std::string("invalid field selector: invalid escape sequence: \\") + c);
+      }
+      out += c;
+      escaped = false;
+    } else if (c == '\\') {
+      escaped = true;
+    } else if (c == ',' || c == '=') {
+      // Go prints the rune with %v: its code point.
+      return std::unexpected("invalid field selector: unescaped character in value: " + std::to_string(int{c}));
+    } else {
+      out += c;
+    }
+  }
+  if (escaped) return std::unexpected(std::string("invalid field selector: invalid escape sequence: \\"));
+  return out;
+}
 
 }  // namespace
 
@@ -180,40 +247,23 @@ bool LabelSelector::matches(const Pairs& labels) const {
 
 std::expected<FieldSelector, std::string> FieldSelector::parse(std::string_view text, const ResourceType& type) {
   FieldSelector selector;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(',', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view term = text.substr(start, end - start);
-    start = end + 1;
-    if (term.empty()) {
-      if (end == text.size()) break;
-      continue;
-    }
-    Requirement r;
-    std::size_t op = term.find("!=");
-    std::size_t value_at = op + 2;
-    r.equals = false;
-    if (op == std::string_view::npos) {
-      r.equals = true;
-      op = term.find("==");
-      value_at = op + 2;
-      if (op == std::string_view::npos) {
-        op = term.find('=');
-        value_at = op + 1;
-      }
-    }
-    if (op == std::string_view::npos) {
+  // apimachinery's fields.ParseSelector reads the terms in sorted order.
+  auto terms = split_terms(text);
+  std::ranges::sort(terms);
+  for (const auto term : terms) {
+    if (term.empty()) continue;
+    const auto split = split_term(term);
+    if (!split) {
       return std::unexpected("invalid selector: '" + std::string(text) + "'; can't understand '" + std::string(term) +
                              "'");
     }
-    r.field = std::string(term.substr(0, op));
-    r.value = std::string(term.substr(value_at));
+    auto value = unescape_value(split->value);
+    if (!value) return std::unexpected(std::move(value.error()));
+    Requirement r{std::string(split->field), split->equals, std::move(*value)};
     const bool supported = r.field == "metadata.name" || r.field == "metadata.namespace" ||
                            std::ranges::find(type.fields, r.field) != type.fields.end();
     if (!supported) return std::unexpected("field label not supported: " + r.field);
     selector.requirements_.push_back(std::move(r));
-    if (end == text.size()) break;
   }
   return selector;
 }

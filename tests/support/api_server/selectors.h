@@ -35,7 +35,7 @@ class LabelSelector {
 };
 
 // "field=value", "field==value", "field!=value" joined by commas, over the fields that the
-// resource supports.
+// resource supports; a backslash escapes a backslash, "," or "=" in a value.
 class FieldSelector {
  public:
   struct Requirement {
