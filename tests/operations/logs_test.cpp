@@ -1,4 +1,7 @@
 #include <regex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fixture.h"
 
@@ -35,13 +38,27 @@ class Page {
 
 };
 
+// A pod on a node, its containers each running ("") or waiting for the reason given.
+std::string pod_json(const std::string& name, const std::vector<std::pair<std::string, std::string>>& containers) {
+  std::string specs, statuses;
+  for (const auto& [container, waiting] : containers) {
+    const char* comma = specs.empty() ? "" : ",";
+    specs += fmt::format(R"({}{{"name":"{}","image":"x"}})", comma, container);
+    const std::string state = waiting.empty() ? R"("running":{"startedAt":"2026-12-14T08:00:00Z"})"
+                                              : fmt::format(R"("waiting":{{"reason":"{}"}})", waiting);
+    statuses += fmt::format(R"({}{{"name":"{}","image":"x","ready":{},"restartCount":0,"state":{{{}}}}})", comma,
+                            container, waiting.empty(), state);
+  }
+  return fmt::format(R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"{}","namespace":"shop"}},)"
+                     R"("spec":{{"nodeName":"node-1","containers":[{}]}},"status":{{"containerStatuses":[{}]}}}})",
+                     name, specs, statuses);
+}
+
 class LogsTest : public OperationsTest {
  protected:
   void SetUp() override {
     OperationsTest::SetUp();
-    server_->create(
-        R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"multi","namespace":"shop"},)"
-        R"("spec":{"containers":[{"name":"a","image":"x"},{"name":"b","image":"x"}]}})");
+    server_->create(pod_json("multi", {{"a", ""}, {"b", ""}}));
   }
   std::vector<std::string> log_requests() const {
     std::vector<std::string> out;
@@ -138,15 +155,13 @@ TEST_F(LogsTest, OpeningStopsAtTheFirstContainerThatFails) {
 // of the first containers.
 TEST_F(LogsTest, ManyContainersOpenABoundedNumberOfStreams) {
   constexpr std::size_t COUNT = 100;
-  std::string containers;
+  std::vector<std::pair<std::string, std::string>> containers;
   std::vector<std::string> names;
   for (std::size_t i = 0; i < COUNT; ++i) {
     names.push_back(fmt::format("c{:03}", i));
-    containers += fmt::format(R"({}{{"name":"{}","image":"x"}})", i > 0 ? "," : "", names.back());
+    containers.emplace_back(names.back(), "");
   }
-  server_->create(fmt::format(R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"wide","namespace":"shop"}},)"
-                              R"("spec":{{"containers":[{}]}}}})",
-                              containers));
+  server_->create(pod_json("wide", containers));
   constexpr auto BOUND = TaskAction::WatchLog::MAX_CONTAINERS;
   server_->append_log("shop", "wide", names[BOUND - 1], "last followed");
   server_->append_log("shop", "wide", names[BOUND], "not followed");
