@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <utility>
@@ -172,6 +173,33 @@ TEST_F(LogsTest, ManyContainersOpenABoundedNumberOfStreams) {
   settle();
   EXPECT_EQ(log_requests().size(), BOUND);
   EXPECT_FALSE(page.has(names[BOUND] + "|not followed"));
+}
+
+// A container that has not started (an image that cannot be pulled, a wait for the init
+// containers) is refused by the kubelet; the page shows that message once, the other containers
+// keep streaming, and the container is followed once it runs.
+TEST_F(LogsTest, AContainerThatHasNotStartedShowsItsMessageAndIsFollowedOnceItRuns) {
+  server_->create(pod_json("mixed", {{"app", ""}, {"proxy", "ImagePullBackOff"}, {"late", "PodInitializing"}}));
+  server_->append_log("shop", "mixed", "app", "before");
+  Page page;
+  background_->send_action(TaskAction::WatchLog{"mixed", "shop", {"app", "proxy", "late"}, page.callback});
+  const std::string proxy_waits =
+      R"(|BadRequest (400): container "proxy" in pod "mixed" is waiting to start: trying and failing to pull image)";
+  const std::string late_waits = R"(|BadRequest (400): container "late" in pod "mixed" is waiting to start: PodInitializing)";
+  ASSERT_TRUE(pump_until([&] { return page.has("app|before") && page.has(proxy_waits) && page.has(late_waits); }));
+  server_->append_log("shop", "mixed", "app", "while the others wait");
+  ASSERT_TRUE(pump_until([&] { return page.has("app|while the others wait"); }));
+
+  server_->upsert(pod_json("mixed", {{"app", ""}, {"proxy", ""}, {"late", "PodInitializing"}}));
+  server_->append_log("shop", "mixed", "proxy", "proxy started");
+  ASSERT_TRUE(pump_until([&] { return page.has("proxy|proxy started"); }));
+  server_->append_log("shop", "mixed", "app", "app still streams");
+  server_->append_log("shop", "mixed", "proxy", "proxy streams too");
+  ASSERT_TRUE(pump_until([&] { return page.has("app|app still streams") && page.has("proxy|proxy streams too"); }));
+  const auto texts = page.texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), proxy_waits), 1) << "asked again, the same message is not repeated";
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), late_waits), 1);
+  EXPECT_FALSE(page.has("|EOF"));
 }
 
 TEST_F(LogsTest, DroppingOnePageLeavesTheOtherPageOfThePodStreaming) {
