@@ -202,6 +202,16 @@ TEST_F(LogsTest, AContainerThatHasNotStartedShowsItsMessageAndIsFollowedOnceItRu
   EXPECT_FALSE(page.has("|EOF"));
 }
 
+// A pod not yet bound to a node has no log: the server's empty answer (204) ends its streams.
+TEST_F(LogsTest, APodWithoutANodeHasNoLinesAndEnds) {
+  server_->create(R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"unbound","namespace":"shop"},)"
+                  R"("spec":{"containers":[{"name":"a","image":"x"}]}})");
+  Page page;
+  background_->send_action(TaskAction::WatchLog{"unbound", "shop", {"a"}, page.callback});
+  ASSERT_TRUE(pump_until([&] { return page.has("|EOF"); }));
+  EXPECT_EQ(page.texts(), std::vector<std::string>{"|EOF"});
+}
+
 TEST_F(LogsTest, DroppingOnePageLeavesTheOtherPageOfThePodStreaming) {
   Page first, second;
   background_->send_action(TaskAction::WatchLog{"multi", "shop", {"a"}, first.callback});
