@@ -23,8 +23,8 @@ std::optional<std::string> json_number(std::string_view text, PlainKind kind);
 // digits, with ".0" added when the text would otherwise read as an integer.
 std::string format_double(double value);
 
-// The character that UTF-8 `text` starts with and its length in bytes; a byte that starts no
-// valid character stands alone, as U+FFFD.
+// The character that UTF-8 `text` (not empty) starts with and its length in bytes; a byte that
+// starts no valid character stands alone, as U+FFFD.
 struct Utf8Char {
   char32_t code;
   std::size_t size;
