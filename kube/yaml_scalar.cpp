@@ -70,6 +70,42 @@ bool iequals(std::string_view a, std::string_view b) noexcept {
 
 }  // namespace
 
+Utf8Char first_char(std::string_view s) noexcept {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const auto lead = byte(0);
+  const Utf8Char broken{0xFFFD, 1};
+  std::size_t size = 0;
+  char32_t code = 0;
+  if (lead < 0x80) return {lead, 1};
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4;
+    code = lead & 0x07;
+  } else {
+    return broken;
+  }
+  if (s.size() < size) return broken;
+  for (std::size_t i = 1; i < size; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return broken;
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  // Overlong forms, surrogates and values beyond Unicode are not characters.
+  const bool overlong = (size == 3 && code < 0x800) || (size == 4 && code < 0x10000);
+  if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return broken;
+  return {code, size};
+}
+
+bool escaped_when_written(char32_t c) noexcept {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF || c == 0xFFFE ||
+         c == 0xFFFF || c == 0xFDD0 || c == 0xFDD1 || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 PlainKind resolve_plain(std::string_view s) noexcept {
   if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return PlainKind::Null;
   if (s == "true" || s == "True" || s == "TRUE" || s == "false" || s == "False" || s == "FALSE")
@@ -140,10 +176,13 @@ bool plain_safe(std::string_view s) noexcept {
                c == '-';
       }))
     return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7f) return false;
-    if (c >= 0x80) continue;  // UTF-8 text is written as is
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = first_char(s.substr(i));
+    if (escaped_when_written(c.code)) return false;
+    if (c.code >= 0x80) {  // other UTF-8 text is written as is
+      i += c.size;
+      continue;
+    }
     if (s[i] == ':' && i + 1 < s.size() && s[i + 1] == ' ') return false;
     if (s[i] == '#' && s[i - 1] == ' ') return false;
     switch (s[i]) {
@@ -165,11 +204,8 @@ bool plain_safe(std::string_view s) noexcept {
       case '@': return false;
       default: break;
     }
+    ++i;
   }
-  // U+0085, U+2028, U+2029 and a byte order mark are line breaks or invisible to readers.
-  if (s.find("\xc2\x85") != std::string_view::npos || s.find("\xe2\x80\xa8") != std::string_view::npos ||
-      s.find("\xe2\x80\xa9") != std::string_view::npos || s.find("\xef\xbb\xbf") != std::string_view::npos)
-    return false;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // Scalar rules shared by the YAML writer and reader: how a plain scalar resolves under
 // the YAML 1.2 core schema, and which strings must not be written plain.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,20 @@ std::optional<std::string> json_number(std::string_view text, PlainKind kind);
 // JSON text of a double as the writer and reader both format it: shortest round-trip
 // digits, with ".0" added when the text would otherwise read as an integer.
 std::string format_double(double value);
+
+// The character that UTF-8 `text` (not empty) starts with and its length in bytes; a byte that
+// starts no valid character stands alone, as U+FFFD.
+struct Utf8Char {
+  char32_t code;
+  std::size_t size;
+};
+Utf8Char first_char(std::string_view text) noexcept;
+
+// Characters that a written text carries only as escapes inside double quotes: those YAML does
+// not allow raw (controls, U+FFFE, U+FFFF), its own line breaks (U+0085, U+2028, U+2029), a byte
+// order mark, bidirectional controls (invisible, they reorder what the reader sees around them),
+// and U+FDD0 and U+FDD1, which text editors take for paragraph breaks.
+bool escaped_when_written(char32_t c) noexcept;
 
 // True when `text` may be written as a plain scalar and be read back as this same string
 // by a YAML 1.2 reader and by YAML 1.1 readers (yes/no/on/off, octal, sexagesimal).

@@ -13,59 +13,47 @@ namespace kube::yaml {
 
 namespace {
 
-bool has_unicode_break(std::string_view s) noexcept {
-  return s.find("\xc2\x85") != std::string_view::npos || s.find("\xe2\x80\xa8") != std::string_view::npos ||
-         s.find("\xe2\x80\xa9") != std::string_view::npos || s.find("\xef\xbb\xbf") != std::string_view::npos;
-}
-
 // Multi-line text that a literal block keeps byte for byte.
 bool literal_safe(std::string_view s) noexcept {
   if (s.find('\n') == std::string_view::npos || s.front() == ' ' || s.front() == '\n' || s.front() == '\t')
     return false;
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7f) return false;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = first_char(s.substr(i));
+    if (c.code != '\n' && c.code != '\t' && escaped_when_written(c.code)) return false;
+    i += c.size;
   }
   // Blanks at a line end are kept only inside quotes.
-  if (s.find(" \n") != std::string_view::npos || s.find("\t\n") != std::string_view::npos || s.back() == ' ' ||
-      s.back() == '\t')
-    return false;
-  return !has_unicode_break(s);
+  return s.find(" \n") == std::string_view::npos && s.find("\t\n") == std::string_view::npos && s.back() != ' ' &&
+         s.back() != '\t';
 }
 
 void append_double_quoted(std::string& out, std::string_view s) {
   static constexpr char hex[] = "0123456789ABCDEF";
   out += '"';
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      default: break;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = first_char(s.substr(i));
+    switch (c.code) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case 0x85: out += "\\N"; break;
+      case 0x2028: out += "\\L"; break;
+      case 0x2029: out += "\\P"; break;
+      default:
+        if (!escaped_when_written(c.code)) {
+          out += s.substr(i, c.size);
+        } else if (c.code <= 0xFF) {
+          out += "\\x";
+          out += hex[c.code >> 4];
+          out += hex[c.code & 0xF];
+        } else {
+          out += "\\u";
+          for (int shift = 12; shift >= 0; shift -= 4) out += hex[(c.code >> shift) & 0xF];
+        }
     }
-    if (u < 0x20 || u == 0x7f) {
-      out += "\\x";
-      out += hex[u >> 4];
-      out += hex[u & 0xf];
-    } else if (s.substr(i, 2) == "\xc2\x85") {
-      out += "\\N";
-      ++i;
-    } else if (s.substr(i, 3) == "\xe2\x80\xa8") {
-      out += "\\L";
-      i += 2;
-    } else if (s.substr(i, 3) == "\xe2\x80\xa9") {
-      out += "\\P";
-      i += 2;
-    } else if (s.substr(i, 3) == "\xef\xbb\xbf") {
-      out += "\\uFEFF";
-      i += 2;
-    } else {
-      out += c;
-    }
+    i += c.size;
   }
   out += '"';
 }

@@ -11,8 +11,11 @@ bool is_bidi_control(char16_t c) {
   return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+// U+FDD0 and U+FDD1 are the frame marks of Qt's text documents: a text view starts a new
+// paragraph at each, as it does at a line break.
 bool is_control(char16_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || is_bidi_control(c);
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 ||
+         is_bidi_control(c);
 }
 
 void append_escape(QString& out, char16_t c) {

@@ -49,7 +49,7 @@ struct Loop {
     } else if (auto* a = action.get_if<TaskAction::WatchLog>()) {
       TaskAction request = *a;
       TLOG_INFO("watch log {}", request.debug_text());
-      auto handle = spawn_abortable(executor, operations::logs(state.client, std::move(*a)));
+      auto handle = spawn_abortable(executor, operations::logs(state.client, std::move(*a), state.timings));
       log_handlers.emplace_back(std::move(request), std::move(handle), state.stopping);
     } else if (auto* a = action.get_if<TaskAction::DropWatchLog>()) {
       TLOG_INFO("remove watch log {} - {}", a->pod, a->namespace_);

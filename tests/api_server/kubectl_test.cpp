@@ -22,7 +22,7 @@ std::string timestamp(std::chrono::system_clock::duration ago) {
 std::string pod_json(const std::string& ns, const std::string& name, const std::string& status) {
   return R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":")" + name + R"(","namespace":")" + ns +
          R"(","creationTimestamp":")" + timestamp(std::chrono::hours(72)) +
-         R"("},"spec":{"containers":[{"name":"main","image":"busybox:1.36"}]},"status":)" + status + "}";
+         R"("},"spec":{"nodeName":"node-1","containers":[{"name":"main","image":"busybox:1.36"}]},"status":)" + status + "}";
 }
 
 class KubectlTest : public ::testing::Test {

@@ -128,5 +128,69 @@ TEST_F(StatusTest, RefusedRequestsGetStatusObjects) {
   EXPECT_FALSE(json::parse(pod.body).at("metadata").as_object().contains("labels"));
 }
 
+// Pod logs as kube-apiserver and the kubelet answer them: a pod without a node has nothing to
+// stream (204); otherwise the container's status decides between its log and the kubelet's refusal,
+// a 400 BadRequest with the kubelet's text.
+TEST(PodLogs, AnswerFromTheNodeAndTheContainersStatus) {
+  auto server = ApiServer::start();
+  const std::string terminated_before = R"("lastState":{"terminated":{"exitCode":1,"containerID":"containerd://d"}})";
+  struct Case {
+    const char* pod;
+    std::string node;    // empty: not scheduled
+    std::string status;  // the fields of the container's status beside its name; empty: no status
+    std::string query;
+    int code;
+    std::string answer;  // the log, or the Status message
+  };
+  const Case cases[] = {
+      {"unscheduled", "", "", "", 204, ""},
+      {"unscheduled-previous", "", "", "&previous=true", 204, ""},
+      {"running", "node-1", R"("state":{"running":{}})", "", 200, "line\n"},
+      {"creating", "node-1", R"("state":{"waiting":{"reason":"ContainerCreating"}})", "", 400,
+       R"(container "main" in pod "creating" is waiting to start: ContainerCreating)"},
+      {"initializing", "node-1", R"("state":{"waiting":{"reason":"PodInitializing"}})", "", 400,
+       R"(container "main" in pod "initializing" is waiting to start: PodInitializing)"},
+      {"pull-failed", "node-1", R"("state":{"waiting":{"reason":"ErrImagePull"}})", "", 400,
+       R"(container "main" in pod "pull-failed" is waiting to start: image can't be pulled)"},
+      {"pull-backoff", "node-1", R"("state":{"waiting":{"reason":"ImagePullBackOff"}})", "", 400,
+       R"(container "main" in pod "pull-backoff" is waiting to start: trying and failing to pull image)"},
+      {"no-state", "node-1", R"("state":{})", "", 400,
+       R"(container "main" in pod "no-state" is waiting to start - no logs yet)"},
+      {"no-status", "node-1", "", "", 400, R"(container "main" in pod "no-status" is not available)"},
+      {"crash-loop", "node-1", R"("state":{"waiting":{"reason":"CrashLoopBackOff"}},)" + terminated_before, "", 200,
+       "line\n"},
+      {"done", "node-1", R"("state":{"terminated":{"exitCode":0,"containerID":"containerd://c"}})", "", 200, "line\n"},
+      {"gone", "node-1", R"("state":{"terminated":{"exitCode":0}})", "", 400,
+       R"(container "main" in pod "gone" is terminated)"},
+      {"no-previous", "node-1", R"("state":{"running":{}})", "&previous=true", 400,
+       R"(previous terminated container "main" in pod "no-previous" not found)"},
+      {"restarted", "node-1", R"("state":{"running":{}},)" + terminated_before, "&previous=true", 200, "line\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pod);
+    json::object pod{{"apiVersion", "v1"},
+                     {"kind", "Pod"},
+                     {"metadata", {{"name", c.pod}, {"namespace", "default"}}},
+                     {"spec", {{"containers", json::array{{{"name", "main"}, {"image", "nginx"}}}}}}};
+    if (!c.node.empty()) pod["spec"].as_object()["nodeName"] = c.node;
+    if (!c.status.empty()) {
+      pod["status"] = json::parse(R"({"containerStatuses":[{"name":"main",)" + c.status + "}]}");
+    }
+    server->upsert(json::serialize(pod));
+    server->append_log("default", c.pod, "main", "line");
+    const Answer a =
+        request(*server, "GET", std::string("/api/v1/namespaces/default/pods/") + c.pod + "/log?container=main" + c.query,
+                "", "");
+    EXPECT_EQ(a.status, c.code);
+    if (c.code == 400) {
+      const json::value status = json::parse(a.body);
+      EXPECT_EQ(status.at("reason"), "BadRequest");
+      EXPECT_EQ(status.at("message").as_string(), c.answer);
+    } else {
+      EXPECT_EQ(a.body, c.answer);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace api_server_test

@@ -33,6 +33,8 @@ TEST(OutsideText, ControlCharactersShowAsTheirEscapes) {
        QStringLiteral("a\tb\r\nc\\rd")},
       {"terminal escapes, C1 controls and separators", QStringLiteral("\x1B[31mred\u0085\u2028"),
        QStringLiteral("\\u001B[31mred\\u0085\\u2028"), QStringLiteral("\\u001B[31mred\\u0085\\u2028")},
+      {"the frame marks and paragraph separator a text view breaks at", QStringLiteral("a\uFDD0b\uFDD1c\u2029d"),
+       QStringLiteral("a\\uFDD0b\\uFDD1c\\u2029d"), QStringLiteral("a\\uFDD0b\\uFDD1c\\u2029d")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -119,6 +119,24 @@ TEST_F(LogsViewTest, KeepsTheNewestLinesAndSaysWhenOlderOnesWereDropped) {
   EXPECT_TRUE(view->dropped_note().text().contains(QStringLiteral("dropped")));
 }
 
+// Characters that Qt's text document takes for paragraph breaks would split one line into
+// several blocks, and the bound, which counts lines, would stop holding: they show as escapes and
+// every line stays one block.
+TEST_F(LogsViewTest, LinesWithParagraphBreaksOfTheTextDocumentStayOneLineEach) {
+  auto view = page({"app"}, {50, LogsView::MAX_TEXT_BYTES});
+  wait_for_stream(*view);
+  for (int i = 0; i < 120; ++i) {
+    log("app", "p\xEF\xB7\x90q\xEF\xB7\x91r\xE2\x80\xA9s\xE2\x80\xA8t\xC2\xA0u line " + std::to_string(i));
+  }
+  ASSERT_TRUE(shows(*view, QStringLiteral("line 119")));
+  const auto* document = view->text_view().document();
+  EXPECT_EQ(document->blockCount(), 50);
+  EXPECT_TRUE(document->firstBlock().text().endsWith(QStringLiteral("line 70"))) << document->firstBlock().text().toStdString();
+  EXPECT_EQ(static_cast<std::size_t>(document->characterCount()) * sizeof(char16_t), view->text_bytes());
+  EXPECT_TRUE(document->lastBlock().text().contains(QStringLiteral("p\\uFDD0q\\uFDD1r\\u2029s\\u2028t\u00A0u line 119")))
+      << document->lastBlock().text().toStdString();
+}
+
 // A pod that logs lines as long as the client lets through (16 KiB) would fill the page's bound
 // of lines with 1.6 GB; the page keeps no more than its bytes of text, the newest lines, and says
 // that older ones went.

@@ -11,6 +11,9 @@
 
 #include "app/controls/style.h"
 #include "app/panels/entity/save_answer.h"
+#include "background/entity/entity.h"
+#include "kube/object.h"
+#include "kube/yaml.h"
 #include "app/panels/entity/source_view.h"
 #include "app/panels/entity/yaml_editor.h"
 #include "app/panels/entity/yaml_ruler.h"
@@ -152,6 +155,48 @@ TEST_F(SourceViewTest, MarkSavedClearsTheEditedMarkOnlyForTheSavedText) {
   EXPECT_TRUE(page_.edited());
   editor().mark_saved(sent);
   EXPECT_FALSE(page_.edited());
+}
+
+// Values holding characters that Qt's text document takes for paragraph breaks (U+FDD0, U+FDD1,
+// U+2029), that it rewrites when asked for plain text (U+2028, U+00A0), or that reorder what the
+// user reads (U+202E) show as escapes where they would break or hide, and a save after an edit
+// elsewhere sends every one of them back unchanged.
+TEST_F(SourceViewTest, ValuesTheUserDidNotTouchAreSavedUnchanged) {
+  const std::string values[] = {"frame\uFDD0mark\uFDD1end", "para\u2029graph", "line\u2028sep",
+                                "no\u00A0break", "invoice\u202Efdp.exe", "both\u202E\uFDD0\u00A0\u2028\nlines"};
+  std::string json = R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"odd","namespace":"shop","labels":{"keep":"x")";
+  std::string data;
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    data += (i > 0 ? "," : "") + ("\"v" + std::to_string(i) + "\":");
+    kube::append_json_string(data, values[i]);
+  }
+  json += R"(}},"data":{)" + data + "}}";
+  const auto object = kube::Object::parse(json);
+  ASSERT_TRUE(object.has_value());
+  editor().reload(::entity::Entity(::entity::Entity::ConfigMap{*object}));
+
+  // The document has one block per line of the text, and nothing hidden or reversing in it.
+  const QString shown = page_.text();
+  EXPECT_EQ(editor().document()->blockCount(), shown.count(QLatin1Char('\n')) + 1);
+  for (const char16_t c : {u'\uFDD0', u'\uFDD1', u'\u2029', u'\u2028', u'\u202E'}) {
+    EXPECT_FALSE(shown.contains(QChar(c))) << std::hex << static_cast<int>(c);
+  }
+  EXPECT_TRUE(shown.contains(QStringLiteral("invoice\\u202Efdp.exe"))) << shown.toStdString();
+
+  // The user changes another value and saves.
+  const QString label = QStringLiteral("keep: x");
+  QTextCursor cursor(editor().document()->find(label));
+  ASSERT_FALSE(cursor.isNull());
+  cursor.insertText(QStringLiteral("keep: y"));
+  const auto saved = kube::yaml::to_json(page_.text().toStdString());
+  ASSERT_TRUE(saved.has_value()) << saved.error().message;
+  const auto back = kube::Object::parse(*saved);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->metadata()["labels"]["keep"].string(), "y");
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(back->value()["data"]["v" + std::to_string(i)].string(), values[i]);
+  }
 }
 
 TEST(YamlCheck, RefusedTextNamesLineAndColumn) {

@@ -139,7 +139,9 @@ TEST_F(RequestsTest, ErrorsCarryTheStatusAndTransportFailuresSayWhere) {
 
 TEST_F(RequestsTest, PodLogsStreamAsBoundedLinesAndFollow) {
   auto client = make_client(config());
-  server->create(pod_json("web"));
+  server->create(R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"web","namespace":"default"},)"
+                 R"("spec":{"nodeName":"node-1","containers":[{"name":"main","image":"nginx"}]},)"
+                 R"("status":{"containerStatuses":[{"name":"main","state":{"running":{}}}]}})");
   server->append_log("default", "web", "main", "first\r");
   server->append_log("default", "web", "main", "second-line-cut-here");
   IoThread thread(io);

@@ -27,7 +27,9 @@ TEST(Yaml, TrickyScalarsRoundTrip) {
       "multi\nline", "multi\nline\n", "multi\nline\n\n", "\nfirst empty", "  indented\nsecond", "tab\there",
       "a: b", "a #b", "#comment", "- item", "? key", "[x]", "{x}", "*alias", "&anchor", "!tag", "%dir", "@at",
       "`tick`", "'single'", "\"double\"", "back\\slash", "cr\rlf", "nul\x01", "uni\u00e9", "line\u2028sep",
-      "trailing line \nx", "key:", "--- ", "...", "=", "<<", "0b101", "1.", "100m", "1Gi", "nginx:1.25"};
+      "trailing line \nx", "key:", "--- ", "...", "=", "<<", "0b101", "1.", "100m", "1Gi", "nginx:1.25",
+      "bidi\u202Eoverride", "iso\u2066late\u2069", "mark\u200F", "frame\uFDD0mark\uFDD1", "c1\u0080\u009F",
+      "nonchar\uFFFE\uFFFF", "bom\uFEFF", "multi\nline\u202E", "multi\nline\uFDD0\n", "nbsp\u00A0x"};
   for (auto s : strings) {
     SCOPED_TRACE(s);
     std::string json = "{\"metadata\":{\"labels\":{\"k\":";
@@ -40,6 +42,31 @@ TEST(Yaml, TrickyScalarsRoundTrip) {
     kube::append_json_string(json, s);
     json += "}]}}";
     expect_round_trip(json);
+  }
+}
+
+// Characters that would reorder what the reader sees (bidirectional controls) or that a text
+// editor takes for a paragraph break (U+FDD0, U+FDD1) never appear raw in the text: they are
+// written as escapes of a double-quoted scalar, which reads back as the same string.
+TEST(Yaml, CharactersThatHideOrBreakTheTextAreWrittenAsEscapes) {
+  struct Case {
+    const char* json;
+    const char* yaml;
+  };
+  const Case cases[] = {
+      {R"({"k":"invoice\u202Efdp.exe"})", "k: \"invoice\\u202Efdp.exe\"\n"},
+      {R"({"k":"a\uFDD0b\uFDD1c"})", "k: \"a\\uFDD0b\\uFDD1c\"\n"},
+      {R"({"k":"line\u2028sep\u2029para\u0085next"})", "k: \"line\\Lsep\\Ppara\\Nnext\"\n"},
+      {R"({"k":"c1\u0080\u009f del\u007f"})", "k: \"c1\\x80\\x9F del\\x7F\"\n"},
+      {R"({"k":"iso\u2066x\u2069 lrm\u200e alm\u061c"})", "k: \"iso\\u2066x\\u2069 lrm\\u200E alm\\u061C\"\n"},
+      {R"({"k":"two\nlines\u202e"})", "k: \"two\\nlines\\u202E\"\n"},
+      {R"({"k\u202e":"v"})", "\"k\\u202E\": v\n"},
+      {R"({"k":"caf\u00e9\u00a0\ud83d\ude00"})", "k: caf\u00e9\u00a0\U0001F600\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const auto object = parse(c.json);
+    EXPECT_EQ(kube::yaml::write(object.value(), kube::yaml::Form::Metadata).value_or("?"), c.yaml);
   }
 }
 

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <regex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fixture.h"
 
@@ -35,13 +39,27 @@ class Page {
 
 };
 
+// A pod on a node, its containers each running ("") or waiting for the reason given.
+std::string pod_json(const std::string& name, const std::vector<std::pair<std::string, std::string>>& containers) {
+  std::string specs, statuses;
+  for (const auto& [container, waiting] : containers) {
+    const char* comma = specs.empty() ? "" : ",";
+    specs += fmt::format(R"({}{{"name":"{}","image":"x"}})", comma, container);
+    const std::string state = waiting.empty() ? R"("running":{"startedAt":"2026-12-14T08:00:00Z"})"
+                                              : fmt::format(R"("waiting":{{"reason":"{}"}})", waiting);
+    statuses += fmt::format(R"({}{{"name":"{}","image":"x","ready":{},"restartCount":0,"state":{{{}}}}})", comma,
+                            container, waiting.empty(), state);
+  }
+  return fmt::format(R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"{}","namespace":"shop"}},)"
+                     R"("spec":{{"nodeName":"node-1","containers":[{}]}},"status":{{"containerStatuses":[{}]}}}})",
+                     name, specs, statuses);
+}
+
 class LogsTest : public OperationsTest {
  protected:
   void SetUp() override {
     OperationsTest::SetUp();
-    server_->create(
-        R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"multi","namespace":"shop"},)"
-        R"("spec":{"containers":[{"name":"a","image":"x"},{"name":"b","image":"x"}]}})");
+    server_->create(pod_json("multi", {{"a", ""}, {"b", ""}}));
   }
   std::vector<std::string> log_requests() const {
     std::vector<std::string> out;
@@ -138,15 +156,13 @@ TEST_F(LogsTest, OpeningStopsAtTheFirstContainerThatFails) {
 // of the first containers.
 TEST_F(LogsTest, ManyContainersOpenABoundedNumberOfStreams) {
   constexpr std::size_t COUNT = 100;
-  std::string containers;
+  std::vector<std::pair<std::string, std::string>> containers;
   std::vector<std::string> names;
   for (std::size_t i = 0; i < COUNT; ++i) {
     names.push_back(fmt::format("c{:03}", i));
-    containers += fmt::format(R"({}{{"name":"{}","image":"x"}})", i > 0 ? "," : "", names.back());
+    containers.emplace_back(names.back(), "");
   }
-  server_->create(fmt::format(R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"wide","namespace":"shop"}},)"
-                              R"("spec":{{"containers":[{}]}}}})",
-                              containers));
+  server_->create(pod_json("wide", containers));
   constexpr auto BOUND = TaskAction::WatchLog::MAX_CONTAINERS;
   server_->append_log("shop", "wide", names[BOUND - 1], "last followed");
   server_->append_log("shop", "wide", names[BOUND], "not followed");
@@ -157,6 +173,43 @@ TEST_F(LogsTest, ManyContainersOpenABoundedNumberOfStreams) {
   settle();
   EXPECT_EQ(log_requests().size(), BOUND);
   EXPECT_FALSE(page.has(names[BOUND] + "|not followed"));
+}
+
+// A container that has not started (an image that cannot be pulled, a wait for the init
+// containers) is refused by the kubelet; the page shows that message once, the other containers
+// keep streaming, and the container is followed once it runs.
+TEST_F(LogsTest, AContainerThatHasNotStartedShowsItsMessageAndIsFollowedOnceItRuns) {
+  server_->create(pod_json("mixed", {{"app", ""}, {"proxy", "ImagePullBackOff"}, {"late", "PodInitializing"}}));
+  server_->append_log("shop", "mixed", "app", "before");
+  Page page;
+  background_->send_action(TaskAction::WatchLog{"mixed", "shop", {"app", "proxy", "late"}, page.callback});
+  const std::string proxy_waits =
+      R"(|BadRequest (400): container "proxy" in pod "mixed" is waiting to start: trying and failing to pull image)";
+  const std::string late_waits = R"(|BadRequest (400): container "late" in pod "mixed" is waiting to start: PodInitializing)";
+  ASSERT_TRUE(pump_until([&] { return page.has("app|before") && page.has(proxy_waits) && page.has(late_waits); }));
+  server_->append_log("shop", "mixed", "app", "while the others wait");
+  ASSERT_TRUE(pump_until([&] { return page.has("app|while the others wait"); }));
+
+  server_->upsert(pod_json("mixed", {{"app", ""}, {"proxy", ""}, {"late", "PodInitializing"}}));
+  server_->append_log("shop", "mixed", "proxy", "proxy started");
+  ASSERT_TRUE(pump_until([&] { return page.has("proxy|proxy started"); }));
+  server_->append_log("shop", "mixed", "app", "app still streams");
+  server_->append_log("shop", "mixed", "proxy", "proxy streams too");
+  ASSERT_TRUE(pump_until([&] { return page.has("app|app still streams") && page.has("proxy|proxy streams too"); }));
+  const auto texts = page.texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), proxy_waits), 1) << "asked again, the same message is not repeated";
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), late_waits), 1);
+  EXPECT_FALSE(page.has("|EOF"));
+}
+
+// A pod not yet bound to a node has no log: the server's empty answer (204) ends its streams.
+TEST_F(LogsTest, APodWithoutANodeHasNoLinesAndEnds) {
+  server_->create(R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"unbound","namespace":"shop"},)"
+                  R"("spec":{"containers":[{"name":"a","image":"x"}]}})");
+  Page page;
+  background_->send_action(TaskAction::WatchLog{"unbound", "shop", {"a"}, page.callback});
+  ASSERT_TRUE(pump_until([&] { return page.has("|EOF"); }));
+  EXPECT_EQ(page.texts(), std::vector<std::string>{"|EOF"});
 }
 
 TEST_F(LogsTest, DroppingOnePageLeavesTheOtherPageOfThePodStreaming) {

@@ -31,16 +31,14 @@ namespace {
 constexpr int SELECTOR_HEIGHT = 25;
 constexpr int DRAIN_INTERVAL_MS = 100;
 
-// One line of the text: breaks inside it would start lines of their own, and other control
-// characters show as their escapes.
+// One line of the text, one block of its document: a line break inside it shows as a blank,
+// and every other character that the document would take for a paragraph break (U+2029, U+FDD0,
+// U+FDD1) shows as its escape, as control characters do. The page counts its lines by blocks.
 QString one_line(const std::string& text) {
   QString line = QString::fromStdString(text);
   if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
   for (QChar& c : line) {
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator ||
-        c == QChar::ParagraphSeparator) {
-      c = QLatin1Char(' ');
-    }
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
   }
   return controls::outside_text::multi_line(line);
 }

@@ -10,6 +10,7 @@
 #include <boost/uuid/uuid.hpp>
 
 #include "background/watcher/task_action.h"
+#include "background/watcher/timings.h"
 #include "kube/client.h"
 
 namespace watcher::operations {
@@ -31,7 +32,8 @@ boost::asio::awaitable<void> cronjob_trigger(OperationContext context, TaskActio
 boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch action);
 
 // The log task of one WatchLog: lines of every container to the action's callback until
-// every stream has ended ("EOF") or the task is aborted.
-boost::asio::awaitable<void> logs(kube::Client client, TaskAction::WatchLog action);
+// every stream has ended ("EOF") or the task is aborted. A container that has not started yet is
+// asked for again with the back-off of `timings`.
+boost::asio::awaitable<void> logs(kube::Client client, TaskAction::WatchLog action, Timings timings);
 
 }  // namespace watcher::operations

@@ -1,11 +1,20 @@
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include "background/watcher/operations/cluster_operations.h"
 #include "background/watcher/operations/utf8.h"
@@ -47,43 +56,111 @@ asio::awaitable<void> follow(kube::LineStream stream, std::string container, Log
   }
 }
 
-// The readers of streams[from] and every later one, run side by side until all have ended.
-asio::awaitable<void> follow_all(std::vector<kube::LineStream>& streams, const std::vector<std::string>& containers,
-                                 const LogLineCallback& callback, std::size_t from) {
-  using namespace asio::experimental::awaitable_operators;
-  if (from + 1 == streams.size()) {
-    co_await follow(std::move(streams[from]), containers[from], callback);
+// The kubelet's answer for a container that has not started yet (its image being pulled, or
+// waiting for the init containers): "container \"c\" in pod \"p\" is waiting to start: <reason>".
+bool waiting_to_start(const kube::ApiError& error) {
+  return error.kind == kube::ErrorKind::Status && error.code == 400 &&
+         error.message.find(" is waiting to start") != std::string::npos;
+}
+
+// The log request of one container of the action's pod.
+asio::awaitable<std::expected<kube::LineStream, kube::ApiError>> open(kube::Client& client,
+                                                                       const TaskAction::WatchLog& action,
+                                                                       const std::string& container) {
+  kube::LogParams params;
+  params.container = container;
+  params.follow = true;
+  params.tail_lines = TAIL_LINES;
+  params.timestamps = true;
+  co_return co_await client.logs(action.namespace_, action.pod, std::move(params), MAX_LINE_BYTES);
+}
+
+// Sleeps; false when the task was aborted meanwhile.
+asio::awaitable<bool> sleep(std::chrono::milliseconds duration) {
+  asio::steady_timer timer(co_await asio::this_coro::executor, duration);
+  auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+  co_return !ec && !co_await aborted();
+}
+
+std::chrono::milliseconds with_jitter(std::chrono::milliseconds wait, double jitter) {
+  thread_local std::mt19937_64 engine{std::random_device{}()};
+  std::uniform_real_distribution<double> spread(0.0, std::max(jitter, 0.0));
+  return std::chrono::milliseconds(static_cast<std::int64_t>(static_cast<double>(wait.count()) * (1.0 + spread(engine))));
+}
+
+// A container that has not started: asked again, backing off, until it has, then followed. Its
+// message is shown again only when it changes (ContainerCreating, then ImagePullBackOff); any other
+// failure is shown and ends this container alone.
+asio::awaitable<void> await_start(kube::Client client, const TaskAction::WatchLog& action, std::string container,
+                                  std::string message, Timings timings) {
+  auto wait = timings.initial_backoff;
+  for (;;) {
+    if (!co_await sleep(with_jitter(wait, timings.jitter))) co_return;
+    wait = std::min(wait * 2, timings.max_backoff);
+    auto opened = co_await open(client, action, container);
+    if (opened) {
+      co_await follow(std::move(*opened), std::move(container), action.callback);
+      co_return;
+    }
+    if (co_await aborted()) co_return;
+    auto text = opened.error().text();
+    if (text != message) (*action.callback)("", text);
+    if (!waiting_to_start(opened.error())) co_return;
+    message = std::move(text);
+  }
+}
+
+// A container's log: its open stream, or the message of a container that has not started.
+struct Source {
+  std::string container;
+  std::variant<kube::LineStream, std::string> log;
+};
+
+asio::awaitable<void> run(kube::Client& client, const TaskAction::WatchLog& action, Source& source,
+                          const Timings& timings) {
+  if (auto* stream = std::get_if<kube::LineStream>(&source.log)) {
+    co_await follow(std::move(*stream), source.container, action.callback);
   } else {
-    co_await (follow(std::move(streams[from]), containers[from], callback) &&
-              follow_all(streams, containers, callback, from + 1));
+    co_await await_start(client, action, source.container, std::get<std::string>(source.log), timings);
+  }
+}
+
+// The sources[from] and every later one, run side by side until all have ended.
+asio::awaitable<void> run_all(kube::Client& client, const TaskAction::WatchLog& action, std::vector<Source>& sources,
+                              const Timings& timings, std::size_t from) {
+  using namespace asio::experimental::awaitable_operators;
+  if (from + 1 == sources.size()) {
+    co_await run(client, action, sources[from], timings);
+  } else {
+    co_await (run(client, action, sources[from], timings) && run_all(client, action, sources, timings, from + 1));
   }
 }
 
 }  // namespace
 
-boost::asio::awaitable<void> logs(kube::Client client, TaskAction::WatchLog action) {
+boost::asio::awaitable<void> logs(kube::Client client, TaskAction::WatchLog action, Timings timings) {
   if (!action.callback) co_return;
-  // Opened one after the other; the first failure ends the task and closes what was opened.
   if (action.containers.size() > TaskAction::WatchLog::MAX_CONTAINERS) {
     action.containers.resize(TaskAction::WatchLog::MAX_CONTAINERS);
   }
-  std::vector<kube::LineStream> streams;
+  // Opened one after the other. A container that has not started yet shows the kubelet's message
+  // and is asked for again while the others stream; any other failure ends the task and closes
+  // what was opened.
+  std::vector<Source> sources;
   for (const auto& container : action.containers) {
-    kube::LogParams params;
-    params.container = container;
-    params.follow = true;
-    params.tail_lines = TAIL_LINES;
-    params.timestamps = true;
-    auto opened = co_await client.logs(action.namespace_, action.pod, std::move(params), MAX_LINE_BYTES);
-    if (!opened) {
-      if (co_await aborted()) co_return;
-      (*action.callback)("", opened.error().text());
-      co_return;
+    auto opened = co_await open(client, action, container);
+    if (opened) {
+      sources.push_back(Source{container, std::move(*opened)});
+      continue;
     }
-    streams.push_back(std::move(*opened));
+    if (co_await aborted()) co_return;
+    auto text = opened.error().text();
+    (*action.callback)("", text);
+    if (!waiting_to_start(opened.error())) co_return;
+    sources.push_back(Source{container, std::move(text)});
   }
   // Every container's lines are delivered as they arrive; aborting the task cancels every reader.
-  if (!streams.empty()) co_await follow_all(streams, action.containers, action.callback, 0);
+  if (!sources.empty()) co_await run_all(client, action, sources, timings, 0);
   if (co_await aborted()) co_return;
   (*action.callback)("", "EOF");
 }

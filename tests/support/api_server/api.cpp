@@ -685,6 +685,52 @@ class Handler {
     return json_response(200, json::serialize(scale_of(json::parse(*written->json).as_object())));
   }
 
+  // What the kubelet answers from a container's status before it opens a log
+  // (validateContainerLogStatus, pkg/kubelet/kubelet_pods.go): the running container, else the
+  // terminated one, else the one that terminated last; a container that has not run yet is refused,
+  // with the reasons of the most common waits spelled out. `previous` asks for the one that
+  // terminated last. kube-apiserver hands a refusal on as a 400 BadRequest with the kubelet's text
+  // (GenericHttpResponseChecker).
+  static std::optional<std::string> kubelet_refusal(const json::value& pod, const std::string& pod_name,
+                                                    const std::string& container, bool previous) {
+    const json::value* status = nullptr;
+    for (const char* kind : {"containerStatuses", "initContainerStatuses", "ephemeralContainerStatuses"}) {
+      const json::value* list = at(pod, {"status", kind});
+      if (list == nullptr || !list->is_array() || status != nullptr) continue;
+      for (const auto& s : list->get_array()) {
+        if (text_at(s, {"name"}) == container) status = &s;
+      }
+    }
+    const std::string who = "container \"" + container + "\" in pod \"" + pod_name + "\"";
+    if (status == nullptr) return who + " is not available";
+    const auto has = [&](std::initializer_list<std::string_view> path) {
+      const json::value* v = at(*status, path);
+      return v != nullptr && v->is_object();
+    };
+    // A terminated container is found again by its id; without one there is no log to read.
+    const bool last_readable = !text_at(*status, {"lastState", "terminated", "containerID"}).empty();
+    if (previous) {
+      if (last_readable) return std::nullopt;
+      return "previous terminated container \"" + container + "\" in pod \"" + pod_name + "\" not found";
+    }
+    if (has({"state", "running"})) return std::nullopt;
+    if (has({"state", "terminated"})) {
+      if (!text_at(*status, {"state", "terminated", "containerID"}).empty() || last_readable) return std::nullopt;
+      return who + " is terminated";
+    }
+    if (has({"lastState", "terminated"})) {
+      if (last_readable) return std::nullopt;
+      return who + " is terminated";
+    }
+    if (has({"state", "waiting"})) {
+      const std::string reason = text_at(*status, {"state", "waiting", "reason"});
+      if (reason == "ErrImagePull") return who + " is waiting to start: image can't be pulled";
+      if (reason == "ImagePullBackOff") return who + " is waiting to start: trying and failing to pull image";
+      return who + " is waiting to start: " + reason;
+    }
+    return who + " is waiting to start - no logs yet";
+  }
+
   Outcome logs() {
     auto object = store_.get(t_.type, t_.ns, t_.name);
     if (!object) return error_response(object.error());
@@ -715,10 +761,6 @@ class Handler {
                std::ranges::find(init_containers, container) == init_containers.end()) {
       return error_response(ApiError::bad_request("container " + container + " is not valid for pod " + t_.name));
     }
-    if (flag(q_, "previous")) {
-      return error_response(ApiError::bad_request("previous terminated container \"" + container + "\" in pod \"" +
-                                                  t_.name + "\" not found"));
-    }
     std::optional<std::size_t> tail;
     if (const std::string t = param(q_, "tailLines"); !t.empty()) {
       auto n = integer(t);
@@ -730,6 +772,12 @@ class Handler {
       auto n = integer(s);
       if (!n || *n <= 0) return error_response(ApiError::bad_request("sinceSeconds: Invalid value: \"" + s + "\""));
       since = Clock::now() - std::chrono::seconds(*n);
+    }
+    // A pod not yet bound to a node has no kubelet to ask: LogLocation gives no location, and the
+    // streamer's empty answer is written as 204 No Content (responsewriters.StreamObject).
+    if (text_at(pod, {"spec", "nodeName"}).empty()) return Response{204, "text/plain", {}};
+    if (auto refused = kubelet_refusal(pod, t_.name, container, flag(q_, "previous"))) {
+      return error_response(ApiError::bad_request(std::move(*refused)));
     }
     LogStream stream;
     stream.timestamps = flag(q_, "timestamps");

@@ -89,7 +89,8 @@ json::object container_status(const ContainerSeed& c, const PodSeed& p) {
       state["terminated"] = json::object{{"exitCode", c.exit_code},
                                          {"reason", c.reason},
                                          {"startedAt", ago(p.age - 5s)},
-                                         {"finishedAt", ago(p.age - 40s)}};
+                                         {"finishedAt", ago(p.age - 40s)},
+                                         {"containerID", "containerd://" + std::string(64, 'c')}};
       break;
   }
   json::object status{{"name", c.name},
@@ -104,7 +105,8 @@ json::object container_status(const ContainerSeed& c, const PodSeed& p) {
     status["lastState"] = json::object{{"terminated", json::object{{"exitCode", 1},
                                                                   {"reason", "Error"},
                                                                   {"startedAt", ago(6min)},
-                                                                  {"finishedAt", ago(5min)}}}};
+                                                                  {"finishedAt", ago(5min)},
+                                                                  {"containerID", "containerd://" + std::string(64, 'd')}}}};
   }
   return status;
 }
@@ -516,6 +518,11 @@ void seed_workloads(ApiServer& server) {
   add_pod(server, {.ns = "default", .name = "migrate-schema", .node = "node-1", .ip = "10.244.1.41", .labels = labels({{"run", "migrate-schema"}}),
                    .age = 3min, .containers = {{"migrate", "ghcr.io/example/migrate:0.3", S::Waiting, "PodInitializing"}},
                    .init_containers = {{"fetch-migrations", "busybox:1.36", S::Running}}, .phase = "Pending"});
+  // A sidecar whose image cannot be pulled beside a container that runs.
+  add_pod(server, {.ns = "shop", .name = "search", .node = "node-2", .ip = "10.244.2.42", .labels = labels({{"run", "search"}}),
+                   .age = 40min, .containers = {{"search", "ghcr.io/example/search:3.0", S::Running, "", 0, 0, "31m", "210Mi"},
+                                                {"envoy", "envoyproxy/envoy:v1.31-typo", S::Waiting, "ImagePullBackOff"}},
+                   .phase = "Pending"});
 
   // Jobs and a cron job.
   const json::object report_labels = labels({{"app", "nightly-report"}});
