@@ -26,16 +26,23 @@ std::string text_at(const json::object& parent, std::string_view key) {
   return text != nullptr ? std::string(*text) : std::string();
 }
 
+// `what` names the text in the error.
+std::expected<json::object, std::string> object_of(std::string_view text, std::string_view what) {
+  boost::system::error_code ec;
+  json::value parsed = json::parse(text, ec);
+  if (ec) return std::unexpected(fmt::format("{} cannot be read: {}", what, ec.message()));
+  if (!parsed.is_object()) return std::unexpected(fmt::format("{} is not a mapping", what));
+  return std::move(parsed.get_object());
+}
+
 // The edited text as an object, refused when it is not one or names another object than the
 // one edited (a changed name or namespace would write a second object).
 std::expected<json::object, Refusal> edited_object(std::string_view yaml, const entity::EntityType& entity_type,
                                                    const entity::EntityId& id) {
   const auto converted = kube::yaml::to_json(yaml);
   if (!converted) return std::unexpected(Refusal{"Error parse yaml", converted.error().message});
-  boost::system::error_code ec;
-  json::value parsed = json::parse(*converted, ec);
-  json::object* object = ec ? nullptr : parsed.if_object();
-  if (object == nullptr) return std::unexpected(Refusal{"Error parse yaml", "the YAML text is not a mapping"});
+  auto object = object_of(*converted, "the YAML text");
+  if (!object) return std::unexpected(Refusal{"Error parse yaml", object.error()});
   for (const std::string_view key : {"apiVersion", "kind"}) {
     const auto* value = object->if_contains(key);
     if (value != nullptr && !value->is_string()) {
@@ -75,12 +82,6 @@ void keep_identity(json::object& edited, const json::object& live) {
   }
 }
 
-std::optional<json::object> object_of(std::string_view text) {
-  boost::system::error_code ec;
-  json::value parsed = json::parse(text, ec);
-  if (ec || !parsed.is_object()) return std::nullopt;
-  return std::move(parsed.get_object());
-}
 
 }  // namespace
 
@@ -115,9 +116,9 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
     failed(live_text.error().debug_text());
     co_return;
   }
-  const auto live = object_of(*live_text);
+  const auto live = object_of(*live_text, "the server's object");
   if (!live) {
-    failed("the server's object is not a JSON object");
+    failed(live.error());
     co_return;
   }
   keep_identity(*edited, *live);
@@ -127,7 +128,7 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
     failed(saved.error().debug_text());
     co_return;
   }
-  const auto answer = object_of(*saved);
+  const auto answer = object_of(*saved, "the server's answer");
   const auto kept = answer ? kept_fields(edit.removed, *answer) : std::vector<FieldPath>();
   if (!kept.empty()) {
     failed(fmt::format("saved, but the server kept {} of the deleted fields: {}", kept.size(), kept_fields_text(kept)));
