@@ -138,6 +138,32 @@ spec:
   EXPECT_EQ(r.err, "Error from server (NotFound): deployments.apps \"web\" not found\n");
 }
 
+// kubectl create leaves the object owned by its field manager "kubectl-create" (an Update),
+// and a server-side apply of a manifest that carries managed fields is refused as kube-apiserver
+// refuses it.
+TEST_F(KubectlTest, CreateRecordsItsManagerAndApplyRefusesManagedFields) {
+  const std::string manifest = R"(apiVersion: v1
+kind: ConfigMap
+metadata:
+  name: settings
+  namespace: shop
+data:
+  mode: live
+)";
+  Result r = run({"create", "-f", write_file("settings.yaml", manifest)});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  r = run({"get", "--raw", "/api/v1/namespaces/shop/configmaps/settings"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("manager":"kubectl-create","operation":"Update")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("f:data":{"f:mode":{}})"), std::string::npos) << r.out;
+
+  r = run({"apply", "--server-side", "-f",
+           write_file("managed.yaml", "apiVersion: v1\nkind: ConfigMap\nmetadata:\n  name: settings\n  namespace: shop\n"
+                                      "  managedFields:\n  - manager: someone\n    operation: Apply\ndata:\n  mode: test\n")});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.err.find("metadata.managedFields must be nil"), std::string::npos) << r.err;
+}
+
 TEST_F(KubectlTest, LogsFollowStreamsNewLines) {
   const auto start = std::chrono::system_clock::time_point(std::chrono::seconds(1767225600));  // 2026-01-01
   for (int i = 1; i <= 3; ++i) {

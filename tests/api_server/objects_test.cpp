@@ -1,5 +1,7 @@
 // Writes as our client sends them: apply of edited YAML, the merge patches of the actions,
 // the scale subresource, and the life cycles of definitions and namespaces.
+#include <map>
+
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,102 @@ TEST_F(ObjectsTest, ApplyOfEditedYamlCreatesUpdatesAndRemovesFields) {
   const json::value forced = send("PATCH", deployments + "/web?fieldManager=autoscaler&force=true", scaled,
                                   "application/apply-patch+yaml", 200);
   EXPECT_EQ(forced.at("spec").at("replicas"), 7);
+}
+
+// The managed fields of every write as kube-apiserver's field manager records them: each writer
+// and operation ("Update" for create, update and patch, "Apply" for apply) owns what it added or
+// changed, every manager loses what a write changed or removed, and an apply removes a field it
+// leaves out only when no other manager owns it.
+TEST_F(ObjectsTest, ManagedFieldsFollowEveryWrite) {
+  const std::string web = deployments + "/web";
+  // The fields each manager owns, per operation: "manager/Operation" -> the fieldsV1 tree.
+  const auto owners = [&] {
+    std::map<std::string, json::value> out;
+    const json::value stored = json::parse(*server_->get(web));
+    for (const auto& entry : stored.at("metadata").at("managedFields").as_array()) {
+      out[std::string(entry.at("manager").as_string()) + "/" + std::string(entry.at("operation").as_string())] =
+          entry.at("fieldsV1");
+    }
+    return out;
+  };
+  const auto owns = [&](const std::string& owner, const std::vector<std::string_view>& path) {
+    const auto all = owners();
+    auto it = all.find(owner);
+    if (it == all.end()) return false;
+    const json::value* node = &it->second;
+    for (const auto key : path) {
+      node = node->is_object() ? node->as_object().if_contains(key) : nullptr;
+      if (node == nullptr) return false;
+    }
+    return true;
+  };
+  const json::value created = send("POST", deployments + "?fieldManager=kubectl-create",
+                                   R"({"apiVersion":"apps/v1","kind":"Deployment","metadata":{"name":"web",)"
+                                   R"("labels":{"app":"web","team":"shop"}},"spec":{"replicas":2,"selector":)"
+                                   R"({"matchLabels":{"app":"web"}},"template":{"metadata":{"labels":{"app":"web"}},)"
+                                   R"("spec":{"containers":[{"name":"nginx","image":"nginx:1.27"}]}}}})",
+                                   "application/json", 201);
+  const auto& entry = created.at("metadata").at("managedFields").at(0);
+  EXPECT_EQ(entry.at("manager"), "kubectl-create");
+  EXPECT_EQ(entry.at("operation"), "Update");
+  EXPECT_EQ(entry.at("apiVersion"), "apps/v1");
+  EXPECT_EQ(entry.at("fieldsType"), "FieldsV1");
+  EXPECT_TRUE(owns("kubectl-create/Update", {"f:metadata", "f:labels", "f:team"}));
+
+  struct Step {
+    const char* what;
+    std::string method, target, body, type;
+    std::vector<std::pair<std::string, std::vector<std::string_view>>> owned, not_owned;
+  };
+  const std::string apply_type = "application/apply-patch+yaml";
+  const Step steps[] = {
+      {"a patch takes only what it changes", "PATCH", web + "?fieldManager=kubectl-patch",
+       R"({"metadata":{"labels":{"app":"web"}},"spec":{"replicas":3}})", "application/merge-patch+json",
+       {{"kubectl-patch/Update", {"f:spec", "f:replicas"}}, {"kubectl-create/Update", {"f:metadata", "f:labels", "f:app"}}},
+       {{"kubectl-create/Update", {"f:spec", "f:replicas"}}, {"kubectl-patch/Update", {"f:metadata"}}}},
+      {"a field removed by an update leaves every owner", "PUT", web + "?fieldManager=kubectl-edit", "", "application/json",
+       {{"kubectl-create/Update", {"f:spec", "f:selector"}}},
+       {{"kubectl-create/Update", {"f:metadata", "f:labels", "f:team"}}, {"kubectl-edit/Update", {"f:metadata"}}}},
+      {"an apply shares the fields it sets to their values", "PATCH", web + "?fieldManager=ssa",
+       "apiVersion: apps/v1\nkind: Deployment\nmetadata:\n  name: web\n  labels: {app: web, extra: x}\n", apply_type,
+       {{"ssa/Apply", {"f:metadata", "f:labels", "f:app"}}, {"kubectl-create/Update", {"f:metadata", "f:labels", "f:app"}},
+        {"ssa/Apply", {"f:metadata", "f:labels", "f:extra"}}},
+       {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::string body = step.body;
+    if (step.method == "PUT") {
+      // The stored object without the label "team".
+      json::value stored = json::parse(*server_->get(web));
+      stored.at("metadata").at("labels").as_object().erase("team");
+      stored.at("metadata").as_object().erase("managedFields");
+      body = json::serialize(stored);
+    }
+    send(step.method, step.target, body, step.type, 200);
+    for (const auto& [owner, path] : step.owned) {
+      EXPECT_TRUE(owns(owner, path)) << owner << " " << path.back();
+    }
+    for (const auto& [owner, path] : step.not_owned) {
+      EXPECT_FALSE(owns(owner, path)) << owner << " " << path.back();
+    }
+  }
+
+  // Left out of the next apply: "app" stays (kubectl-create owns it too), "extra" goes.
+  send("PATCH", web + "?fieldManager=ssa",
+       "apiVersion: apps/v1\nkind: Deployment\nmetadata:\n  name: web\n  labels: {tier: front}\n", apply_type, 200);
+  const json::value labels = json::parse(*server_->get(web)).at("metadata").at("labels");
+  EXPECT_EQ(labels, json::parse(R"({"app":"web","tier":"front"})"));
+
+  // An applied configuration that carries managed fields is refused; a null is none.
+  const json::value refused = send(
+      "PATCH", web + "?fieldManager=ssa",
+      "apiVersion: apps/v1\nkind: Deployment\nmetadata:\n  name: web\n  managedFields: []\n", apply_type, 400);
+  EXPECT_EQ(refused.at("reason"), "BadRequest");
+  EXPECT_EQ(refused.at("message"), "metadata.managedFields must be nil");
+  send("PATCH", web + "?fieldManager=ssa",
+       "apiVersion: apps/v1\nkind: Deployment\nmetadata:\n  name: web\n  managedFields: null\n  labels: {tier: front}\n",
+       apply_type, 200);
 }
 
 TEST_F(ObjectsTest, ActionsPatchScaleAndCreate) {

@@ -1,6 +1,6 @@
 // The detail tab against the test API server: the loading and not-found pages (a second tab of a
-// missing object too), switching pages, saving edited YAML (the server has the change, invalid
-// YAML sends nothing, a server error is notified and Save works again, also once the tab closed;
+// missing object too), switching pages, saving edited YAML (the server has the change, deleted
+// lines are gone or the fields the server kept are named, invalid YAML sends nothing, a server error is notified and Save works again, also once the tab closed;
 // a backend that is gone still answers), the object deleted while its tab is open, and the
 // question before unsaved edits are dropped; a node page following its usage.
 
@@ -22,6 +22,7 @@
 #include "app/panels/entity/entity_view_path.h"
 #include "app/panels/entity/logs_view.h"
 #include "app/panels/entity/save_answer.h"
+#include "api_server/patches.h"
 #include "app/qt_main_thread.h"
 #include "background/common/main_thread.h"
 #include "app/panels/entity/source_view.h"
@@ -172,6 +173,47 @@ TEST_F(EntityViewTest, SaveAppliesTheEditedYamlAndShowsDone) {
   const auto stored = boost::json::parse(*server_->get("/apis/apps/v1/namespaces/shop/deployments/web"));
   EXPECT_EQ(stored.at("spec").at("replicas").as_int64(), 3);
   EXPECT_TRUE(notes_.empty());
+}
+
+// A Deployment as `kubectl create` leaves it (every field owned by "kubectl-create"): a line
+// deleted in the editor is gone after Save; one the server keeps is named in an error.
+TEST_F(EntityViewTest, SaveRemovesDeletedLinesOrSaysWhichTheServerKept) {
+  struct Case {
+    const char* name;
+    const char* line;  // the start of the line deleted, indent included
+    const char* mark;
+    const char* note;  // part of the one notification, none when empty
+    bool team_label;   // left after the save
+  };
+  const Case cases[] = {
+      {"labelled", "    team: ", "Done", "", false},
+      {"identified", "  uid: ", "Error", "metadata.uid (set by the API server)", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto object = boost::json::parse(entity_tab_test::deployment_json(c.name, 1)).as_object();
+    object.at("metadata").at("labels").as_object()["team"] = "shop";
+    test_api::record_update(object, {}, "kubectl-create", "2026-01-01T00:00:00Z");
+    const std::string uid = create(boost::json::serialize(object));
+    notes_.clear();
+    auto view = open(EntityType::Deployment{uid, c.name, "shop", {}}, State::Source);
+    ASSERT_TRUE(reaches(*view, State::Source));
+    const QString text = view->source_view()->text();
+    const auto at = text.indexOf(QStringLiteral("\n") + QString::fromUtf8(c.line));
+    ASSERT_GE(at, 0) << text.toStdString();
+    edit(*view, text.mid(at, text.indexOf(QLatin1Char('\n'), at + 1) - at), QString());
+    view->save();
+    ASSERT_TRUE(ui_test::wait_until([&] { return !mark(*view).isEmpty(); }, 10000));
+    EXPECT_EQ(mark(*view).toStdString(), c.mark);
+    const auto stored = boost::json::parse(*server_->get(fmt::format("/apis/apps/v1/namespaces/shop/deployments/{}", c.name)));
+    EXPECT_EQ(stored.at("metadata").at("labels").as_object().contains("team"), c.team_label);
+    if (*c.note == '\0') {
+      EXPECT_TRUE(notes_.empty()) << notes_.front();
+    } else {
+      ASSERT_EQ(notes_.size(), 1u);
+      EXPECT_NE(notes_.front().find(c.note), std::string::npos) << notes_.front();
+    }
+  }
 }
 
 TEST_F(EntityViewTest, InvalidYamlIsRefusedWithItsPlaceAndSendsNothing) {

@@ -1,5 +1,5 @@
 // API servers leave apiVersion and kind out of the items of a built-in kind's list. An object
-// first met there still names its type in its YAML text and in the apply of that text.
+// first met there still names its type in its YAML text, and a save of that text keeps it.
 #include <sstream>
 
 #include "background/entity/entity_yaml.h"
@@ -24,7 +24,7 @@ std::string without_lines(const std::string& text, std::initializer_list<std::st
   return out;
 }
 
-TEST_F(OperationsTest, ObjectsMetInAListNameTheirTypeInYamlAndApply) {
+TEST_F(OperationsTest, ObjectsMetInAListNameTheirTypeInYamlAndKeepItOnSave) {
   struct Case {
     const char* what;
     EntityType watched;
@@ -60,22 +60,22 @@ TEST_F(OperationsTest, ObjectsMetInAListNameTheirTypeInYamlAndApply) {
     EXPECT_TRUE(yaml->starts_with(c.header)) << *yaml;
 
     // The text as the YAML page shows it, and the same text with its type and version dropped
-    // by the user: both are applied with the type named.
+    // by the user: both save.
     for (const auto& text : {*yaml, without_lines(*yaml, {"apiVersion:", "kind:", "resourceVersion:"})}) {
       Recorder answer;
       server_->clear_requests();
       background_->send_action(TaskAction::Patch{c.object, text, recording(answer)});
       ASSERT_TRUE(pump_until([&] { return answer.size() == 1; }));
       EXPECT_EQ(answer.texts().front(), "Done") << text;
-      std::vector<std::string> applied;
+      std::vector<std::string> saved;
       for (const auto& r : server_->requests()) {
-        if (r.method == "PATCH") applied.push_back(r.body);
+        if (r.method == "PATCH") saved.push_back(r.body);
       }
-      ASSERT_EQ(applied.size(), 1u);
-      const auto body = boost::json::parse(applied.front());
-      const auto header = c.header.substr(0, c.header.find('\n'));
-      EXPECT_EQ(header, "apiVersion: " + std::string(body.at("apiVersion").as_string()));
-      EXPECT_TRUE(c.header.ends_with("kind: " + std::string(body.at("kind").as_string()) + "\n"));
+      ASSERT_EQ(saved.size(), 1u);
+      // The type stays the object's own: the save neither changes nor removes it.
+      const auto body = boost::json::parse(saved.front()).as_object();
+      EXPECT_FALSE(body.contains("apiVersion")) << saved.front();
+      EXPECT_FALSE(body.contains("kind")) << saved.front();
     }
   }
 }

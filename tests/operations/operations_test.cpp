@@ -2,6 +2,7 @@
 
 #include <fmt/ranges.h>
 
+#include "api_server/patches.h"
 #include "fixture.h"
 
 namespace operations_tests {
@@ -36,7 +37,6 @@ constexpr const char* DEPLOYMENT_PATH = "/apis/apps/v1/namespaces/shop/deploymen
 constexpr const char* CRONJOB_PATH = "/apis/batch/v1/namespaces/shop/cronjobs/nightly";
 constexpr const char* JOBS_PATH = "/apis/batch/v1/namespaces/shop/jobs";
 constexpr const char* CONFIG_MAP_PATH = "/api/v1/namespaces/shop/configmaps/settings";
-constexpr const char* APPLY_TARGET = "/api/v1/namespaces/shop/configmaps/settings?fieldManager=tirzo&force=true";
 
 const EntityType WEB = EntityType::Deployment{"", "web", "shop", {}};
 const EntityType NIGHTLY = EntityType::CronJob{"", "nightly", "shop"};
@@ -47,6 +47,14 @@ std::string settings_yaml(std::string_view name, std::string_view namespace_, st
       "apiVersion: v1\nkind: ConfigMap\nmetadata:\n  name: {}\n  namespace: {}\n  resourceVersion: \"{}\"\n"
       "data:\n  a: \"2\"\n",
       name, namespace_, resource_version);
+}
+
+// The editor's text of a stored object (JSON is YAML), changed by `edit`.
+std::string edited_text(const json::value& stored, const std::function<void(json::object&)>& edit) {
+  json::object object = stored.as_object();
+  object.at("metadata").as_object().erase("managedFields");
+  edit(object);
+  return json::serialize(object);
 }
 
 // Each command against the server: the requests it sent, the state it left, and what the UI
@@ -143,19 +151,22 @@ TEST_F(OperationsTest, CommandsSendTheirRequestsAndReportFailures) {
        [](auto) { return TaskAction::CronJobTrigger{NIGHTLY}; },
        {std::string("GET ") + CRONJOB_PATH, std::string("POST ") + JOBS_PATH}, "", "",
        {"error trigger CronJob: Forbidden (403)"}, [&] { EXPECT_EQ(server_->list(JOBS_PATH).size(), 1u); }},
-      {"apply", nullptr,
-       [&](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "shop", current_rv()), callback}; },
-       {std::string("PATCH ") + APPLY_TARGET}, "application/apply-patch+yaml", R"("data":{"a":"2"})", {"Done"},
-       [&] { EXPECT_EQ(stored(CONFIG_MAP_PATH).at_pointer("/data/a"), "2"); }},
-      {"apply over a change made meanwhile",
+      {"save of edited YAML", nullptr,
+       [&](auto callback) {
+         const auto text = edited_text(stored(CONFIG_MAP_PATH), [](json::object& o) { o["data"].as_object()["a"] = "2"; });
+         return TaskAction::Patch{SETTINGS, text, callback};
+       },
+       {std::string("GET ") + CONFIG_MAP_PATH, std::string("PATCH ") + CONFIG_MAP_PATH}, "application/merge-patch+json",
+       R"("data":{"a":"2"})", {"Done"}, [&] { EXPECT_EQ(stored(CONFIG_MAP_PATH).at_pointer("/data/a"), "2"); }},
+      {"save over a change made meanwhile",
        [&] { server_->upsert(R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"settings","namespace":"shop"},"data":{"a":"3"}})"); },
        [](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "shop", "1"), callback}; },
-       {std::string("PATCH ") + APPLY_TARGET}, "", "",
+       {std::string("GET ") + CONFIG_MAP_PATH, std::string("PATCH ") + CONFIG_MAP_PATH}, "", R"("resourceVersion":"1")",
        {"error update yaml: error update yaml settings: ApiError { kind: Status, code: 409"},
        [&] { EXPECT_EQ(stored(CONFIG_MAP_PATH).at_pointer("/data/a"), "3"); }},
-      {"apply refused", [&] { server_->fail_next(403, 1, CONFIG_MAP_PATH); },
+      {"save refused", [&] { server_->fail_next(403, 1, CONFIG_MAP_PATH); },
        [&](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "shop", current_rv()), callback}; },
-       {std::string("PATCH ") + APPLY_TARGET}, "", "",
+       {std::string("GET ") + CONFIG_MAP_PATH}, "", "",
        {"error update yaml: error update yaml settings: ApiError { kind: Status, code: 403"}, nullptr},
       {"invalid YAML", nullptr,
        [](auto callback) { return TaskAction::Patch{SETTINGS, "data: [unclosed", callback}; }, {}, "", "",
@@ -170,7 +181,7 @@ TEST_F(OperationsTest, CommandsSendTheirRequestsAndReportFailures) {
       {"a changed namespace", nullptr,
        [](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "default", "1"), callback}; },
        {}, "", "", {"error update yaml: error update yaml settings: the namespace cannot be changed"}, nullptr},
-      {"apply of a value that names no object", nullptr,
+      {"save of a value that names no object", nullptr,
        [](auto callback) { return TaskAction::Patch{EntityType::ConfigMapList{}, "a: 1", callback}; }, {}, "", "",
        {"error update yaml: "}, nullptr},
   };
@@ -202,6 +213,82 @@ TEST_F(OperationsTest, CommandsSendTheirRequestsAndReportFailures) {
     ASSERT_EQ(reported.size(), c.reported.size()) << fmt::format("{}", fmt::join(reported, " | "));
     for (std::size_t i = 0; i < reported.size(); ++i) EXPECT_TRUE(reported[i].starts_with(c.reported[i])) << reported[i];
     if (c.check) c.check();
+  }
+}
+
+// A Deployment as `kubectl create` leaves it: every field owned by the manager "kubectl-create"
+// (an Update), as the server records a create.
+std::string created_by_kubectl(std::string_view name) {
+  json::object deployment = json::parse(fmt::format(
+      R"({{"apiVersion":"apps/v1","kind":"Deployment","metadata":{{"name":"{0}","namespace":"shop",)"
+      R"("labels":{{"app":"{0}","team":"shop"}}}},"spec":{{"replicas":1,"selector":{{"matchLabels":{{"app":"{0}"}}}},)"
+      R"("template":{{"metadata":{{"labels":{{"app":"{0}"}}}},"spec":{{"containers":[{{"name":"app","image":"nginx",)"
+      R"("env":[{{"name":"MODE","value":"live"}},{{"name":"DEBUG","value":"1"}}]}}]}}}}}},)"
+      R"("status":{{"replicas":1}}}})",
+      name)).as_object();
+  test_api::record_update(deployment, json::object(), "kubectl-create", "2026-01-01T00:00:00Z");
+  return json::serialize(deployment);
+}
+
+// What the user deleted in the editor is gone after the save, also where another manager owns
+// it; a change made meanwhile is still refused; a deleted field the server keeps is named with
+// why, never reported as Done.
+TEST_F(OperationsTest, SaveRemovesWhatTheUserDeleted) {
+  const auto labels = [](json::object& o) -> json::object& { return o.at("metadata").at("labels").as_object(); };
+  const auto env = [](json::object& o) -> json::array& {
+    return o.at("spec").at("template").at("spec").at("containers").at(0).at("env").as_array();
+  };
+  struct Case {
+    const char* name;
+    std::function<void(json::object&)> edit;
+    std::function<void(const std::string& path)> meanwhile;
+    std::string reported;  // prefix
+    std::function<void(const json::value& stored)> check;
+  };
+  const Case cases[] = {
+      {"label", [&](json::object& o) { labels(o).erase("team"); }, nullptr, "Done",
+       [](const json::value& stored) { EXPECT_FALSE(stored.at("metadata").at("labels").as_object().contains("team")); }},
+      {"env", [&](json::object& o) { env(o).pop_back(); }, nullptr, "Done",
+       [](const json::value& stored) {
+         EXPECT_EQ(stored.at_pointer("/spec/template/spec/containers/0/env"),
+                   json::parse(R"([{"name":"MODE","value":"live"}])"));
+       }},
+      {"meanwhile", [&](json::object& o) { labels(o).erase("team"); },
+       [&](const std::string& path) {
+         json::value changed = stored(path);
+         changed.at("metadata").at("labels").as_object()["owner"] = "ops";
+         server_->upsert(json::serialize(changed));
+       },
+       "error update yaml: error update yaml meanwhile: ApiError { kind: Status, code: 409",
+       [](const json::value& stored) {
+         EXPECT_EQ(stored.at("metadata").at("labels").at("team"), "shop");
+         EXPECT_EQ(stored.at("metadata").at("labels").at("owner"), "ops");
+       }},
+      {"kept",
+       [&](json::object& o) {
+         labels(o).erase("team");
+         o.erase("status");
+         o.at("metadata").as_object().erase("uid");
+       },
+       nullptr,
+       "error update yaml: error update yaml kept: saved, but the server kept 2 of the deleted fields: "
+       "metadata.uid (set by the API server), status (the status is written by the cluster, not by an edit)",
+       [](const json::value& stored) {
+         EXPECT_FALSE(stored.at("metadata").at("labels").as_object().contains("team"));
+         EXPECT_EQ(stored.at("status").at("replicas"), 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fmt::format("/apis/apps/v1/namespaces/shop/deployments/{}", c.name);
+    server_->create(created_by_kubectl(c.name));
+    const std::string text = edited_text(stored(path), c.edit);
+    if (c.meanwhile) c.meanwhile(path);
+    Recorder answers;
+    background_->send_action(TaskAction::Patch{EntityType::Deployment{"", c.name, "shop", {}}, text, recording(answers)});
+    ASSERT_TRUE(pump_until([&] { return answers.size() == 1; }));
+    EXPECT_TRUE(answers.texts().front().starts_with(c.reported)) << answers.texts().front();
+    c.check(stored(path));
   }
 }
 

@@ -1,5 +1,6 @@
 // Unsaved YAML edits in a work window: closing the window and quitting ask about them first,
-// show the tab that holds them, and keep the window when the user keeps the edits.
+// show the tab that holds them, and keep the window when the user keeps the edits; a save that
+// lost the cluster is told in the window's notifications.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,12 @@
 #include <QTextCursor>
 
 #include "app/panels/entity/entity_view.h"
+#include "app/panels/entity/entity_view_path.h"
 #include "app/panels/entity/source_view.h"
 #include "app/panels/entity/yaml_editor.h"
+#include "app/shell/notifications.h"
 #include "app/shell/window.h"
+#include "app/shell/work_view_controller.h"
 #include "work_window.h"
 
 namespace {
@@ -74,6 +78,31 @@ TEST(UnsavedEditsTest, ClosingTheWindowAndQuittingAskFirst) {
   EXPECT_TRUE(frame->close());
   EXPECT_EQ(questions, 3);
   EXPECT_TRUE(ui_test::wait_until([&] { return frame == nullptr; }));
+}
+
+// A save whose connection to the cluster went away marks the page Error and reaches the window's
+// notification inspector: the page hands its failure to the window, not to its backend.
+TEST(UnsavedEditsTest, ASaveThatLostTheClusterReachesTheWindowsNotifications) {
+  WorkWindow window;
+  auto& panel = window.panel(0);
+  panel.show_entity(HyperLinkEvent{first_deployment(window), COMMAND_FLAG, PAGE_YAML});
+  auto* view = dynamic_cast<EntityView*>(panel.shown_entity()->view.data());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ui_test::wait_until([&] { return view->state() == EntityViewState::Source; }, 10000));
+  QTextCursor(view->source_view()->editor().document()).insertText(QStringLiteral("# kept\n"));
+  window.server().stop();
+  view->save();
+  const auto& items = window.work()->notifications()->items();
+  const auto save_error = [&] {
+    for (int row = 0; row < items.rowCount(); ++row) {
+      if (items.at(row).is_error() && items.at(row).title() == "error update yaml") return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(ui_test::wait_until(save_error, 20000));
+  EXPECT_FALSE(window.work()->inspector_collapsed());
+  ASSERT_NE(view->path().result_mark(), nullptr);
+  EXPECT_EQ(view->path().result_mark()->objectName(), QStringLiteral("Error"));
 }
 
 }  // namespace

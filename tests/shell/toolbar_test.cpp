@@ -1,6 +1,6 @@
 // The toolbar's items in each mode, and the bell: its badge from any notification until it
 // is clicked, and what the notifier does with errors, repeats and the bound of the list; the
-// notifications' texts can be selected and copied.
+// notifications' texts can be selected and copied, and show whole.
 
 #include <algorithm>
 
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "app/controls/style.h"
@@ -191,6 +192,32 @@ TEST(ToolbarTest, NotificationTextsAreSelectablePlainText) {
   ASSERT_NE(heading, labels.end());
   EXPECT_EQ((*heading)->textFormat(), Qt::PlainText);
   EXPECT_TRUE((*heading)->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+}
+
+// Notifications that come while the list shows (each one grows its text view after it was
+// placed) show their messages whole, from the first line: nothing is left scrolled out of sight.
+TEST(ToolbarTest, NotificationsThatComeWhileShownShowTheirWholeMessage) {
+  NotifierFixture f;
+  f.notifications.resize(280, 400);
+  f.notifications.show();
+  const std::string messages[] = {
+      "error update yaml web: saved, but the server kept 1 of the deleted fields: metadata.uid (set by the API server)",
+      "short",
+      "a message long enough to wrap over more than one line at the width this list has",
+  };
+  for (const auto& message : messages) {
+    f.notifier.notify({NotificationType::Error{"error update yaml", message}});
+    ui_test::wait(30);
+  }
+  const auto texts = f.notifications.findChildren<QTextEdit*>();
+  ASSERT_EQ(texts.size(), std::size(messages));
+  for (auto* text : texts) {
+    SCOPED_TRACE(text->toPlainText().toStdString());
+    ASSERT_TRUE(ui_test::wait_until([&] { return text->isVisible() && text->height() > 0; }));
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+  }
 }
 
 TEST(ToolbarTest, ANotifierOutlivingItsViewsChangesNothing) {

@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWheelEvent>
@@ -135,6 +136,11 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // A text measured at this width is laid out for it already; QTextEdit would lay it out anew.
   if (document()->textWidth() == viewport()->width()) {
     QAbstractScrollArea::resizeEvent(event);
+    // The scroll range still follows the height, or a view that grew to its text stays scrolled
+    // to where its smaller self had to be (wheels are ignored: it could not be scrolled back).
+    const int overflow = static_cast<int>(std::ceil(document()->size().height())) - viewport()->height();
+    verticalScrollBar()->setRange(0, std::max(0, overflow));
+    verticalScrollBar()->setPageStep(viewport()->height());
     return;
   }
   QTextEdit::resizeEvent(event);

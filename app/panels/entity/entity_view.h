@@ -6,11 +6,12 @@
 // elements in place; the logs, events and YAML pages follow nothing of the tab (the YAML editor
 // keeps what the user typed).
 //
-// Save sends the YAML page's text as a server-side apply. The answer always comes back — Done,
-// Error, or an error when the backend went away before answering — so Save never stays
-// disabled; every failure is notified. Text that is not YAML is refused on the spot with its
-// line and column and nothing is sent. Leaving the YAML page with unsaved edits (another page,
-// Back, closing the tab, its panel or its window, quitting) asks first.
+// Save sends the YAML page's text; the backend writes what the user changed in it. The answer
+// always comes back — Done, Error (also for deleted fields the server kept), or an error when
+// the backend went away before answering — so Save never stays disabled; every failure is
+// notified. Text that is not YAML is refused on the spot with its line and column and nothing
+// is sent. Leaving the YAML page with unsaved edits (another page, Back, closing the tab, its
+// panel or its window, quitting) asks first.
 
 #include <functional>
 #include <memory>

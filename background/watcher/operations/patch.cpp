@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "background/watcher/operations/cluster_operations.h"
+#include "background/watcher/operations/edit_patch.h"
 #include "background/watcher/operations/object_target.h"
 #include "kube/yaml.h"
 #include "log/log.h"
@@ -13,7 +14,6 @@ namespace {
 
 namespace json = boost::json;
 constexpr std::string_view LOG_TARGET = "background::watcher::background";
-constexpr std::string_view FIELD_MANAGER = "tirzo";
 
 struct Refusal {
   std::string title;
@@ -26,18 +26,23 @@ std::string text_at(const json::object& parent, std::string_view key) {
   return text != nullptr ? std::string(*text) : std::string();
 }
 
-// The edited text as the JSON body of the apply, refused when it is not an object or names
-// another object than the one edited (a changed name or namespace would create a second
-// object). metadata.resourceVersion stays in the body, so a change made meanwhile makes the
-// server refuse the apply with a conflict.
-std::expected<std::string, Refusal> apply_body(std::string_view yaml, const entity::EntityType& entity_type,
-                                               const entity::EntityId& id) {
+// `what` names the text in the error.
+std::expected<json::object, std::string> object_of(std::string_view text, std::string_view what) {
+  boost::system::error_code ec;
+  json::value parsed = json::parse(text, ec);
+  if (ec) return std::unexpected(fmt::format("{} cannot be read: {}", what, ec.message()));
+  if (!parsed.is_object()) return std::unexpected(fmt::format("{} is not a mapping", what));
+  return std::move(parsed.get_object());
+}
+
+// The edited text as an object, refused when it is not one or names another object than the
+// one edited (a changed name or namespace would write a second object).
+std::expected<json::object, Refusal> edited_object(std::string_view yaml, const entity::EntityType& entity_type,
+                                                   const entity::EntityId& id) {
   const auto converted = kube::yaml::to_json(yaml);
   if (!converted) return std::unexpected(Refusal{"Error parse yaml", converted.error().message});
-  boost::system::error_code ec;
-  json::value parsed = json::parse(*converted, ec);
-  json::object* object = ec ? nullptr : parsed.if_object();
-  if (object == nullptr) return std::unexpected(Refusal{"Error parse yaml", "the YAML text is not a mapping"});
+  auto object = object_of(*converted, "the YAML text");
+  if (!object) return std::unexpected(Refusal{"Error parse yaml", object.error()});
   for (const std::string_view key : {"apiVersion", "kind"}) {
     const auto* value = object->if_contains(key);
     if (value != nullptr && !value->is_string()) {
@@ -59,17 +64,34 @@ std::expected<std::string, Refusal> apply_body(std::string_view yaml, const enti
   if (metadata.contains("namespace") && text_at(metadata, "namespace") != expected_namespace) {
     return refused(fmt::format("the namespace cannot be changed from \"{}\"", expected_namespace));
   }
-  // An apply must name the type; text that left it out names the edited object's.
-  const entity::ApiResource resource = entity_type.kube_api_resource();
-  if (!object->contains("apiVersion")) (*object)["apiVersion"] = resource.api_version;
-  if (!object->contains("kind")) (*object)["kind"] = resource.kind;
-  return json::serialize(parsed);
+  return std::move(*object);
 }
+
+// Text that left out the type or the namespace names the edited object's: nothing to remove.
+void keep_identity(json::object& edited, const json::object& live) {
+  for (const std::string_view key : {"apiVersion", "kind"}) {
+    if (const auto* value = live.if_contains(key); value != nullptr && !edited.contains(key)) edited[key] = *value;
+  }
+  const auto* live_metadata = live.if_contains("metadata");
+  const auto* live_namespace = live_metadata != nullptr && live_metadata->is_object()
+                                   ? live_metadata->get_object().if_contains("namespace")
+                                   : nullptr;
+  json::value& metadata = edited["metadata"];
+  if (live_namespace != nullptr && metadata.is_object() && !metadata.get_object().contains("namespace")) {
+    metadata.get_object()["namespace"] = *live_namespace;
+  }
+}
+
 
 }  // namespace
 
-// Server-side apply, forced, under the field manager "tirzo". Answers exactly once through
-// the action's callback.
+// What the user changed, as a merge patch against the object as the cluster has it (read just
+// before), carrying the text's resourceVersion: a change made meanwhile makes the server refuse
+// the save (409). A forced server-side apply of the whole object would not do: a field that
+// another manager also owns (everything of an object made by kubectl create, client-side apply
+// or Helm) stays when an apply leaves it out, so deleted lines came back. Fields the user
+// deleted that the server keeps are named in an error, never reported as Done. Answers exactly
+// once through the action's callback.
 boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch action) {
   TLOG_INFO("path {}", action.entity_type);
   const auto reply = [&](const TaskResult& result) {
@@ -80,16 +102,36 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
     reply(TaskResult::Error{"error update yaml", no_identity_message(action.entity_type)});
     co_return;
   }
-  const auto body = apply_body(action.yaml, action.entity_type, *id);
-  if (!body) {
-    reply(TaskResult::Error{body.error().title, body.error().message});
+  auto edited = edited_object(action.yaml, action.entity_type, *id);
+  if (!edited) {
+    reply(TaskResult::Error{edited.error().title, edited.error().message});
     co_return;
   }
-  const auto applied = co_await context.client.apply(object_path_of(action.entity_type, *id), *body,
-                                                     std::string(FIELD_MANAGER), true);
-  if (!applied) {
-    reply(TaskResult::Error{"error update yaml",
-                            fmt::format("error update yaml {}: {}", id->name, applied.error().debug_text())});
+  const auto failed = [&](std::string_view why) {
+    reply(TaskResult::Error{"error update yaml", fmt::format("error update yaml {}: {}", id->name, why)});
+  };
+  const std::string path = object_path_of(action.entity_type, *id);
+  const auto live_text = co_await context.client.get(path);
+  if (!live_text) {
+    failed(live_text.error().debug_text());
+    co_return;
+  }
+  const auto live = object_of(*live_text, "the server's object");
+  if (!live) {
+    failed(live.error());
+    co_return;
+  }
+  keep_identity(*edited, *live);
+  const EditPatch edit = edit_patch(*live, *edited);
+  const auto saved = co_await context.client.merge_patch(path, json::serialize(edit.patch));
+  if (!saved) {
+    failed(saved.error().debug_text());
+    co_return;
+  }
+  const auto answer = object_of(*saved, "the server's answer");
+  const auto kept = answer ? kept_fields(edit.removed, *answer) : std::vector<FieldPath>();
+  if (!kept.empty()) {
+    failed(fmt::format("saved, but the server kept {} of the deleted fields: {}", kept.size(), kept_fields_text(kept)));
     co_return;
   }
   reply(TaskResult::Done{});

@@ -113,11 +113,24 @@ bool valid_name(std::string_view name) {
   return !name.empty() && name.size() <= 253 && std::regex_match(std::string(name), subdomain);
 }
 
+// kube-apiserver's managerOrUserAgent: the fieldManager given, else the User-Agent up to its
+// first "/" with unprintable characters left out, cut at 128 bytes ("kubectl/v1.20.4 (linux)"
+// writes as "kubectl"; newer kubectl names its command, "kubectl-create", itself).
 std::string manager_of(const Query& q, const Request& request) {
   std::string manager = param(q, "fieldManager");
   if (!manager.empty()) return manager;
-  manager = request.user_agent.substr(0, request.user_agent.find('/'));
-  return manager.empty() ? "unknown" : manager;
+  constexpr std::size_t max_manager_bytes = 128;
+  const std::string_view prefix = std::string_view(request.user_agent).substr(0, request.user_agent.find('/'));
+  for (std::size_t i = 0; i < prefix.size();) {
+    const auto lead = static_cast<unsigned char>(prefix[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    const std::string_view character = prefix.substr(i, length);
+    i += length;
+    if (lead < 0x20 || lead == 0x7f) continue;
+    if (manager.size() + character.size() > max_manager_bytes) break;
+    manager += character;
+  }
+  return manager;
 }
 
 // Appends one stored object as a list item. Real API servers leave apiVersion and kind out of
@@ -377,7 +390,7 @@ class Handler {
     auto written = store_.write(t_.type, t_.ns, name, Store::Mode::Create,
                                 [&](const json::object*) -> std::expected<json::object, ApiError> {
                                   json::object out = *object;
-                                  record_update(out, json::value(*object), manager, rfc3339(Clock::now()));
+                                  record_update(out, json::object(), manager, rfc3339(Clock::now()));
                                   return out;
                                 });
     if (!written) return error_response(written.error());
@@ -438,7 +451,7 @@ class Handler {
           if (const json::value* managed = at(*current, {"metadata", "managedFields"})) {
             meta["managedFields"] = *managed;
           }
-          record_update(next, json::value(*object), manager, rfc3339(Clock::now()));
+          record_update(next, *current, manager, rfc3339(Clock::now()));
           return next;
         });
     if (!written) return error_response(written.error());
@@ -482,7 +495,7 @@ class Handler {
           auto checked = check_identity(next.get_object());
           if (!checked) return checked;
           if (t_.type->has_status) keep_status(*checked, *current, status_only);
-          record_update(*checked, patch_value, manager, rfc3339(Clock::now()));
+          record_update(*checked, *current, manager, rfc3339(Clock::now()));
           return checked;
         });
     if (!written) return error_response(written.error());
@@ -504,6 +517,11 @@ class Handler {
     const std::string wanted_rv = text_at(*applied, {"metadata", "resourceVersion"});
     const std::string given_uid = text_at(*applied, {"metadata", "uid"});
     json::object& meta = metadata_of(*applied);
+    // kube-apiserver's field manager refuses an applied configuration that carries managed
+    // fields (a null is as good as none).
+    if (const auto* managed = meta.if_contains("managedFields"); managed != nullptr && !managed->is_null()) {
+      return error_response(ApiError::bad_request("metadata.managedFields must be nil"));
+    }
     for (const char* key : {"uid", "resourceVersion", "creationTimestamp", "generation", "managedFields"}) {
       meta.erase(key);
     }
@@ -677,8 +695,7 @@ class Handler {
               if (key == std::string_view("replicas") || status.contains(key)) status[key] = new_replicas;
             }
           }
-          record_update(next, json::object{{"spec", json::object{{"replicas", new_replicas}}}}, manager,
-                        rfc3339(Clock::now()));
+          record_update(next, *current, manager, rfc3339(Clock::now()));
           return next;
         });
     if (!written) return error_response(written.error());

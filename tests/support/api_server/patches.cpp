@@ -209,9 +209,13 @@ std::string text_of(const json::object& object, std::string_view key) {
 
 json::object& entry_for(json::array& managed, const std::string& manager, const char* operation,
                         const std::string& api_version, const std::string& now) {
+  // kube-apiserver tells the entries of an updater apart by API version as well; an applier
+  // keeps one entry whatever version it applies.
+  const bool by_version = std::string_view(operation) == "Update";
   for (auto& e : managed) {
     if (e.is_object() && text_of(e.get_object(), "manager") == manager &&
-        text_of(e.get_object(), "operation") == operation) {
+        text_of(e.get_object(), "operation") == operation &&
+        (!by_version || text_of(e.get_object(), "apiVersion") == api_version)) {
       e.get_object()["time"] = now;
       e.get_object()["apiVersion"] = api_version;
       return e.get_object();
@@ -363,22 +367,35 @@ std::optional<ApplyConflict> server_side_apply(json::object& live, const json::o
   return std::nullopt;
 }
 
-void record_update(json::object& object, const json::value& changes, const std::string& manager,
+void record_update(json::object& object, const json::object& before, const std::string& manager,
                    const std::string& now) {
-  const auto leaves = leaves_of(changes);
-  if (leaves.empty()) return;
+  const json::value before_value(before);
+  const json::value after_value(object);
+  const auto old_leaves = leaves_of(before_value);
+  const auto new_leaves = leaves_of(after_value);
+  std::map<Path, const json::value*> old_values;
+  for (const auto& leaf : old_leaves) old_values.emplace(leaf.path, leaf.value);
+  std::vector<Leaf> changed;  // added or modified
+  for (const auto& leaf : new_leaves) {
+    auto it = old_values.find(leaf.path);
+    if (it == old_values.end() || *it->second != *leaf.value) changed.push_back(leaf);
+    if (it != old_values.end()) old_values.erase(it);
+  }
+  // What is left was removed.
+  if (changed.empty() && old_values.empty()) return;
   json::array& managed = managed_fields(object);
+  const std::string api_version = text_of(object, "apiVersion");
+  json::object& entry = entry_for(managed, manager, "Update", api_version, now);
   for (auto& e : managed) {
     if (!e.is_object()) continue;
-    for (const auto& leaf : leaves) tree_remove(fields_of(e.get_object()), leaf.path, 0);
+    json::object& tree = fields_of(e.get_object());
+    for (const auto& [path, value] : old_values) tree_remove(tree, path, 0);
+    if (&e.get_object() == &entry) continue;
+    for (const auto& leaf : changed) tree_remove(tree, leaf.path, 0);
   }
-  std::vector<Leaf> set;
-  std::ranges::copy_if(leaves, std::back_inserter(set), [](const Leaf& l) { return !l.value->is_null(); });
-  json::object& entry = entry_for(managed, manager, "Update", text_of(object, "apiVersion"), now);
-  json::object& tree = fields_of(entry);
-  json::value merged(tree);
-  merge_patch(merged, tree_of(set));
-  tree = std::move(merged.get_object());
+  json::value merged(fields_of(entry));
+  merge_patch(merged, tree_of(changed));
+  entry["fieldsV1"] = std::move(merged);
   drop_empty_entries(managed);
   if (managed.empty()) object["metadata"].get_object().erase("managedFields");
 }

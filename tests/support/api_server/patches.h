@@ -26,8 +26,11 @@ struct ApplyConflict {
 std::optional<ApplyConflict> server_side_apply(boost::json::object& live, const boost::json::object& applied,
                                                const std::string& manager, bool forced, const std::string& now);
 
-// Records that `manager` set the fields of `changes` by an ordinary write.
-void record_update(boost::json::object& object, const boost::json::value& changes, const std::string& manager,
+// Records an ordinary write (create, update, patch) by `manager` as kube-apiserver's field
+// manager does, from the object `before` it (empty for a create) and the object written: the
+// writer comes to own what it added or changed, and every manager loses what the write changed
+// or removed; fields left as they were keep their owners.
+void record_update(boost::json::object& object, const boost::json::object& before, const std::string& manager,
                    const std::string& now);
 
 }  // namespace test_api
