@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "kube/object_value.h"
 #include "kube/url.h"
 
 namespace kube {
@@ -28,6 +29,18 @@ void add(Params& params, const char* key, const std::optional<Int>& value) {
   if (value) {
     params.emplace_back(key, std::to_string(*value));
   }
+}
+
+std::string policy_name(PropagationPolicy policy) {
+  switch (policy) {
+    case PropagationPolicy::Foreground:
+      return "Foreground";
+    case PropagationPolicy::Background:
+      return "Background";
+    case PropagationPolicy::Orphan:
+      return "Orphan";
+  }
+  return "Background";
 }
 
 }  // namespace
@@ -94,11 +107,16 @@ std::string log_query(const LogParams& params) {
   return query_string(query);
 }
 
-std::string delete_query(const DeleteParams& params) {
-  Params query;
-  add(query, "gracePeriodSeconds", params.grace_period_seconds);
-  add(query, "propagationPolicy", params.propagation_policy);
-  return query_string(query);
+std::string delete_options_json(const DeleteParams& params) {
+  std::string body = R"({"kind":"DeleteOptions","apiVersion":"v1")";
+  if (params.grace_period_seconds) body += R"(,"gracePeriodSeconds":)" + std::to_string(*params.grace_period_seconds);
+  if (params.propagation_policy) body += R"(,"propagationPolicy":")" + policy_name(*params.propagation_policy) + '"';
+  if (params.precondition_uid) {
+    body += R"(,"preconditions":{"uid":)";
+    append_json_string(body, *params.precondition_uid);
+    body += '}';
+  }
+  return body + '}';
 }
 
 std::string apply_query(std::string_view field_manager, bool force) {

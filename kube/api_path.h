@@ -1,7 +1,7 @@
 #pragma once
 
-// API paths and query strings. Names and selectors are percent-encoded, so no outside text
-// can change the path or add a query parameter.
+// API paths, query strings and the DeleteOptions body. Names and selectors are percent-encoded,
+// so no outside text can change the path or add a query parameter.
 
 #include <cstdint>
 #include <optional>
@@ -52,9 +52,12 @@ struct LogParams {
   bool previous = false;
 };
 
+enum class PropagationPolicy { Foreground, Background, Orphan };
+
+// The DeleteOptions of a delete, all sent in its body.
 struct DeleteParams {
   std::optional<std::int64_t> grace_period_seconds;
-  std::optional<std::string> propagation_policy;  // "Foreground", "Background", "Orphan"
+  std::optional<PropagationPolicy> propagation_policy;
   // Sent as the DeleteOptions' preconditions.uid: the server refuses (409 Conflict) when the
   // object under the name is another one.
   std::optional<std::string> precondition_uid;
@@ -63,7 +66,9 @@ struct DeleteParams {
 std::string list_query(const ListParams& params);
 std::string watch_query(const WatchParams& params);
 std::string log_query(const LogParams& params);
-std::string delete_query(const DeleteParams& params);
+// The DeleteOptions body: kube-apiserver reads the query only when the body is empty, so every
+// option goes in the body.
+std::string delete_options_json(const DeleteParams& params);
 std::string apply_query(std::string_view field_manager, bool force);
 
 }  // namespace kube

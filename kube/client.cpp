@@ -177,13 +177,7 @@ asio::awaitable<Client::Result> Client::create(std::string collection, std::stri
 }
 
 asio::awaitable<Client::Result> Client::remove(std::string path, DeleteParams params) {
-  detail::Request request{http::verb::delete_, path + delete_query(params), {}, {}};
-  if (params.precondition_uid) {
-    request.content_type = "application/json";
-    request.body = R"({"kind":"DeleteOptions","apiVersion":"v1","preconditions":{"uid":)";
-    append_json_string(request.body, *params.precondition_uid);
-    request.body += "}}";
-  }
+  detail::Request request{http::verb::delete_, std::move(path), "application/json", delete_options_json(params)};
   co_return co_await detail::perform(state_, std::move(request));
 }
 

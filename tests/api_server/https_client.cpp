@@ -48,7 +48,7 @@ Answer request(const test_api::ApiServer& server, const std::string& method, con
   http::read(stream, buffer, parser);
   auto& res = parser.get();
   return Answer{static_cast<int>(res.result_int()), std::string(res[http::field::content_type]), res.body(),
-                std::string(res[http::field::retry_after])};
+                std::string(res[http::field::retry_after]), std::string(res[http::field::warning])};
 }
 
 }  // namespace api_server_test

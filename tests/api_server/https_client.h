@@ -13,6 +13,7 @@ struct Answer {
   std::string content_type;
   std::string body;
   std::string retry_after;
+  std::string warning;
 };
 
 // One HTTPS request to the test server over a fresh connection, verifying the server

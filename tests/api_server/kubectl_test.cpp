@@ -164,6 +164,52 @@ data:
   EXPECT_NE(r.err.find("metadata.managedFields must be nil"), std::string::npos) << r.err;
 }
 
+// A running pod on a node terminates for its grace period; --force --grace-period=0 ends it.
+TEST_F(KubectlTest, DeletePodLeavesItTerminatingUntilForced) {
+  server_->upsert(R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"api-1","namespace":"shop"},)"
+                  R"("spec":{"nodeName":"node-1","terminationGracePeriodSeconds":30,)"
+                  R"("containers":[{"name":"main","image":"busybox:1.36"}]},"status":{"phase":"Running"}})");
+  Result r = run({"delete", "-n", "shop", "pod", "api-1", "--wait=false"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "pod \"api-1\" deleted\n");
+  r = run({"get", "-n", "shop", "pod", "api-1", "--no-headers"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("Terminating"), std::string::npos) << r.out;
+
+  r = run({"delete", "-n", "shop", "pod", "api-1", "--force", "--grace-period=0"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "pod \"api-1\" force deleted\n");
+  EXPECT_FALSE(server_->get("/api/v1/namespaces/shop/pods/api-1").has_value());
+}
+
+// kubectl deletes in the background: the Job's pods go with it.
+TEST_F(KubectlTest, DeleteJobTakesItsPods) {
+  const std::string job = server_->create(
+      R"({"apiVersion":"batch/v1","kind":"Job","metadata":{"name":"import","namespace":"shop"},"spec":{"template":{}}})");
+  const auto uid_at = job.find(R"("uid":")") + 7;
+  const std::string owners = R"([{"apiVersion":"batch/v1","kind":"Job","name":"import","controller":true,"uid":")" +
+                             job.substr(uid_at, job.find('"', uid_at) - uid_at) + R"("}])";
+  for (const char* name : {"import-a", "import-b"}) {
+    // A running pod with a grace period of a second, and one still pending.
+    const bool running = name == std::string_view("import-a");
+    server_->upsert(std::string(R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":")") + name +
+                    R"(","namespace":"shop","ownerReferences":)" + owners + R"(},"spec":{)" +
+                    (running ? R"("nodeName":"node-1",)" : "") +
+                    R"("terminationGracePeriodSeconds":1,"containers":[{"name":"main","image":"busybox:1.36"}]},)" +
+                    R"("status":{"phase":")" + (running ? "Running" : "Pending") + R"("}})");
+  }
+  const Result r = run({"delete", "-n", "shop", "job", "import"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "job.batch \"import\" deleted\n");
+  EXPECT_EQ(r.err.find("child pods are preserved"), std::string::npos) << r.err;
+  EXPECT_FALSE(server_->get("/apis/batch/v1/namespaces/shop/jobs/import").has_value());
+  EXPECT_FALSE(server_->get("/api/v1/namespaces/shop/pods/import-b").has_value());
+  for (int i = 0; i < 400 && server_->get("/api/v1/namespaces/shop/pods/import-a"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(server_->get("/api/v1/namespaces/shop/pods/import-a").has_value());
+}
+
 TEST_F(KubectlTest, LogsFollowStreamsNewLines) {
   const auto start = std::chrono::system_clock::time_point(std::chrono::seconds(1767225600));  // 2026-01-01
   for (int i = 1; i <= 3; ++i) {

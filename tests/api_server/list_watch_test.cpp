@@ -177,10 +177,16 @@ TEST_F(ListWatchTest, WatchReplaysChangesAfterItsVersionAndExpires) {
   const Answer initial = request(*server_, "GET", "/api/v1/pods?watch=1&timeoutSeconds=1&fieldSelector=spec.nodeName%3Dnode-2");
   EXPECT_EQ(events(initial.body), (Events{{"ADDED", "p2"}, {"ADDED", "p4"}}));
 
+  // As kube-apiserver's watch cache: the stream starts, its one event is the 410.
   server_->expire_resource_versions();
   const Answer expired = request(*server_, "GET", "/api/v1/pods?watch=1&resourceVersion=" + from);
-  EXPECT_EQ(expired.status, 410);
-  EXPECT_EQ(json::parse(expired.body).at("reason"), "Expired");
+  EXPECT_EQ(expired.status, 200);
+  const json::value error = json::parse(expired.body);
+  EXPECT_EQ(error.at("type"), "ERROR");
+  EXPECT_EQ(error.at("object").at("kind"), "Status");
+  EXPECT_EQ(error.at("object").at("code"), 410);
+  EXPECT_EQ(error.at("object").at("reason"), "Expired");
+  EXPECT_TRUE(std::string(error.at("object").at("message").as_string()).starts_with("too old resource version: "));
 }
 
 TEST_F(ListWatchTest, BookmarksCarryTheCurrentVersionOnlyWhenAllowed) {

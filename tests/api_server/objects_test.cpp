@@ -246,7 +246,8 @@ TEST_F(ObjectsTest, UidPreconditionsRefuseAnotherObject) {
       {"scale patch", "PATCH", web + "/scale", R"({"metadata":{"uid":")" + other + R"("},"spec":{"replicas":5}})",
        "application/merge-patch+json", 409, "Conflict", "Precondition failed"},
       {"delete", "DELETE", web, R"({"kind":"DeleteOptions","apiVersion":"v1","preconditions":{"uid":")" + other + R"("}})",
-       "application/json", 409, "Conflict", "UID in object meta: "},
+       "application/json", 409, "Conflict",
+       "Operation cannot be fulfilled on Deployment.apps \"web\": the UID in the precondition ("},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,9 +277,10 @@ TEST_F(ObjectsTest, DeletionHonoursFinalizersAndCascadesNamespaces) {
   server_->upsert(R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"kept","namespace":"team","finalizers":["example.com/hold"]}})");
   server_->upsert(R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"plain","namespace":"team"}})");
 
+  // A kind without graceful deletion is only marked (registry store's markAsDeleting): period 0.
   const json::value held = send("DELETE", "/api/v1/namespaces/team/configmaps/kept?gracePeriodSeconds=5", "", "", 200);
   EXPECT_TRUE(held.at("metadata").as_object().contains("deletionTimestamp"));
-  EXPECT_EQ(held.at("metadata").at("deletionGracePeriodSeconds"), 5);
+  EXPECT_EQ(held.at("metadata").at("deletionGracePeriodSeconds"), 0);
   ASSERT_TRUE(server_->get("/api/v1/namespaces/team/configmaps/kept").has_value());
   // Removing the last finalizer finishes the deletion.
   send("PATCH", "/api/v1/namespaces/team/configmaps/kept", R"({"metadata":{"finalizers":null}})",

@@ -34,7 +34,27 @@ TEST(ApiPaths, QueriesEncodeSelectorsAndKeepParameterOrder) {
   EXPECT_EQ(kube::watch_query(watch), "?watch=true&resourceVersion=42&timeoutSeconds=300&allowWatchBookmarks=true");
   EXPECT_EQ(kube::log_query({"main", true, 25, true, false}), "?container=main&follow=true&tailLines=25&timestamps=true");
   EXPECT_EQ(kube::apply_query("tirzo", true), "?fieldManager=tirzo&force=true");
-  EXPECT_EQ(kube::delete_query({0, std::nullopt}), "?gracePeriodSeconds=0");
+}
+
+TEST(ApiPaths, DeleteOptionsCarryEveryOptionGiven) {
+  struct Case {
+    kube::DeleteParams params;
+    const char* body;
+  };
+  const Case cases[] = {
+      {{}, R"({"kind":"DeleteOptions","apiVersion":"v1"})"},
+      {{0, kube::PropagationPolicy::Background, "u-1"},
+       R"({"kind":"DeleteOptions","apiVersion":"v1","gracePeriodSeconds":0,"propagationPolicy":"Background",)"
+       R"("preconditions":{"uid":"u-1"}})"},
+      {{30, kube::PropagationPolicy::Orphan, std::nullopt},
+       R"({"kind":"DeleteOptions","apiVersion":"v1","gracePeriodSeconds":30,"propagationPolicy":"Orphan"})"},
+      {{std::nullopt, kube::PropagationPolicy::Foreground, "\"}"},
+       R"({"kind":"DeleteOptions","apiVersion":"v1","propagationPolicy":"Foreground","preconditions":{"uid":"\"}"}})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(kube::delete_options_json(c.params), c.body);
+  }
 }
 
 TEST(Urls, ParseServerAndProxyAddresses) {

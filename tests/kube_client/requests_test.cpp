@@ -71,6 +71,28 @@ TEST_F(RequestsTest, CreateGetPatchApplyScaleDelete) {
   EXPECT_TRUE(found_requests);
 }
 
+// kube-apiserver reads the query only when the body is empty: a forced delete of a running pod
+// whose body carries a precondition goes at once only when its grace period is in the body too.
+TEST_F(RequestsTest, DeleteSendsEveryOptionInTheBody) {
+  auto client = make_client(config());
+  const auto web = kube::object_path(PODS, "default", "web");
+  const std::string created = server->create(
+      R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"web","namespace":"default"},)"
+      R"("spec":{"nodeName":"node-1","terminationGracePeriodSeconds":30,"containers":[{"name":"main","image":"w"}]},)"
+      R"("status":{"phase":"Running"}})");
+  const auto uid_at = created.find(R"("uid":")") + 7;
+  const std::string uid = created.substr(uid_at, created.find('"', uid_at) - uid_at);
+  server->clear_requests();
+  auto removed = run(client.remove(web, {0, kube::PropagationPolicy::Background, uid}));
+  ASSERT_TRUE(removed.has_value()) << removed.error().text();
+  EXPECT_FALSE(server->get(web).has_value()) << "a forced delete leaves nothing terminating";
+  const auto requests = server->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests.front().target, web);
+  EXPECT_EQ(requests.front().content_type, "application/json");
+  EXPECT_EQ(requests.front().body, kube::delete_options_json({0, kube::PropagationPolicy::Background, uid}));
+}
+
 TEST_F(RequestsTest, ListFiltersBySelectorsAndPages) {
   auto client = make_client(config());
   for (int i = 0; i < 5; ++i) {

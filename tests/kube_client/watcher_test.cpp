@@ -231,7 +231,9 @@ TEST_F(WatcherTest, GoneListsAgainAndDropsWhatVanished) {
   server->create(pod_json("goes"));
   start(pods());
   ASSERT_TRUE(converged());
-  // Changes the watch cannot see, then a history that no longer reaches back: 410.
+  // Changes the watch cannot see, then a history that no longer reaches back: the watch from
+  // the last version starts and its one event is an ERROR with a 410 Status, as kube-apiserver's
+  // watch cache answers it.
   server->stop();
   server->remove("/api/v1/namespaces/default/pods/goes");
   server->create(pod_json("comes"));

@@ -94,6 +94,25 @@ TEST_F(ObjectChangedTest, WritesNamingAReplacedObjectAreRefusedAndReported) {
   }
 }
 
+// Only a failed uid precondition means the object was replaced: any other conflict (a changed
+// resourceVersion, a namespace being terminated) is told in the server's own words.
+TEST_F(ObjectChangedTest, OtherConflictsKeepTheServersMessage) {
+  server_->create(DEPLOYMENT);
+  const std::string uid = uid_at(DEPLOYMENT_PATH);
+  const EntityType web = EntityType::Deployment{uid, "web", "shop", {}};
+  const TaskAction actions[] = {TaskAction::DeleteEntity{{web}, false}, TaskAction::Scale{web, 4}};
+  for (const auto& action : actions) {
+    server_->fail_next(409, 1, DEPLOYMENT_PATH);
+    const auto refused = notes_of(action);
+    ASSERT_EQ(refused.size(), 1u) << fmt::format("{}", fmt::join(refused, " | "));
+    EXPECT_EQ(refused.front().find("the object changed"), std::string::npos) << refused.front();
+    EXPECT_NE(refused.front().find("the object has been modified; please apply your changes to the latest version"),
+              std::string::npos)
+        << refused.front();
+  }
+  EXPECT_TRUE(server_->get(DEPLOYMENT_PATH).has_value());
+}
+
 // The requests carry the uid where the API takes it: the DeleteOptions' preconditions, and the
 // metadata of the patch or of the Scale.
 TEST_F(ObjectChangedTest, RequestsCarryTheUid) {

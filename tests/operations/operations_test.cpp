@@ -28,7 +28,7 @@ std::string pod_json(std::string_view name) {
 }
 
 constexpr const char* CRONJOB = R"({"apiVersion":"batch/v1","kind":"CronJob","metadata":{"name":"nightly","namespace":"shop"},)"
-                                R"("spec":{"schedule":"0 1 * * *","suspend":false,"jobTemplate":{"metadata":{"labels":{"team":"ops"}},)"
+                                R"("spec":{"schedule":"0 1 * * *","suspend":false,"jobTemplate":{"metadata":{"labels":{"team":"ops"},"annotations":{"owner":"ops"}},)"
                                 R"("spec":{"template":{"spec":{"restartPolicy":"Never","containers":[{"name":"job","image":"busybox"}]}}}}}})";
 constexpr const char* CONFIG_MAP =
     R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"settings","namespace":"shop"},"data":{"a":"1"}})";
@@ -82,10 +82,9 @@ TEST_F(OperationsTest, CommandsSendTheirRequestsAndReportFailures) {
                                           EntityType::Pod{"", "p3", "shop"}},
                                          true};
        },
-       {"DELETE /api/v1/namespaces/shop/pods/p1?gracePeriodSeconds=0",
-        "DELETE /api/v1/namespaces/shop/pods/p2?gracePeriodSeconds=0",
-        "DELETE /api/v1/namespaces/shop/pods/p3?gracePeriodSeconds=0"},
-       "", "",
+       {"DELETE /api/v1/namespaces/shop/pods/p1", "DELETE /api/v1/namespaces/shop/pods/p2",
+        "DELETE /api/v1/namespaces/shop/pods/p3"},
+       "application/json", R"("gracePeriodSeconds":0,"propagationPolicy":"Background")",
        {"error delete: NotFound (404)"},
        [&] {
          EXPECT_FALSE(server_->get("/api/v1/namespaces/shop/pods/p1"));
@@ -94,7 +93,8 @@ TEST_F(OperationsTest, CommandsSendTheirRequestsAndReportFailures) {
       {"delete of a cluster-scoped object, not forced",
        [&] { server_->upsert(R"({"apiVersion":"v1","kind":"Node","metadata":{"name":"node-9"}})"); },
        [](auto) { return TaskAction::DeleteEntity{{EntityType::Node{"", "node-9"}}, false}; },
-       {"DELETE /api/v1/nodes/node-9"}, "", "", {},
+       {"DELETE /api/v1/nodes/node-9"}, "application/json",
+       R"({"kind":"DeleteOptions","apiVersion":"v1","propagationPolicy":"Background"})", {},
        [&] { EXPECT_FALSE(server_->get("/api/v1/nodes/node-9")); }},
       {"delete of a value that names no object", nullptr,
        [](auto) { return TaskAction::DeleteEntity{{EntityType::PodList{}}, false}; }, {}, "", "",
@@ -140,8 +140,15 @@ TEST_F(OperationsTest, CommandsSendTheirRequestsAndReportFailures) {
          EXPECT_TRUE(std::regex_match(std::string(job.at_pointer("/metadata/name").as_string()),
                                       std::regex("nightly-[a-z0-9]{6}")));
          EXPECT_EQ(job.at_pointer("/metadata/labels/team"), "ops");
-         EXPECT_EQ(job.at_pointer("/metadata/ownerReferences/0/kind"), "CronJob");
-         EXPECT_EQ(job.at_pointer("/metadata/ownerReferences/0/uid"), stored(CRONJOB_PATH).at_pointer("/metadata/uid"));
+         // As `kubectl create job --from=cronjob/…` makes it: the CronJob's controlled child, made by hand,
+         // the template's own annotations kept.
+         EXPECT_EQ(job.at_pointer("/metadata/annotations"),
+                   json::parse(R"({"cronjob.kubernetes.io/instantiate":"manual","owner":"ops"})"));
+         const auto& owners = job.at_pointer("/metadata/ownerReferences").as_array();
+         ASSERT_EQ(owners.size(), 1u);
+         EXPECT_EQ(owners.front(), json::parse(fmt::format(
+                                       R"({{"apiVersion":"batch/v1","kind":"CronJob","name":"nightly","uid":{},"controller":true}})",
+                                       json::serialize(stored(CRONJOB_PATH).at_pointer("/metadata/uid")))));
          EXPECT_EQ(job.at_pointer("/spec/template/spec/containers/0/image"), "busybox");
        }},
       {"trigger of a missing CronJob", nullptr,

@@ -40,7 +40,7 @@ std::string text_at(const json::object* parent, std::string_view key) {
   return text != nullptr ? std::string(*text) : std::string();
 }
 
-// The Job the CronJob's template describes, owned by the CronJob; an error text when the
+// The Job the CronJob's template describes, controlled by the CronJob; an error text when the
 // fetched CronJob lacks what the Job needs or is not the one `expected_uid` names.
 std::expected<std::string, std::string> job_from(std::string_view cronjob_json,
                                                  const std::optional<std::string>& expected_uid) {
@@ -63,8 +63,17 @@ std::expected<std::string, std::string> job_from(std::string_view cronjob_json,
   json::object job_metadata = template_metadata != nullptr ? *template_metadata : json::object();
   job_metadata["name"] = name + "-" + job_suffix();
   job_metadata["namespace"] = namespace_;
-  job_metadata["ownerReferences"] =
-      json::array{json::object{{"apiVersion", "batch/v1"}, {"kind", "CronJob"}, {"name", name}, {"uid", uid}}};
+  // As `kubectl create job --from=cronjob/…` makes it: the CronJob's controlled child (so the
+  // CronJob controller counts it as active and its history limits apply), marked as started by
+  // hand; the template's own annotations win. blockOwnerDeletion stays unset, as kubectl leaves
+  // it: setting it needs the right to update the CronJob's finalizers.
+  json::object annotations{{"cronjob.kubernetes.io/instantiate", "manual"}};
+  if (const json::object* own = object_at(job_metadata, "annotations")) {
+    for (const auto& [key, value] : *own) annotations[key] = value;
+  }
+  job_metadata["annotations"] = std::move(annotations);
+  job_metadata["ownerReferences"] = json::array{json::object{
+      {"apiVersion", "batch/v1"}, {"kind", "CronJob"}, {"name", name}, {"uid", uid}, {"controller", true}}};
   const json::object job{
       {"apiVersion", "batch/v1"}, {"kind", "Job"}, {"metadata", std::move(job_metadata)}, {"spec", *job_spec}};
   return json::serialize(job);

@@ -22,7 +22,15 @@ std::string patch_opening(const std::optional<std::string>& uid) {
 
 bool object_changed(const kube::ApiError& error) {
   if (error.kind != kube::ErrorKind::Status) return false;
-  if (error.code == 409) return error.reason == "Conflict";
+  if (error.code == 409) {
+    // A write's uid precondition fails in storage ("Precondition failed: UID in precondition"),
+    // a delete's in the early check before it ("the UID in the precondition (…) does not
+    // match"). Every other conflict (a resourceVersion, a namespace being terminated) keeps the
+    // server's own words.
+    const std::string_view message = error.message;
+    return error.reason == "Conflict" && (message.find("Precondition failed: UID in precondition") != message.npos ||
+                                          message.find("the UID in the precondition") != message.npos);
+  }
   return error.code == 422 && error.message.find("metadata.uid") != std::string::npos;
 }
 

@@ -22,7 +22,7 @@ std::optional<std::string> uid_precondition(const entity::EntityId& id);
 std::string patch_opening(const std::optional<std::string>& uid);
 
 // Whether the server refused the write because the object under the name is no longer the one
-// the uid names: a precondition conflict (409) or, for a patch, the uid it may not change
+// the uid names: a failed uid precondition (409) or, for a patch, the uid it may not change
 // (422 on metadata.uid).
 bool object_changed(const kube::ApiError& error);
 

@@ -571,29 +571,69 @@ class Handler {
     return json_response(written->created ? 201 : 200, *written->json);
   }
 
-  Outcome remove() {
-    Store::Preconditions preconditions;
-    std::int64_t grace = 30;
+  // kube-apiserver decodes DeleteOptions from the body when there is one and reads the query
+  // only when the body is empty (endpoints/handlers/delete.go).
+  std::expected<Store::DeleteOptions, ApiError> delete_options() const {
+    Store::DeleteOptions options;
+    std::string policy;
     if (!request_.body.empty()) {
       boost::system::error_code ec;
-      json::value options = json::parse(request_.body, ec);
-      if (ec || !options.is_object()) {
-        return error_response(ApiError::bad_request("the body of the request could not be decoded as DeleteOptions"));
+      json::value body = json::parse(request_.body, ec);
+      if (ec || !body.is_object()) {
+        return std::unexpected(ApiError::bad_request("the body of the request could not be decoded as DeleteOptions"));
       }
-      preconditions.uid = text_at(options, {"preconditions", "uid"});
-      preconditions.resource_version = text_at(options, {"preconditions", "resourceVersion"});
-      if (const json::value* g = at(options, {"gracePeriodSeconds"}); g != nullptr && g->is_int64()) {
-        grace = g->get_int64();
+      options.preconditions.uid = text_at(body, {"preconditions", "uid"});
+      options.preconditions.resource_version = text_at(body, {"preconditions", "resourceVersion"});
+      if (const json::value* g = at(body, {"gracePeriodSeconds"}); g != nullptr && !g->is_null()) {
+        if (!g->is_int64()) return std::unexpected(ApiError::bad_request("gracePeriodSeconds: must be an integer"));
+        options.grace_period_seconds = g->get_int64();
       }
+      if (const json::value* p = at(body, {"propagationPolicy"}); p != nullptr && !p->is_null()) {
+        if (!p->is_string()) return std::unexpected(ApiError::bad_request("propagationPolicy: must be a string"));
+        policy = p->get_string();
+        if (policy.empty()) return std::unexpected(unsupported_policy(policy));
+      }
+    } else {
+      if (const std::string g = param(q_, "gracePeriodSeconds"); !g.empty()) {
+        auto n = integer(g);
+        if (!n) return std::unexpected(ApiError::bad_request("gracePeriodSeconds: Invalid value: \"" + g + "\""));
+        options.grace_period_seconds = *n;
+      }
+      policy = param(q_, "propagationPolicy");
     }
-    if (const std::string g = param(q_, "gracePeriodSeconds"); !g.empty()) {
-      auto n = integer(g);
-      if (!n) return error_response(ApiError::bad_request("gracePeriodSeconds: Invalid value: \"" + g + "\""));
-      grace = *n;
+    if (policy == "Orphan") {
+      options.propagation = Store::Propagation::Orphan;
+    } else if (policy == "Background") {
+      options.propagation = Store::Propagation::Background;
+    } else if (policy == "Foreground") {
+      options.propagation = Store::Propagation::Foreground;
+    } else if (!policy.empty()) {
+      return std::unexpected(unsupported_policy(policy));
     }
-    auto removed = store_.remove(t_.type, t_.ns, t_.name, preconditions, grace);
+    return options;
+  }
+
+  static ApiError unsupported_policy(const std::string& policy) {
+    return ApiError::invalid("meta.k8s.io", "DeleteOptions.meta.k8s.io", "", "propagationPolicy",
+                             "Unsupported value: \"" + policy +
+                                 "\": supported values: \"Foreground\", \"Background\", \"Orphan\"");
+  }
+
+  Outcome remove() {
+    auto options = delete_options();
+    if (!options) return error_response(options.error());
+    auto removed = store_.remove(t_.type, t_.ns, t_.name, *options);
     if (!removed) return error_response(removed.error());
-    return json_response(200, **removed);
+    Response response = json_response(200, **removed);
+    // The Job registry warns when a delete leaves the policy to its orphaning default
+    // (registry/batch/job/storage/storage.go).
+    if (!options->propagation && t_.type->group == "batch" && t_.type->plural == "jobs" &&
+        Store::default_propagation(*t_.type) == Store::Propagation::Orphan) {
+      response.warning =
+          "child pods are preserved by default when jobs are deleted; set propagationPolicy=Background to remove "
+          "them or set propagationPolicy=Orphan to suppress this warning";
+    }
+    return response;
   }
 
   std::string replicas_path() const {

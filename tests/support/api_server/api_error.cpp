@@ -55,6 +55,26 @@ ApiError ApiError::uid_precondition_failed(std::string_view group, std::string_v
   return e;
 }
 
+ApiError ApiError::delete_uid_precondition_failed(std::string_view group, std::string_view kind, std::string_view name,
+                                                  std::string_view wanted_uid, std::string_view stored_uid) {
+  ApiError e = conflict(group, kind, name);
+  e.message = "Operation cannot be fulfilled on " + qualified_resource(group, kind) + " \"" + std::string(name) +
+              "\": the UID in the precondition (" + std::string(wanted_uid) + ") does not match the UID in record (" +
+              std::string(stored_uid) + "). The object might have been deleted and then recreated";
+  return e;
+}
+
+ApiError ApiError::delete_resource_version_precondition_failed(std::string_view group, std::string_view kind,
+                                                               std::string_view name, std::string_view wanted,
+                                                               std::string_view stored) {
+  ApiError e = conflict(group, kind, name);
+  e.message = "Operation cannot be fulfilled on " + qualified_resource(group, kind) + " \"" + std::string(name) +
+              "\": the ResourceVersion in the precondition (" + std::string(wanted) +
+              ") does not match the ResourceVersion in record (" + std::string(stored) +
+              "). The object might have been modified";
+  return e;
+}
+
 ApiError ApiError::uid_immutable(std::string_view group, std::string_view kind, std::string_view name,
                                  std::string_view given_uid) {
   return invalid(group, group.empty() ? std::string(kind) : std::string(kind) + "." + std::string(group), name,

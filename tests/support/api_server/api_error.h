@@ -37,6 +37,13 @@ struct ApiError {
   // 409 Conflict of a write whose uid precondition names another object than the stored one.
   static ApiError uid_precondition_failed(std::string_view group, std::string_view plural, std::string_view name,
                                           std::string_view wanted_uid, std::string_view stored_uid);
+  // 409 Conflict of a delete whose preconditions name another object or version than the stored
+  // one: registry/rest BeforeDelete checks them first, naming the resource by its kind.
+  static ApiError delete_uid_precondition_failed(std::string_view group, std::string_view kind, std::string_view name,
+                                                 std::string_view wanted_uid, std::string_view stored_uid);
+  static ApiError delete_resource_version_precondition_failed(std::string_view group, std::string_view kind,
+                                                              std::string_view name, std::string_view wanted,
+                                                              std::string_view stored);
   // 422 Invalid of a patch or apply that would change the stored object's uid.
   static ApiError uid_immutable(std::string_view group, std::string_view kind, std::string_view name,
                                 std::string_view given_uid);

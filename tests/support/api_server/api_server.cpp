@@ -233,7 +233,7 @@ std::string ApiServer::upsert(std::string_view json) { return impl_->write(json,
 bool ApiServer::remove(std::string_view path) {
   auto t = resolve_path(impl_->store, path);
   if (!t || t->name.empty()) return false;
-  return impl_->store.remove(t->type, t->ns, t->name, {}, 0).has_value();
+  return impl_->store.remove(t->type, t->ns, t->name, Store::DeleteOptions{{}, 0, std::nullopt}).has_value();
 }
 
 std::optional<std::string> ApiServer::get(std::string_view path) const {

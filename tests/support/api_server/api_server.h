@@ -70,7 +70,7 @@ class ApiServer {
   // "default". Both return the stored JSON and throw StoreError when refused.
   std::string create(std::string_view json);  // 409 when it exists
   std::string upsert(std::string_view json);  // creates or replaces; watchers see ADDED or MODIFIED
-  bool remove(std::string_view path);         // watchers see DELETED; false when absent
+  bool remove(std::string_view path);         // at once (grace 0), dependents too; false when absent
   std::optional<std::string> get(std::string_view path) const;
   std::vector<std::string> list(std::string_view path) const;
   std::uint64_t resource_version() const;  // of the last change
@@ -90,7 +90,8 @@ class ApiServer {
   enum class Requests { All, Reads };
   void fail_next(int status, int count = 1, std::string path_prefix = {}, Requests requests = Requests::All);
   void set_delay(std::chrono::milliseconds delay);  // before every answer
-  void expire_resource_versions();  // watches and continue tokens from older versions get 410
+  // Watches from older versions get an ERROR event with a 410 Status, continue tokens a 410.
+  void expire_resource_versions();
   // What every watch request meets from now on, until set back to None.
   enum class WatchFault {
     None,

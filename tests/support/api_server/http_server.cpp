@@ -11,6 +11,7 @@
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/system_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -19,6 +20,7 @@
 
 #include "api_server/api.h"
 #include "api_server/certificates.h"
+#include "api_server/time_text.h"
 
 namespace test_api {
 namespace asio = boost::asio;
@@ -118,6 +120,18 @@ struct HttpServer::Impl {
     bound_port = a.local_endpoint().port();
     acceptor.emplace(std::move(a));
     asio::co_spawn(io, accept_loop(), [](std::exception_ptr) {});
+  }
+
+  // The kubelet's part of graceful pod deletion: pods go when their grace period ends.
+  std::optional<asio::system_timer> termination_timer;
+
+  awaitable<void> finish_terminations() {
+    while (termination_timer) {
+      store.remove_terminated(Clock::now());
+      termination_timer->expires_at(store.next_termination().value_or(Clock::now() + std::chrono::hours(24)));
+      boost::system::error_code ec;
+      co_await termination_timer->async_wait(asio::redirect_error(use_awaitable, ec));
+    }
   }
 
   void close_everything() {
@@ -240,6 +254,8 @@ struct HttpServer::Impl {
         if (response->retry_after_seconds > 0) {
           answer.set(http::field::retry_after, std::to_string(response->retry_after_seconds));
         }
+        // The form kube-apiserver gives its warnings: code 299, agent "-", the text quoted.
+        if (!response->warning.empty()) answer.set(http::field::warning, "299 - \"" + response->warning + "\"");
         answer.body() = std::move(response->body);
         answer.keep_alive(keep_alive);
         answer.prepare_payload();
@@ -376,6 +392,7 @@ HttpServer::HttpServer(Api& api, Store& store, const Certificates& certificates,
 }
 
 HttpServer::~HttpServer() {
+  impl_->store.set_termination_wake(nullptr);
   impl_->run_on_server([this] { impl_->close_everything(); });
   impl_->work.reset();
   impl_->io.stop();
@@ -389,6 +406,13 @@ void HttpServer::listen(std::uint16_t port) {
     throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + e.what());
   }
   impl_->work.emplace(impl_->io.get_executor());
+  impl_->termination_timer.emplace(impl_->io);
+  impl_->store.set_termination_wake([impl = impl_.get()] {
+    asio::post(impl->io, [impl] {
+      if (impl->termination_timer) impl->termination_timer->cancel();
+    });
+  });
+  asio::co_spawn(impl_->io, impl_->finish_terminations(), [](std::exception_ptr) {});
   impl_->thread = std::thread([this] {
     while (true) {
       try {

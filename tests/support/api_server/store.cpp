@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t history_limit = 100'000;
 constexpr std::size_t log_line_limit = 5'000;
+constexpr std::int64_t longest_grace_period = 10LL * 365 * 24 * 3600;
 
 // The object with "kind" and "apiVersion" as its first members, in the order API servers write
 // them, so that a list can leave both out of its items without parsing them again.
@@ -182,6 +183,12 @@ Store::Stored Store::index(const TypePtr& type, const json::object& object, Text
     const auto& m = meta->get_object();
     index->ns = string_at(m, "namespace");
     index->uid = string_at(m, "uid");
+    if (const json::value* refs = find_path(m, "ownerReferences"); refs != nullptr && refs->is_array()) {
+      for (const auto& ref : refs->get_array()) {
+        if (!ref.is_object()) continue;
+        if (std::string uid = string_at(ref.get_object(), "uid"); !uid.empty()) index->owners.push_back(std::move(uid));
+      }
+    }
     if (const json::value* labels = find_path(m, "labels"); labels != nullptr && labels->is_object()) {
       index->labels.reserve(labels->get_object().size());
       for (const auto& [k, v] : labels->get_object()) {
@@ -195,7 +202,28 @@ Store::Stored Store::index(const TypePtr& type, const json::object& object, Text
   return Stored{std::move(text), 0, std::move(index)};
 }
 
+void Store::track_locked(const Index* before, const Index* after) {
+  const auto count = [](std::unordered_map<std::string, std::size_t>& counts, const std::string& key, bool add) {
+    if (key.empty()) return;
+    if (add) {
+      ++counts[key];
+    } else if (auto it = counts.find(key); it != counts.end() && --it->second == 0) {
+      counts.erase(it);
+    }
+  };
+  for (const auto* index : {before, after}) {
+    if (index == nullptr) continue;
+    count(uids_, index->uid, index == after);
+    for (const auto& owner : index->owners) count(owned_, owner, index == after);
+  }
+}
+
 void Store::record(Collection& c, std::string type, const Stored& now, const Stored* old) {
+  if (type == "DELETED") {
+    track_locked(now.index.get(), nullptr);
+  } else {
+    track_locked(old != nullptr ? old->index.get() : nullptr, now.index.get());
+  }
   HistoryEntry entry{now.rv, type, now.json, now.index, old != nullptr ? old->index : nullptr};
   std::erase_if(c.watches, [](const std::weak_ptr<Watch>& w) { return w.expired(); });
   for (const auto& weak : c.watches) {
@@ -272,7 +300,9 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
                         (!meta.contains("finalizers") || !meta.at("finalizers").is_array() ||
                          meta.at("finalizers").get_array().empty());
   if (finished && it != c.objects.end()) {
+    const Index owner = *it->second.index;
     erase_locked(type, c, it, text);
+    collect_dependents_locked(owner, Propagation::Background);
     return Written{text, false};
   }
   const bool created = it == c.objects.end();
@@ -294,30 +324,110 @@ void Store::erase_locked(const TypePtr& type, Collection& c, std::map<std::strin
   c.objects.erase(it);
 }
 
+Store::Propagation Store::default_propagation(const ResourceType& type) {
+  const bool job = type.group == "batch" && type.version == "v1" && type.plural == "jobs";
+  const bool controller = type.group.empty() && type.plural == "replicationcontrollers";
+  return job || controller ? Propagation::Orphan : Propagation::Background;
+}
+
 std::expected<Text, ApiError> Store::remove(const TypePtr& type, const std::string& ns, const std::string& name,
-                                            const Preconditions& preconditions, std::int64_t grace_period_seconds) {
-  std::lock_guard lock(mutex_);
-  return remove_locked(type, ns, name, preconditions, grace_period_seconds);
+                                            const DeleteOptions& options) {
+  std::function<void()> wake;
+  std::expected<Text, ApiError> removed;
+  {
+    std::lock_guard lock(mutex_);
+    removed = remove_locked(type, ns, name, options);
+    if (std::exchange(terminations_changed_, false)) wake = termination_wake_;
+  }
+  if (wake) wake();
+  return removed;
+}
+
+Text Store::rewrite_locked(const TypePtr& type, Collection& c, std::map<std::string, Stored>::iterator it,
+                           json::object object) {
+  const std::uint64_t rv = ++rv_;
+  metadata_of(object)["resourceVersion"] = std::to_string(rv);
+  auto text = std::make_shared<const std::string>(json::serialize(object));
+  Stored stored = index(type, object, text);
+  stored.rv = rv;
+  record(c, "MODIFIED", stored, &it->second);
+  it->second = std::move(stored);
+  return text;
+}
+
+// The pod strategy's CheckGracefulDelete and registry/rest BeforeDelete: a scheduled pod that
+// has not finished gets deletionTimestamp = now + grace and stays until then; the grace period
+// is the request's, else the pod's terminationGracePeriodSeconds (30 by API defaulting), a
+// negative one counts as 1. A pod already terminating may only have its period shortened.
+std::optional<Text> Store::terminate_pod_locked(const TypePtr& type, Collection& c,
+                                                std::map<std::string, Stored>::iterator it,
+                                                std::optional<std::int64_t> grace_period_seconds) {
+  json::object object = json::parse(*it->second.json).as_object();
+  json::object& meta = metadata_of(object);
+  // Bounded so that no period from a request overflows the clock.
+  const auto bounded = [](std::int64_t seconds) { return std::clamp<std::int64_t>(seconds, 1, longest_grace_period); };
+  if (grace_period_seconds && *grace_period_seconds != 0) grace_period_seconds = bounded(*grace_period_seconds);
+  const auto pending = std::ranges::find(terminations_, it->second.index->uid, &Termination::uid);
+  if (meta.contains("deletionTimestamp")) {
+    const json::value* current = meta.if_contains("deletionGracePeriodSeconds");
+    const std::int64_t period = current != nullptr && current->is_int64() ? current->get_int64() : 0;
+    if (period <= 0) return std::nullopt;
+    if (!grace_period_seconds || *grace_period_seconds >= period) return it->second.json;
+    if (*grace_period_seconds == 0) return std::nullopt;
+    // The end moves earlier by the difference; a period this server did not start counts from now.
+    const Clock::time_point due = pending != terminations_.end()
+                                      ? pending->due - std::chrono::seconds(bounded(period) - *grace_period_seconds)
+                                      : Clock::now() + std::chrono::seconds(*grace_period_seconds);
+    meta["deletionTimestamp"] = rfc3339(due);
+    meta["deletionGracePeriodSeconds"] = *grace_period_seconds;
+    if (pending != terminations_.end()) {
+      pending->due = due;
+    } else {
+      terminations_.push_back({type, it->second.index->ns, string_at(meta, "name"), it->second.index->uid, due});
+    }
+    terminations_changed_ = true;
+    return rewrite_locked(type, c, it, std::move(object));
+  }
+  std::int64_t period = 30;
+  if (grace_period_seconds) {
+    period = *grace_period_seconds;
+  } else if (const json::value* spec = find_path(object, "spec.terminationGracePeriodSeconds");
+             spec != nullptr && spec->is_int64()) {
+    period = spec->get_int64();
+  }
+  const std::string phase = string_at(object, "status.phase");
+  if (string_at(object, "spec.nodeName").empty() || phase == "Succeeded" || phase == "Failed") period = 0;
+  if (period == 0) return std::nullopt;
+  period = bounded(period);
+  const Clock::time_point due = Clock::now() + std::chrono::seconds(period);
+  meta["deletionTimestamp"] = rfc3339(due);
+  meta["deletionGracePeriodSeconds"] = period;
+  terminations_.push_back({type, it->second.index->ns, string_at(meta, "name"), it->second.index->uid, due});
+  terminations_changed_ = true;
+  return rewrite_locked(type, c, it, std::move(object));
 }
 
 std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const std::string& ns, const std::string& name,
-                                                   const Preconditions& preconditions,
-                                                   std::int64_t grace_period_seconds) {
+                                                   const DeleteOptions& options) {
   Collection& c = collection(type);
   auto it = c.objects.find(key_of(ns, name));
   if (it == c.objects.end()) return std::unexpected(ApiError::not_found(type->group, type->plural, name));
   json::object object = json::parse(*it->second.json).as_object();
   json::object& meta = metadata_of(object);
   const std::string rv_text = string_at(meta, "resourceVersion");
+  const Preconditions& preconditions = options.preconditions;
   if (!preconditions.uid.empty() && preconditions.uid != it->second.index->uid) {
     return std::unexpected(
-        ApiError::uid_precondition_failed(type->group, type->plural, name, preconditions.uid, it->second.index->uid));
+        ApiError::delete_uid_precondition_failed(type->group, type->kind, name, preconditions.uid, it->second.index->uid));
   }
   if (!preconditions.resource_version.empty() && preconditions.resource_version != rv_text) {
-    ApiError e = ApiError::conflict(type->group, type->plural, name);
-    e.message = "Precondition failed: ResourceVersion in precondition: " + preconditions.resource_version +
-                ", ResourceVersion in object meta: " + rv_text;
-    return std::unexpected(e);
+    return std::unexpected(ApiError::delete_resource_version_precondition_failed(type->group, type->kind, name,
+                                                                                 preconditions.resource_version, rv_text));
+  }
+
+  if (type->plural == "pods" && type->group.empty()) {
+    if (auto terminating = terminate_pod_locked(type, c, it, options.grace_period_seconds)) return *terminating;
+    std::erase_if(terminations_, [&](const Termination& t) { return t.uid == it->second.index->uid; });
   }
 
   const bool has_finalizers =
@@ -325,15 +435,22 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
   if (has_finalizers) {
     if (meta.contains("deletionTimestamp")) return it->second.json;
     meta["deletionTimestamp"] = rfc3339(Clock::now());
-    meta["deletionGracePeriodSeconds"] = std::max<std::int64_t>(grace_period_seconds, 0);
-    const std::uint64_t rv = ++rv_;
-    meta["resourceVersion"] = std::to_string(rv);
-    auto text = std::make_shared<const std::string>(json::serialize(object));
-    Stored stored = index(type, object, text);
-    stored.rv = rv;
-    record(c, "MODIFIED", stored, &it->second);
-    it->second = std::move(stored);
-    return text;
+    meta["deletionGracePeriodSeconds"] = 0;
+    return rewrite_locked(type, c, it, std::move(object));
+  }
+
+  const Index owner = *it->second.index;
+  const Propagation propagation = options.propagation.value_or(default_propagation(*type));
+  // The garbage collector works after the owner is gone; orphaning and foreground deletion
+  // hold the owner (its "orphan" or "foregroundDeletion" finalizer) until the dependents are
+  // done with, so they come first here. Foreground is approximated by deleting the dependents
+  // in the background before the owner, without waiting for their own grace periods.
+  if (propagation != Propagation::Background) {
+    collect_dependents_locked(owner, propagation);
+    it = c.objects.find(key_of(ns, name));
+    if (it == c.objects.end() || it->second.index->uid != owner.uid) {
+      return std::unexpected(ApiError::not_found(type->group, type->plural, name));
+    }
   }
 
   if (type->plural == "namespaces" && type->group.empty()) {
@@ -359,11 +476,88 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
       }
     }
   }
+  json::object last = json::parse(*it->second.json).as_object();
   const std::uint64_t rv = ++rv_;
-  meta["resourceVersion"] = std::to_string(rv);
-  auto text = std::make_shared<const std::string>(json::serialize(object));
+  metadata_of(last)["resourceVersion"] = std::to_string(rv);
+  auto text = std::make_shared<const std::string>(json::serialize(last));
   erase_locked(type, c, c.objects.find(key_of(ns, name)), text);
+  if (propagation == Propagation::Background) collect_dependents_locked(owner, propagation);
   return text;
+}
+
+void Store::collect_dependents_locked(const Index& owner, Propagation propagation) {
+  if (owner.uid.empty() || !owned_.contains(owner.uid)) return;
+  struct Dependent {
+    TypePtr type;
+    std::string ns;
+    std::string name;
+    std::string uid;
+  };
+  std::vector<Dependent> dependents;
+  for (auto& [key, c] : collections_) {
+    for (const auto& [object_key, stored] : c.objects) {
+      const Index& index = *stored.index;
+      // A namespaced owner owns objects of its own namespace only.
+      if (!owner.ns.empty() && index.ns != owner.ns) continue;
+      if (std::ranges::find(index.owners, owner.uid) == index.owners.end()) continue;
+      const std::string* name = find_value(index.fields, "metadata.name");
+      dependents.push_back({c.type, index.ns, name != nullptr ? *name : std::string(), index.uid});
+    }
+  }
+  for (const auto& d : dependents) {
+    Collection& c = collection(d.type);
+    auto it = c.objects.find(key_of(d.ns, d.name));
+    if (it == c.objects.end() || it->second.index->uid != d.uid) continue;
+    const auto& owners = it->second.index->owners;
+    const bool owned_elsewhere = std::ranges::any_of(
+        owners, [&](const std::string& other) { return other != owner.uid && uids_.contains(other); });
+    if (propagation != Propagation::Orphan && !owned_elsewhere) {
+      (void)remove_locked(d.type, d.ns, d.name, DeleteOptions{{d.uid, {}}, std::nullopt, Propagation::Background});
+      continue;
+    }
+    json::object object = json::parse(*it->second.json).as_object();
+    json::object& meta = metadata_of(object);
+    json::array kept;
+    for (const auto& ref : meta.at("ownerReferences").as_array()) {
+      if (!ref.is_object() || string_at(ref.get_object(), "uid") != owner.uid) kept.push_back(ref);
+    }
+    if (kept.empty()) {
+      meta.erase("ownerReferences");
+    } else {
+      meta["ownerReferences"] = std::move(kept);
+    }
+    rewrite_locked(d.type, c, it, std::move(object));
+  }
+}
+
+void Store::remove_terminated(Clock::time_point now) {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(mutex_);
+    std::vector<Termination> due;
+    std::erase_if(terminations_, [&](const Termination& t) {
+      if (t.due > now) return false;
+      due.push_back(t);
+      return true;
+    });
+    // The kubelet deletes the pod with grace period 0 once its containers have stopped.
+    for (const auto& t : due) {
+      (void)remove_locked(t.type, t.ns, t.name, DeleteOptions{{t.uid, {}}, 0, std::nullopt});
+    }
+    if (std::exchange(terminations_changed_, false)) wake = termination_wake_;
+  }
+  if (wake) wake();
+}
+
+std::optional<Clock::time_point> Store::next_termination() const {
+  std::lock_guard lock(mutex_);
+  if (terminations_.empty()) return std::nullopt;
+  return std::ranges::min(terminations_, {}, &Termination::due).due;
+}
+
+void Store::set_termination_wake(std::function<void()> wake) {
+  std::lock_guard lock(mutex_);
+  termination_wake_ = std::move(wake);
 }
 
 std::expected<Text, ApiError> Store::get(const TypePtr& type, const std::string& ns, const std::string& name) const {
@@ -435,10 +629,15 @@ std::expected<std::shared_ptr<Watch>, ApiError> Store::watch(const TypePtr& type
   auto w = std::make_shared<Watch>();
   w->filter = std::move(filter);
   if (from) {
+    // kube-apiserver's watch cache starts the stream (200) and sends the 410 as its one ERROR
+    // event: "too old resource version".
     if (*from < c.compacted) {
-      return std::unexpected(ApiError{410, "Expired",
-                                      "too old resource version: " + std::to_string(*from) + " (" +
-                                          std::to_string(c.compacted) + ")"});
+      const ApiError expired{410, "Expired",
+                             "too old resource version: " + std::to_string(*from) + " (" +
+                                 std::to_string(c.compacted) + ")"};
+      w->events.push({"ERROR", std::make_shared<const std::string>(expired.to_json())});
+      w->events.close();
+      return w;
     }
     for (const auto& e : c.history) {
       if (e.rv <= *from) continue;

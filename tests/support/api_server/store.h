@@ -18,6 +18,7 @@
 #include "api_server/api_error.h"
 #include "api_server/resource_types.h"
 #include "api_server/selectors.h"
+#include "api_server/time_text.h"
 
 namespace test_api {
 
@@ -119,10 +120,27 @@ class Store {
     std::string uid;
     std::string resource_version;
   };
-  // Objects with finalizers get a deletionTimestamp instead; deleting a namespace deletes its
-  // objects, deleting a definition its custom resources.
+  enum class Propagation { Orphan, Background, Foreground };
+  struct DeleteOptions {
+    Preconditions preconditions;
+    std::optional<std::int64_t> grace_period_seconds;
+    std::optional<Propagation> propagation;  // the kind's default when absent
+  };
+  // What kube-apiserver does when the request names no policy: orphan for batch/v1 Jobs and
+  // v1 ReplicationControllers (the registry's DefaultGarbageCollectionPolicy), else background.
+  static Propagation default_propagation(const ResourceType& type);
+  // Objects with finalizers get a deletionTimestamp instead, and so does a scheduled, running pod
+  // deleted with a grace period: it goes when the period ends. Deleting a namespace deletes its
+  // objects, deleting a definition its custom resources; the owner's dependents are orphaned or
+  // deleted as the propagation says.
   std::expected<Text, ApiError> remove(const TypePtr& type, const std::string& ns, const std::string& name,
-                                       const Preconditions& preconditions, std::int64_t grace_period_seconds);
+                                       const DeleteOptions& options);
+  // The kubelet's part of a graceful deletion: pods whose grace period has ended by `now` go.
+  void remove_terminated(Clock::time_point now);
+  // When the next grace period ends.
+  std::optional<Clock::time_point> next_termination() const;
+  // Called, without the store's lock, when a grace period starts or is shortened.
+  void set_termination_wake(std::function<void()> wake);
   std::expected<Text, ApiError> get(const TypePtr& type, const std::string& ns, const std::string& name) const;
 
   struct ListResult {
@@ -134,8 +152,8 @@ class Store {
   std::expected<ListResult, ApiError> list(const TypePtr& type, const Filter& filter, std::size_t limit,
                                            std::string_view continue_token) const;
 
-  // Events after `from` (410 when they are no longer known); without `from`, ADDED events
-  // for the current objects first.
+  // Events after `from` (one ERROR event with a 410 Status when they are no longer known);
+  // without `from`, ADDED events for the current objects first.
   std::expected<std::shared_ptr<Watch>, ApiError> watch(const TypePtr& type, Filter filter,
                                                         std::optional<std::uint64_t> from);
   // Ends every watch; with `error`, after an ERROR event carrying that Status.
@@ -159,6 +177,7 @@ class Store {
   struct Index {
     std::string ns;
     std::string uid;
+    std::vector<std::string> owners;  // uids of its ownerReferences
     Pairs labels;
     Pairs fields;
   };
@@ -187,7 +206,18 @@ class Store {
   Stored index(const TypePtr& type, const boost::json::object& object, Text json) const;
   void record(Collection& c, std::string type, const Stored& now, const Stored* old);
   std::expected<Text, ApiError> remove_locked(const TypePtr& type, const std::string& ns, const std::string& name,
-                                              const Preconditions& preconditions, std::int64_t grace_period_seconds);
+                                              const DeleteOptions& options);
+  // Stores the changed object and tells the watchers (MODIFIED).
+  Text rewrite_locked(const TypePtr& type, Collection& c, std::map<std::string, Stored>::iterator it,
+                      boost::json::object object);
+  // The pod left Terminating, or nothing when it goes now.
+  std::optional<Text> terminate_pod_locked(const TypePtr& type, Collection& c,
+                                           std::map<std::string, Stored>::iterator it,
+                                           std::optional<std::int64_t> grace_period_seconds);
+  // The garbage collector's part: the dependents of a deleted owner lose their reference to it
+  // (orphan) or are deleted in the background, unless another owner still exists.
+  void collect_dependents_locked(const Index& owner, Propagation propagation);
+  void track_locked(const Index* before, const Index* after);
   void erase_locked(const TypePtr& type, Collection& c, std::map<std::string, Stored>::iterator it,
                     Text final_json);
   void close_logs_locked(const std::string& ns, const std::string& pod);
@@ -201,6 +231,19 @@ class Store {
     std::vector<std::weak_ptr<Mailbox<LogLine>>> followers;
   };
   std::map<std::string, ContainerLog> logs_;
+  // How many stored objects have each uid, and how many name each uid as their owner.
+  std::unordered_map<std::string, std::size_t> uids_;
+  std::unordered_map<std::string, std::size_t> owned_;
+  struct Termination {
+    TypePtr type;
+    std::string ns;
+    std::string name;
+    std::string uid;
+    Clock::time_point due;
+  };
+  std::vector<Termination> terminations_;
+  bool terminations_changed_ = false;
+  std::function<void()> termination_wake_;
 };
 
 }  // namespace test_api
