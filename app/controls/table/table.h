@@ -6,7 +6,9 @@
 // follows the rows by itself: whatever they did since it last looked is taken at most 30 times a
 // second and drawn in one paint, where it changed what is visible; a table out of sight takes them
 // when it shows again. Rows that come or go above the visible ones leave the first visible object
-// in its place (unless the view is at the top). The find bar calls set_filter.
+// in its place (unless the view is at the top); so do the rows shown anew at once (a sort, a
+// namespace's rows removed, more changes than the journal keeps), where the object is found again
+// by its identity. The find bar calls set_filter.
 //
 // The selection belongs to the objects, not to row numbers: it follows its rows through inserts,
 // moves and deletes, and is restored by uid after a reload, a sort or a filter. A right-click opens
