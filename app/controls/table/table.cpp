@@ -292,8 +292,10 @@ void Table::keep_place() {
   if (!kept) return;
   // An object that was in view keeps where it was drawn; the nearest one that stayed from out of
   // view (every object in view went) comes to the top.
-  const auto in_view = static_cast<std::size_t>(kept->before - place->first);
-  const int top = kept->before >= place->first && in_view < place->tops.size() ? place->tops[in_view] : 0;
+  int top = 0;
+  if (const int in_view = kept->before - place->first; in_view >= 0 && in_view < static_cast<int>(place->tops.size())) {
+    top = place->tops[static_cast<std::size_t>(in_view)];
+  }
   auto* bar = verticalScrollBar();
   const auto scroll = [&] { bar->setValue(verticalHeader()->sectionPosition(kept->now) - top); };
   scroll();
