@@ -18,6 +18,7 @@
 #include "app/controls/stack_with_lines.h"
 #include "app/controls/table/table.h"
 #include "app/panels/entities.h"
+#include "app/panels/listing_spinner.h"
 #include "app/panels/path_utilities.h"
 #include "app/panels/tab_kinds.h"
 #include "app/panels/table_find.h"
@@ -48,7 +49,7 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
       id_(boost::uuids::random_generator()()),
       entity_type_(std::move(entity_type)),
       background_(std::move(background)),
-      spinner_shown_(std::make_shared<std::atomic<bool>>(true)) {
+      listing_(std::make_shared<ListingSpinner>()) {
   setObjectName("entity_list_view");
   const auto backend = background_.lock();
   // Without a backend (the window is closing) the tab shows an empty table.
@@ -80,22 +81,14 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
   // while a listing runs and off when it is done: it posts only when the spinner's state changes,
   // and never makes the worker wait.
   QPointer<EntityListView> view(this);
-  const auto spinner_shown = spinner_shown_;
-  shared.add_handler({std::make_shared<const Callback>([view, spinner_shown](const row_set::HandleEvent& event,
-                                                                              const row_set::RowChange&) {
-                        std::optional<bool> spinning;
-                        if (event.is<row_set::HandleEvent::InitApply>()) {
-                          spinning = true;
-                        } else if (event.is<row_set::HandleEvent::InitDone>() ||
-                                   event.is<row_set::HandleEvent::Apply>() ||
-                                   event.is<row_set::HandleEvent::Delete>()) {
-                          spinning = false;
-                        }
-                        if (!spinning || spinner_shown->exchange(*spinning) == *spinning) return;
-                        common::post([view] {
-                          if (view != nullptr) view->show_spinner();
-                        });
-                      }),
+  const auto listing = listing_;
+  shared.add_handler({std::make_shared<const Callback>(
+                          [view, listing](const row_set::HandleEvent& event, const row_set::RowChange&) {
+                            if (!listing->hear(event)) return;
+                            common::post([view] {
+                              if (view != nullptr) view->show_spinner();
+                            });
+                          }),
                       id_});
   if (namespace_rows_) {
     namespace_rows_->add_handler({std::make_shared<const Callback>(
@@ -107,8 +100,11 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
                                       }),
                                   id_});
   }
-  // Namespaces listed before the handler was there send it no change.
-  set_spinner(!shared.lock_rows()->listed());
+  // Namespaces listed before the handler was there send it no change. A listing that ended before
+  // the handler was there sends it no end: the rows tell, unless the handler heard of a listing since.
+  const bool listed = shared.lock_rows()->listed();
+  listing_->settle(listed);
+  show_spinner();
   update_ns();
 }
 
@@ -152,12 +148,7 @@ void EntityListView::build_path(const controls::style::Style& style, const conte
   path_row_ = row;
 }
 
-void EntityListView::set_spinner(bool visible) {
-  spinner_shown_->store(visible);
-  show_spinner();
-}
-
-void EntityListView::show_spinner() { load_spinner_->setVisible(spinner_shown_->load()); }
+void EntityListView::show_spinner() { load_spinner_->setVisible(listing_->spinning()); }
 
 void EntityListView::update_ns() {
   if (namespace_menu_ != nullptr) namespace_menu_->update_namespaces();

@@ -5,7 +5,6 @@
 // between them, opened by Ctrl+F in this tab. The view takes the kind's rows and the namespace
 // list from the window's backend and follows both until it is stopped.
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -32,6 +31,7 @@ class Background;
 
 namespace panels {
 
+class ListingSpinner;
 class LoadSpinner;
 class TableFind;
 
@@ -63,8 +63,7 @@ class EntityListView final : public TabView {
   QWidget* path_row() const { return path_row_; }
 
  private:
-  void set_spinner(bool visible);
-  // Shows the spinner as the rows' handler last set it.
+  // Shows the spinner as the listing's state says.
   void show_spinner();
   void build_path(const controls::style::Style& style, const context::Context& context,
                   const std::optional<QStringList>& namespaces);
@@ -74,8 +73,8 @@ class EntityListView final : public TabView {
   std::weak_ptr<watcher::Background> background_;
   std::optional<row_set::RowSet> namespace_rows_;
   bool stopped_ = false;
-  // Whether a listing runs, set by the rows' handler on the backend's worker.
-  std::shared_ptr<std::atomic<bool>> spinner_shown_;
+  // Whether a listing runs, heard by the rows' handler on the backend's worker.
+  std::shared_ptr<ListingSpinner> listing_;
 
   QWidget* path_row_ = nullptr;
   elements::menu::NamespaceMenu* namespace_menu_ = nullptr;

@@ -77,6 +77,8 @@ class BasicDataRows {
   std::vector<Column> get_columns() const { return columns_; }
   const std::string& sort_column() const { return sort_column_; }
   bool ascending() const { return ascending_; }
+  // Whether the rows were sorted since they were made (by name, ascending, until then).
+  bool sorted() const { return sorted_; }
   std::size_t size() const { return order_.size(); }
 
   std::optional<E> get_raw_by_id(const boost::uuids::uuid& id) const {
@@ -131,6 +133,7 @@ class BasicDataRows {
   void sort_by(std::string column, bool ascending) {
     sort_column_ = std::move(column);
     ascending_ = ascending;
+    sorted_ = true;
     sort_pos_ = pos(sort_column_);
     auto slots = order_.to_vector();
     for (const auto slot : slots) keys_[slot].set_text(sort_key(*entry(slot).row));
@@ -375,6 +378,7 @@ class BasicDataRows {
   std::vector<Column> columns_;
   std::string sort_column_ = "name";
   bool ascending_ = true;
+  bool sorted_ = false;
   entity::EntityType entity_type_;
   std::map<std::string, std::size_t, std::less<>> column_index_;
   std::optional<std::size_t> sort_pos_;

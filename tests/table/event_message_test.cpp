@@ -129,7 +129,8 @@ TEST(TableEventMessages, TextsThatPretendShowTheirControls) {
   EXPECT_EQ(shown.lines.back().text(), QStringLiteral("next \\u202Eeurt"));
 }
 
-// The cut never splits a character, drops a trailing line break, and a short text is whole.
+// The cut never splits a character, drops a trailing line break (LF or CRLF), and a short text is
+// whole.
 TEST(TableEventMessages, PrefixCutsAtCharactersAndLineBreaks) {
   struct Case {
     const char* name;
@@ -143,6 +144,9 @@ TEST(TableEventMessages, PrefixCutsAtCharactersAndLineBreaks) {
       {"trailing break", "one line\n", QStringLiteral("one line"), false},
       {"six lines", "1\n2\n3\n4\n5\n6", QStringLiteral("1\u20282\u20283\u20284\u20285"), true},
       {"five lines and a break", "1\n2\n3\n4\n5\n", QStringLiteral("1\u20282\u20283\u20284\u20285"), false},
+      {"six CRLF lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6", QStringLiteral("1\u20282\u20283\u20284\u20285"), true},
+      {"five CRLF lines and a break", "1\r\n2\r\n3\r\n4\r\n5\r\n", QStringLiteral("1\u20282\u20283\u20284\u20285"),
+       false},
       {"a character across the bound", wide + "\xC3\xA9" + "tail", QString::fromStdString(wide), true},
   };
   for (const auto& c : cases) {
@@ -151,6 +155,11 @@ TEST(TableEventMessages, PrefixCutsAtCharactersAndLineBreaks) {
     EXPECT_EQ(prefix.text, c.prefix);
     EXPECT_EQ(prefix.cut, c.cut);
   }
+  // The fifth line of a CRLF message that goes on ends in the ellipsis, with no escape before it.
+  WrappedTexts texts(QFont(), 4);
+  const auto& shown = texts.get("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", 400);
+  ASSERT_EQ(shown.lines.size(), static_cast<std::size_t>(WrappedTexts::MAX_LINES));
+  EXPECT_EQ(shown.lines.back().text(), QStringLiteral("5\u2026"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "app/controls/hyper_link_event.h"
 #include "app/controls/scroll_view.h"
@@ -98,10 +99,15 @@ Table::Table(style::Style style, row_set::RowSet rows, std::shared_ptr<TableActi
 
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { capture_selection(); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { capture_selection(); });
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { hold_place(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     restore_selection();
+    // After the selection: setting the current row scrolls to it.
+    keep_place();
     schedule_fit();
   });
+  connect(model_, &TableModel::sort_changed, this, [this] { show_sort(); });
+  show_sort();
   connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { schedule_fit(); });
   connect(model_, &QAbstractItemModel::dataChanged, this, [this] { schedule_fit(); });
   connect(header_, &QHeaderView::sectionResized, this, [this] { schedule_fit(); });
@@ -263,6 +269,51 @@ void Table::scrollContentsBy(int dx, int dy) {
   // the viewport's pixels are not moved.
   if (dx != 0) header_->setOffset(horizontalScrollBar()->value());
   if (dy != 0) verticalHeader()->setOffset(verticalScrollBar()->value());
+}
+
+void Table::hold_place() {
+  place_.reset();
+  // At the top of the table the top stays in view, whatever comes there.
+  if (verticalScrollBar()->value() == 0) return;
+  const auto rows = drawn();
+  if (rows.empty()) return;
+  Place place{std::max(rowAt(0), 0), {}};
+  place.tops.reserve(rows.size());
+  for (const auto& row : rows) place.tops.push_back(row.top);
+  place_ = std::move(place);
+}
+
+void Table::keep_place() {
+  const auto place = std::exchange(place_, std::nullopt);
+  if (!place) return;
+  const auto kept = model_->kept_near(place->first);
+  // The bar's range follows the new rows first.
+  executeDelayedItemsLayout();
+  if (!kept) return;
+  // An object that was in view keeps where it was drawn; the nearest one that stayed from out of
+  // view (every object in view went) comes to the top.
+  int top = 0;
+  if (const int in_view = kept->before - place->first; in_view >= 0 && in_view < static_cast<int>(place->tops.size())) {
+    top = place->tops[static_cast<std::size_t>(in_view)];
+  }
+  auto* bar = verticalScrollBar();
+  const auto scroll = [&] { bar->setValue(verticalHeader()->sectionPosition(kept->now) - top); };
+  scroll();
+  // Rows fitted to their text above it move it: once more after fitting.
+  fit_visible_rows();
+  scroll();
+}
+
+void Table::show_sort() {
+  const auto& sort = model_->sort_order();
+  // Shown only: the header's signal would sort the rows again.
+  const QSignalBlocker quiet(header_);
+  if (sort) {
+    header_->setSortIndicator(sort->column, sort->order);
+  } else {
+    header_->setSortIndicator(-1, Qt::AscendingOrder);
+  }
+  header_->viewport()->update();
 }
 
 std::vector<int> Table::selected() const {

@@ -6,7 +6,9 @@
 // follows the rows by itself: whatever they did since it last looked is taken at most 30 times a
 // second and drawn in one paint, where it changed what is visible; a table out of sight takes them
 // when it shows again. Rows that come or go above the visible ones leave the first visible object
-// in its place (unless the view is at the top). The find bar calls set_filter.
+// in its place (unless the view is at the top); so do the rows shown anew at once (a sort, a
+// namespace's rows removed, more changes than the journal keeps), where the object is found again
+// by its identity. The find bar calls set_filter.
 //
 // The selection belongs to the objects, not to row numbers: it follows its rows through inserts,
 // moves and deletes, and is restored by uid after a reload, a sort or a filter. A right-click opens
@@ -100,6 +102,13 @@ class Table final : public QTableView {
   // Brings the viewport from what it showed to what it shows now, touching only what changed.
   void redraw(const std::vector<Drawn>& before, const std::vector<Drawn>& after);
 
+  // The first visible object is kept across a reset of the model by its identity: its place
+  // is taken before (hold_place) and found again after (keep_place).
+  void hold_place();
+  void keep_place();
+  // The header shows how the rows are sorted, whichever table sorted them.
+  void show_sort();
+
   void select_only(int row);
   // The uids of the selected rows, taken when the user changes the selection.
   void capture_selection();
@@ -131,6 +140,13 @@ class Table final : public QTableView {
   TableHeader* header_;
   QPointer<QObject> target_;
   QPersistentModelIndex hovered_link_;
+
+  // Where the rows in view were drawn before a reset: the first one's row number and each one's top.
+  struct Place {
+    int first;
+    std::vector<int> tops;
+  };
+  std::optional<Place> place_;
 
   std::vector<row_set::RowUid> selected_uids_;
   std::optional<row_set::RowUid> current_uid_;

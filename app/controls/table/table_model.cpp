@@ -109,6 +109,8 @@ void TableModel::catch_up() {
     if (!fits) batch = rows_.take(*journal_, true);
   }
   if (batch.rows) {
+    // The rows are read anew after every sort.
+    read_sort();
     if (filter_.empty()) {
       show(all_, std::move(*batch.rows));
       return;
@@ -222,14 +224,20 @@ bool TableModel::apply(const Journal::Change& change) {
 }
 
 void TableModel::show(std::vector<Handle>& current, std::vector<Handle> next) {
+  auto current_uids = uids_of(current);
+  const auto next_uids = uids_of(next);
+  // Each identity shown next with its row.
+  boost::unordered_flat_map<RowUid, std::size_t, RowUid::Hash> in_next;
+  in_next.reserve(next_uids.size());
+  for (std::size_t row = 0; row < next_uids.size(); ++row) in_next.emplace(next_uids[row], row);
   const auto reset = [&] {
     beginResetModel();
     current = std::move(next);
+    // The view finds its place again by identity while it hears of the reset.
+    reset_.emplace(Reset{std::move(current_uids), std::move(in_next)});
     endResetModel();
+    reset_.reset();
   };
-  auto current_uids = uids_of(current);
-  const auto next_uids = uids_of(next);
-  const boost::unordered_flat_set<RowUid, RowUid::Hash> in_next(next_uids.begin(), next_uids.end());
   const boost::unordered_flat_set<RowUid, RowUid::Hash> in_current(current_uids.begin(), current_uids.end());
   std::size_t going = 0;
   std::size_t coming = 0;
@@ -326,6 +334,39 @@ std::optional<RowUid> TableModel::uid_at(int row) const {
   const auto* shown_row = at(row);
   if (!shown_row) return std::nullopt;
   return uid_of(*shown_row);
+}
+
+std::optional<TableModel::Kept> TableModel::kept_near(int row) const {
+  if (!reset_ || row < 0) return std::nullopt;
+  const auto& before = reset_->before;
+  const auto found = [&](std::size_t at) -> std::optional<Kept> {
+    const auto now = reset_->now.find(before[at]);
+    if (now == reset_->now.end()) return std::nullopt;
+    return Kept{count_of(at), count_of(now->second)};
+  };
+  const auto start = std::min(static_cast<std::size_t>(row), before.size());
+  for (std::size_t at = start; at < before.size(); ++at) {
+    if (auto kept = found(at)) return kept;
+  }
+  for (std::size_t at = start; at-- > 0;) {
+    if (auto kept = found(at)) return kept;
+  }
+  return std::nullopt;
+}
+
+void TableModel::read_sort() {
+  std::optional<Sort> now;
+  {
+    const auto locked = rows_.lock_rows();
+    const auto& data = locked->data();
+    if (data.sorted()) {
+      const auto column = data.pos(data.sort_column());
+      if (column) now = Sort{static_cast<int>(*column), data.ascending() ? Qt::AscendingOrder : Qt::DescendingOrder};
+    }
+  }
+  if (now == sort_) return;
+  sort_ = now;
+  emit sort_changed();
 }
 
 std::vector<int> TableModel::rows_of(const std::vector<RowUid>& uids) const {

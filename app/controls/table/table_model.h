@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <QAbstractTableModel>
 
 #include "app/controls/table/table_rows.h"
@@ -57,6 +59,24 @@ class TableModel final : public QAbstractTableModel {
   // over the rows, whatever the number of identities (a selection may hold every row).
   std::vector<int> rows_of(const std::vector<row_set::RowUid>& uids) const;
 
+  // While the view hears that the rows were shown anew (modelReset): where the object shown at `row`
+  // before is now, or else the nearest object after it that is still shown, or else before it.
+  // Nothing outside a reset or when no object stayed.
+  struct Kept {
+    int before;  // its row number before the reset
+    int now;
+  };
+  std::optional<Kept> kept_near(int row) const;
+
+  // The column and direction the rows are sorted by, once a table sorted them (the rows are made
+  // sorted by name, which no header shows); nothing before.
+  struct Sort {
+    int column;
+    Qt::SortOrder order;
+    bool operator==(const Sort&) const = default;
+  };
+  const std::optional<Sort>& sort_order() const { return sort_; }
+
   const std::vector<row_set::Column>& columns() const { return columns_; }
   const row_set::RowSet& rows() const { return rows_; }
 
@@ -66,6 +86,8 @@ class TableModel final : public QAbstractTableModel {
  signals:
   // The rows changed since the last catch-up (sent once until the next one; queued from the worker).
   void changes_waiting();
+  // The rows were sorted anew, by this table or another over the same rows (sort_order).
+  void sort_changed();
 
  private:
   using Journal = row_set::RowSet::Journal;
@@ -87,6 +109,8 @@ class TableModel final : public QAbstractTableModel {
   // `current` is what the view shows now: every row, or the filtered ones.
   void show(std::vector<Handle>& current, std::vector<Handle> next);
   std::vector<Handle> filtered(const std::vector<Handle>& rows) const;
+  // Reads how the rows are sorted; tells when it changed.
+  void read_sort();
 
   row_set::RowSet rows_;
   std::shared_ptr<Journal> journal_;
@@ -95,6 +119,14 @@ class TableModel final : public QAbstractTableModel {
   std::vector<Handle> filtered_;  // the rows passing the filter, while one is set
   std::string filter_;
   Now now_;
+  std::optional<Sort> sort_;
+  // The identities shown before a reset and where each shown now is, for the view while it hears
+  // of the reset.
+  struct Reset {
+    std::vector<row_set::RowUid> before;
+    boost::unordered_flat_map<row_set::RowUid, std::size_t, row_set::RowUid::Hash> now;
+  };
+  std::optional<Reset> reset_;
 };
 
 }  // namespace controls::table

@@ -31,7 +31,9 @@ WrappedTexts::Prefix WrappedTexts::prefix(std::string_view text) {
   std::string_view shown = outside_text::utf8_prefix(text, MAX_PREFIX_BYTES);
   int breaks = 0;
   for (std::size_t at = 0; at < shown.size(); ++at) {
-    if (shown[at] == '\n' && ++breaks == MAX_LINES) shown = shown.substr(0, at);
+    if (shown[at] != '\n' || ++breaks < MAX_LINES) continue;
+    // The line ends before its line feed, and before the carriage return of a CRLF.
+    shown = shown.substr(0, at > 0 && shown[at - 1] == '\r' ? at - 1 : at);
   }
   Prefix prefix{outside_text::multi_line(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()))),
                 shown.size() < text.size()};
