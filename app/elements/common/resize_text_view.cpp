@@ -4,15 +4,18 @@
 #include <cmath>
 #include <utility>
 
-#include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include "app/controls/fonts.h"
 #include "app/controls/outside_text.h"
+#include "app/controls/scroll_view.h"
 
 namespace elements::common::text_field {
 
@@ -27,12 +30,14 @@ constexpr int MINIMUM_WIDTH = 40;
 // Widths whose heights are kept: a scroll area asks with and without its scroll bar.
 constexpr std::size_t MEASURED_WIDTHS = 4;
 
+// A line width that wraps nothing.
+constexpr qreal UNWRAPPED = 1e9;
+
 }  // namespace
 
 ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
-    : QTextEdit(parent), color_(std::move(color)), font_(controls::fonts::ui_font(font_size)) {
+    : QPlainTextEdit(parent), color_(std::move(color)), font_(controls::fonts::ui_font(font_size)) {
   setReadOnly(true);
-  setAcceptRichText(false);
   setUndoRedoEnabled(false);
   // A value is read and selected, never typed into: no blinking caret.
   setCursorWidth(0);
@@ -40,7 +45,8 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setLineWrapMode(QTextEdit::WidgetWidth);
+  controls::scroll_view::set_scroller_alpha(*verticalScrollBar(), 1.0);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setViewportMargins(PADDING, 0, PADDING, 0);
   document()->setDocumentMargin(0);
@@ -62,8 +68,11 @@ void ResizeTextView::set_text(const QString& text) { set_runs({TextRun{text, std
 void ResizeTextView::set_runs(std::vector<TextRun> runs) {
   if (runs == runs_) return;
   runs_ = std::move(runs);
+  // A new copy of a long value keeps the lines the user scrolled to in sight.
+  const int top_line = verticalScrollBar()->value();
   if (!hidden_) show_runs();
   content_changed();
+  verticalScrollBar()->setValue(top_line);
 }
 
 void ResizeTextView::show_runs() {
@@ -81,8 +90,22 @@ void ResizeTextView::show_runs() {
 
 void ResizeTextView::content_changed() {
   measured_.clear();
+  choose_scroll_bar();
   updateGeometry();
   viewport()->update();
+}
+
+// Decided by the measure, not left to the plain text edit: it would take the bar for a text
+// that fits, while the view waits for its new height, and keep it, since the bar narrows the
+// text and makes it taller.
+void ResizeTextView::choose_scroll_bar() {
+  const auto policy = heightForWidth(width()) < max_height() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+  if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+}
+
+void ResizeTextView::resizeEvent(QResizeEvent* event) {
+  choose_scroll_bar();
+  QPlainTextEdit::resizeEvent(event);
 }
 
 void ResizeTextView::blur() {
@@ -95,7 +118,7 @@ void ResizeTextView::blur() {
 }
 
 void ResizeTextView::mouseReleaseEvent(QMouseEvent* event) {
-  QTextEdit::mouseReleaseEvent(event);
+  QPlainTextEdit::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton) return;
   deblurred_ = true;
   if (!hidden_) return;
@@ -106,42 +129,57 @@ void ResizeTextView::mouseReleaseEvent(QMouseEvent* event) {
   content_changed();
 }
 
-// The page scrolls, not the value.
-void ResizeTextView::wheelEvent(QWheelEvent* event) { event->ignore(); }
+// The page scrolls, unless the value is taller than the view and the wheel scrolls it; it
+// gives the wheel back to the page at either end. No zoom with Ctrl.
+void ResizeTextView::wheelEvent(QWheelEvent* event) {
+  if (verticalScrollBar()->maximum() == 0 || event->modifiers().testFlag(Qt::ControlModifier)) {
+    event->ignore();
+    return;
+  }
+  QAbstractScrollArea::wheelEvent(event);
+}
+
+int ResizeTextView::max_height() const { return QFontMetrics(font_).lineSpacing() * MAX_LINES; }
+
+ResizeTextView::TopLines ResizeTextView::lay_out_top(qreal text_width) const {
+  const qreal limit = max_height();
+  const QTextOption option = document()->defaultTextOption();
+  TopLines top;
+  for (QTextBlock block = document()->begin(); block.isValid() && top.height <= limit; block = block.next()) {
+    // Made as the document's layout makes the lines of a block.
+    QTextLayout lines(block.text(), block.charFormat().font().resolve(document()->defaultFont()));
+    lines.setTextOption(option);
+    lines.setFormats(block.textFormats());
+    lines.beginLayout();
+    for (QTextLine line = lines.createLine(); line.isValid() && top.height <= limit; line = lines.createLine()) {
+      line.setLeadingIncluded(true);
+      line.setLineWidth(text_width);
+      top.height += line.height();
+      if (line.leading() < 0) top.height += std::ceil(line.leading());
+      top.widest = std::max(top.widest, line.naturalTextWidth());
+    }
+    lines.endLayout();
+  }
+  return top;
+}
 
 int ResizeTextView::heightForWidth(int width) const {
   if (hidden_) return QFontMetrics(font_).height();
   for (const auto& [measured_width, height] : measured_) {
     if (measured_width == width) return height;
   }
-  // Measured by laying the text out at that width, and left there: the view is about to be
-  // given that width, and laying it out again for the old width and once more for the new
-  // one would cost two more layouts of a text that may be megabytes long.
-  QTextDocument& doc = *document();
-  const qreal wanted = std::max(1, width - 2 * PADDING);
-  if (doc.textWidth() != wanted) doc.setTextWidth(wanted);
-  const int height = static_cast<int>(std::ceil(doc.size().height()));
+  const qreal text = lay_out_top(std::max(1, width - 2 * PADDING)).height;
+  // One pixel more than the lines: a plain text edit takes a line that ends on the viewport's
+  // last pixel for one cut off, and would scroll by it.
+  const int height = text > max_height() ? max_height() : static_cast<int>(std::ceil(text)) + 1;
   if (measured_.size() == MEASURED_WIDTHS) measured_.erase(measured_.begin());
   measured_.emplace_back(width, height);
   return height;
 }
 
-void ResizeTextView::fit_to_viewport() {
-  const qreal width = viewport()->width();
-  if (document()->textWidth() != width) document()->setTextWidth(width);
-}
-
-void ResizeTextView::resizeEvent(QResizeEvent* event) {
-  // A text measured at this width is laid out for it already; QTextEdit would lay it out anew.
-  if (document()->textWidth() == viewport()->width()) {
-    QAbstractScrollArea::resizeEvent(event);
-    return;
-  }
-  QTextEdit::resizeEvent(event);
-}
-
 QSize ResizeTextView::sizeHint() const {
-  const int ideal = hidden_ ? MASK_WIDTH : static_cast<int>(std::ceil(document()->idealWidth()));
+  // The width of the longest of the lines from the top, unwrapped.
+  const int ideal = hidden_ ? MASK_WIDTH : static_cast<int>(std::ceil(lay_out_top(UNWRAPPED).widest));
   const int width = ideal + 2 * PADDING + 1;
   return {width, heightForWidth(width)};
 }
@@ -153,9 +191,7 @@ void ResizeTextView::paintEvent(QPaintEvent* event) {
     paint_mask();
     return;
   }
-  // Measured at another width that the view was not given after all.
-  fit_to_viewport();
-  QTextEdit::paintEvent(event);
+  QPlainTextEdit::paintEvent(event);
 }
 
 void ResizeTextView::paint_mask() {

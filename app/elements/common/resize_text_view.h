@@ -2,9 +2,12 @@
 
 // The read-only text view that holds the values of detail elements: selectable, plain text
 // only (nothing it shows is ever read as markup), and as tall as its text at the width the
-// page gives it. A view can hide its text behind a mask until the user clicks it: while
-// hidden, the text is kept apart from the widget, so it is neither drawn, selectable, copyable
-// nor exposed to accessibility clients.
+// page gives it, up to MAX_LINES lines. A taller text (a ConfigMap's dashboard of 15,000 lines,
+// a CRD's schema) keeps that height and scrolls inside the view: only the lines in sight are
+// laid out, so a value of megabytes opens, resizes and scrolls at the cost of one screenful.
+// A view can hide its text behind a mask until the user clicks it: while hidden, the text is
+// kept apart from the widget, so it is neither drawn, selectable, copyable nor exposed to
+// accessibility clients.
 
 #include <map>
 #include <optional>
@@ -15,7 +18,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 namespace elements::common::text_field {
 
@@ -28,8 +31,10 @@ struct TextRun {
   bool operator==(const TextRun&) const = default;
 };
 
-class ResizeTextView final : public QTextEdit {
+class ResizeTextView final : public QPlainTextEdit {
  public:
+  static constexpr int MAX_LINES = 40;
+
   ResizeTextView(QColor color, double font_size, QWidget* parent = nullptr);
 
   // Replaces the text. Setting what the view already holds changes nothing (no relayout).
@@ -47,6 +52,9 @@ class ResizeTextView final : public QTextEdit {
   bool hidden() const { return hidden_; }
   bool deblurred() const { return deblurred_; }
 
+  // The height of MAX_LINES lines of the view's font.
+  int max_height() const;
+
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
@@ -59,11 +67,19 @@ class ResizeTextView final : public QTextEdit {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // The height and the widest of the lines that fill the view from its top at `text_width`
+  // (all of them when the text is not taller than the view may be). Measured apart from the
+  // document's own layout, which lays out only what is in sight, at the viewport's width.
+  struct TopLines {
+    qreal height = 0;
+    qreal widest = 0;
+  };
+  TopLines lay_out_top(qreal text_width) const;
   void show_runs();
   void content_changed();
+  // The scroll bar shows exactly when the text is taller than the view may be.
+  void choose_scroll_bar();
   void paint_mask();
-  // Lays the text out at the viewport's width unless it already is.
-  void fit_to_viewport();
 
   QColor color_;
   QFont font_;
