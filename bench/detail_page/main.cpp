@@ -1,11 +1,12 @@
-// Detail tabs of two large objects on a real display (the xcb platform; run under an X server):
-// a ConfigMap holding one 1 MiB value of 15,000 lines (a dashboard as kept in ConfigMaps) and a
-// ConfigMap with 20,000 labels and 2,000 annotations. Each is opened in a detail tab against the
-// test API server through a real backend, as the program opens it: the main thread's CPU time
-// from the tab's creation until its detail page has painted (wall time beside it), the resident
-// memory the process gained; then, on the open page, the main thread's CPU time of a scroll to
-// the middle and to the end of the page, of a change of the window's width (median of eight),
-// and of an update of the object that changes it. Prints one key=value line per object.
+// Detail tabs of large objects on a real display (the xcb platform; run under an X server): a
+// ConfigMap holding one 1 MiB value of 15,000 lines (a dashboard as kept in ConfigMaps), the
+// same value minified into one line, and a ConfigMap with 20,000 labels and 2,000
+// annotations. Each is opened in a detail tab against the test API server through a real
+// backend, as the program opens it: the main thread's CPU time from the tab's creation until
+// its detail page has painted (wall time beside it), the resident memory the process gained;
+// then, on the open page, the main thread's CPU time of a scroll to the middle and to the end
+// of the page, of a change of the window's width (median of eight), and of an update of the
+// object that changes it. Prints one key=value line per object.
 
 // Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
 #include "background/watcher/background.h"
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -100,6 +102,13 @@ std::string json_escaped(const std::string& text) {
 
 std::string big_value(int revision) {
   return config_map("dashboards", "", fmt::format(R"("dashboard.json":"{}")", json_escaped(dashboard(revision))));
+}
+
+// The same dashboard minified: one line of about 1 MiB.
+std::string one_line_value(int revision) {
+  std::string text = dashboard(revision);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return config_map("minified", "", fmt::format(R"("dashboard.json":"{}")", json_escaped(text)));
 }
 
 std::string many_labels(int revision) {
@@ -231,6 +240,7 @@ int main(int argc, char** argv) {
 
   auto server = test_api::ApiServer::start();
   server->upsert(big_value(0));
+  server->upsert(one_line_value(0));
   server->upsert(many_labels(0));
   auto created = watcher::Background::create(
       context::Context{"tirzo-test-cert", "tirzo-test", "tirzo-test-cert", server->kubeconfig_path().string()});
@@ -244,6 +254,7 @@ int main(int argc, char** argv) {
 
   fmt::print("value_bytes={} value_lines=15000\n", dashboard(0).size());
   print("value_1mib_15000_lines", open_tab(background, *server, "dashboards", big_value(1), style));
+  print("value_1mib_one_line", open_tab(background, *server, "minified", one_line_value(1), style));
   print("labels_20000_annotations_2000", open_tab(background, *server, "labelled", many_labels(1), style));
   background.reset();
   return 0;

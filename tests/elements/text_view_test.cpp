@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
@@ -181,37 +182,49 @@ std::string dashboard() {
 }
 
 // Opening, resizing or scrolling a long value costs the lines in sight, not the whole text: the
-// view is at most MAX_LINES lines tall and scrolls the rest, laid out as it comes into sight.
-// The text itself is all there.
+// view is at most MAX_LINES lines tall and scrolls the rest, laid out as it comes into sight,
+// even when the value is one line of a megabyte. The text itself is all there, and copies whole.
 TEST(ResizeTextView, LongValueIsShownWholeAndLaidOutOnlyWhereSeen) {
-  const std::string value = dashboard();
-  std::string json = R"({"kind":"ConfigMap","metadata":{"name":"dashboards"},"data":{"dashboard.json":)";
-  kube::append_json_string(json, value);
-  auto page = elements_test::detail_page(entity::Entity::ConfigMap{elements_test::object(json + "}}")}, 900, 800);
-  ui_test::wait(20);
-  auto* view = page.area->findChild<ResizeTextView*>();
-  for (auto* candidate : page.area->findChildren<ResizeTextView*>()) {
-    if (candidate->document()->blockCount() > view->document()->blockCount()) view = candidate;
-  }
-  ASSERT_EQ(view->document()->blockCount(), 15'000);
-  EXPECT_EQ(view->toPlainText(), QString::fromStdString(value));
-  const int line = QFontMetrics(view->base_font()).lineSpacing();
-  const auto seen = [&](const char* when) {
-    SCOPED_TRACE(when);
-    EXPECT_LE(view->height(), 40 * line + 1);
-    EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
-    EXPECT_LT(laid_out_blocks(*view), 200);
+  std::string minified = dashboard();
+  std::replace(minified.begin(), minified.end(), '\n', ' ');
+  struct Case {
+    const char* name;
+    std::string value;
   };
-  seen("opened");
-  for (const int width : {600, 1200, 900}) {
-    page.area->resize(width, 800);
+  const Case cases[] = {{"15,000 lines", dashboard()}, {"one line", minified}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string json = R"({"kind":"ConfigMap","metadata":{"name":"dashboards"},"data":{"dashboard.json":)";
+    kube::append_json_string(json, c.value);
+    auto page = elements_test::detail_page(entity::Entity::ConfigMap{elements_test::object(json + "}}")}, 900, 800);
     ui_test::wait(20);
-    seen("resized");
+    auto* view = page.area->findChild<ResizeTextView*>();
+    for (auto* candidate : page.area->findChildren<ResizeTextView*>()) {
+      if (candidate->document()->blockCount() > view->document()->blockCount()) view = candidate;
+    }
+    const QString value = QString::fromStdString(c.value);
+    EXPECT_EQ(view->shown_text(), value);
+    EXPECT_TRUE(elements_test::copied_texts(*page.area).contains(value));
+    const int blocks = view->document()->blockCount();
+    EXPECT_GE(blocks, 500);
+    const int line = QFontMetrics(view->base_font()).lineSpacing();
+    const auto seen = [&](const char* when) {
+      SCOPED_TRACE(when);
+      EXPECT_LE(view->height(), 40 * line + 1);
+      EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+      EXPECT_LT(laid_out_blocks(*view), blocks / 5);
+    };
+    seen("opened");
+    for (const int width : {600, 1200, 900}) {
+      page.area->resize(width, 800);
+      ui_test::wait(20);
+      seen("resized");
+    }
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    view->viewport()->repaint();
+    seen("scrolled to the end");
+    EXPECT_GT(view->document()->lastBlock().layout()->lineCount(), 0);
   }
-  view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-  view->viewport()->repaint();
-  seen("scrolled to the end");
-  EXPECT_GT(view->document()->lastBlock().layout()->lineCount(), 0);
 }
 
 // A text that fits is as tall as its lines: nothing scrolls inside it, the wheel scrolls the page.

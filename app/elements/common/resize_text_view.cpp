@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include "app/controls/fonts.h"
 #include "app/controls/outside_text.h"
 #include "app/controls/scroll_view.h"
+#include "app/elements/common/long_lines.h"
 
 namespace elements::common::text_field {
 
@@ -29,6 +31,9 @@ constexpr int MASK_DOTS = 8;
 constexpr int MINIMUM_WIDTH = 40;
 // Widths whose heights are kept: a scroll area asks with and without its scroll bar.
 constexpr std::size_t MEASURED_WIDTHS = 4;
+
+// The user state of a block that goes on the line of the block before: a piece of a long line.
+constexpr int CONTINUED = 1;
 
 // A line width that wraps nothing.
 constexpr qreal UNWRAPPED = 1e9;
@@ -79,13 +84,44 @@ void ResizeTextView::show_runs() {
   QTextDocument& doc = *document();
   doc.clear();
   QTextCursor cursor(&doc);
+  // One change of the document for all the runs.
+  cursor.beginEditBlock();
+  std::vector<int> continued;
+  qsizetype line_length = 0;
   for (const auto& run : runs_) {
     QTextCharFormat format;
     format.setFont(run.font.value_or(font_), QTextCharFormat::FontPropertiesAll);
     format.setForeground(run.color.value_or(color_));
+    auto pieces = long_lines::break_long_lines(run.text, line_length);
+    const int first_block = cursor.blockNumber();
+    for (const qsizetype line : pieces.continued_lines) continued.push_back(first_block + static_cast<int>(line));
     // insertText takes the text as characters: nothing in it is read as markup.
-    cursor.insertText(run.text, format);
+    cursor.insertText(pieces.text, format);
   }
+  cursor.endEditBlock();
+  for (const int block : continued) doc.findBlockByNumber(block).setUserState(CONTINUED);
+}
+
+QString ResizeTextView::text_between(int from, int to) const {
+  QString text;
+  const QTextDocument& doc = *document();
+  for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
+    if (block.position() > from && block.userState() != CONTINUED) text += QLatin1Char('\n');
+    const int start = std::max(from, block.position());
+    const int end = std::min(to, block.position() + block.length() - 1);
+    if (end > start) text += block.text().mid(start - block.position(), end - start);
+  }
+  return text;
+}
+
+QString ResizeTextView::shown_text() const { return text_between(0, document()->characterCount() - 1); }
+
+QMimeData* ResizeTextView::createMimeDataFromSelection() const {
+  const QTextCursor selection = textCursor();
+  // Owned by the caller, as Qt asks.
+  auto* data = new QMimeData;
+  data->setText(text_between(selection.selectionStart(), selection.selectionEnd()));
+  return data;
 }
 
 void ResizeTextView::content_changed() {

@@ -41,8 +41,9 @@ class ResizeTextView final : public QPlainTextEdit {
   void set_text(const QString& text);
   void set_runs(std::vector<TextRun> runs);
 
-  // What the view shows: empty while the text is hidden.
-  QString shown_text() const { return toPlainText(); }
+  // What the view shows: empty while the text is hidden. Pieces of a long line, which the
+  // document holds as blocks of their own, are joined again, here and when copied.
+  QString shown_text() const;
   const QColor& color() const { return color_; }
   const QFont& base_font() const { return font_; }
 
@@ -63,6 +64,7 @@ class ResizeTextView final : public QPlainTextEdit {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  QMimeData* createMimeDataFromSelection() const override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
@@ -76,6 +78,8 @@ class ResizeTextView final : public QPlainTextEdit {
   };
   TopLines lay_out_top(qreal text_width) const;
   void show_runs();
+  // The text between two positions of the document, pieces of long lines joined.
+  QString text_between(int from, int to) const;
   void content_changed();
   // The scroll bar shows exactly when the text is taller than the view may be.
   void choose_scroll_bar();
