@@ -210,7 +210,7 @@ TEST(ResizeTextView, LongValueIsShownWholeAndLaidOutOnlyWhereSeen) {
     const int line = QFontMetrics(view->base_font()).lineSpacing();
     const auto seen = [&](const char* when) {
       SCOPED_TRACE(when);
-      EXPECT_LE(view->height(), 40 * line + 1);
+      EXPECT_LE(view->height(), ResizeTextView::MAX_LINES * line + 1);
       EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
       EXPECT_LT(laid_out_blocks(*view), blocks / 5);
     };
@@ -251,8 +251,9 @@ TEST(ResizeTextView, OnlyATallTextScrollsInside) {
   };
   const Case cases[] = {
       {"one line", QStringLiteral("one"), false},
-      {"a paragraph that wraps", QString(QStringLiteral("word ")).repeated(200), false},
-      {"thirty lines", QStringLiteral("line\n").repeated(29) + QStringLiteral("last"), false},
+      {"a paragraph that wraps", QString(QStringLiteral("word ")).repeated(100), false},
+      {"one line less than the most", QStringLiteral("line\n").repeated(ResizeTextView::MAX_LINES - 2) + QStringLiteral("last"),
+       false},
       {"a hundred lines", QStringLiteral("line\n").repeated(99) + QStringLiteral("last"), true},
   };
   for (const auto& c : cases) {
@@ -270,6 +271,35 @@ TEST(ResizeTextView, OnlyATallTextScrollsInside) {
   }
   view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
   EXPECT_FALSE(wheel(Qt::NoModifier));
+}
+
+// A collapsed YAML block shows the top of its text and does not scroll it; expanded, a long
+// text scrolls inside its view.
+TEST(ResizeTextView, ACollapsedBlockDoesNotScrollItsText) {
+  QWidget page;
+  auto* block = new elements::yaml_block::FadingText(controls::style::Style::dark(), &page);
+  block->set_text(QStringLiteral("- rule\n").repeated(100));
+  auto* layout = new QVBoxLayout(&page);
+  layout->addWidget(block);
+  layout->addStretch(1);
+  page.resize(600, 1000);
+  page.show();
+  ResizeTextView& view = block->view();
+  const auto wheel = [&] {
+    const QPointF at(10, 10);
+    QWheelEvent event(at, view.viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &event);
+    return event.isAccepted();
+  };
+  for (const bool collapsed : {true, false, true}) {
+    SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
+    block->set_collapsed(collapsed);
+    ui_test::wait(20);
+    EXPECT_EQ(view.verticalScrollBar()->isVisible(), !collapsed);
+    EXPECT_EQ(wheel(), !collapsed);
+    EXPECT_EQ(view.verticalScrollBar()->value() > 0, !collapsed);
+  }
 }
 
 // A CRD's schema in an expanded YAML block: laid out once for each width it is given, and only

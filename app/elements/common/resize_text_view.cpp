@@ -135,8 +135,15 @@ void ResizeTextView::content_changed() {
 // that fits, while the view waits for its new height, and keep it, since the bar narrows the
 // text and makes it taller.
 void ResizeTextView::choose_scroll_bar() {
-  const auto policy = heightForWidth(width()) < max_height() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+  const bool scrolls = scrollable_ && heightForWidth(width()) >= max_height();
+  const auto policy = scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
   if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+}
+
+void ResizeTextView::set_scrollable(bool scrollable) {
+  scrollable_ = scrollable;
+  if (!scrollable_) verticalScrollBar()->setValue(0);
+  choose_scroll_bar();
 }
 
 void ResizeTextView::resizeEvent(QResizeEvent* event) {
@@ -168,7 +175,7 @@ void ResizeTextView::mouseReleaseEvent(QMouseEvent* event) {
 // The page scrolls, unless the value is taller than the view and the wheel scrolls it; it
 // gives the wheel back to the page at either end. No zoom with Ctrl.
 void ResizeTextView::wheelEvent(QWheelEvent* event) {
-  if (verticalScrollBar()->maximum() == 0 || event->modifiers().testFlag(Qt::ControlModifier)) {
+  if (!scrollable_ || verticalScrollBar()->maximum() == 0 || event->modifiers().testFlag(Qt::ControlModifier)) {
     event->ignore();
     return;
   }

@@ -33,7 +33,7 @@ struct TextRun {
 
 class ResizeTextView final : public QPlainTextEdit {
  public:
-  static constexpr int MAX_LINES = 40;
+  static constexpr int MAX_LINES = 25;
 
   ResizeTextView(QColor color, double font_size, QWidget* parent = nullptr);
 
@@ -52,6 +52,10 @@ class ResizeTextView final : public QPlainTextEdit {
   void blur();
   bool hidden() const { return hidden_; }
   bool deblurred() const { return deblurred_; }
+
+  // A view that shows only its top (a collapsed block) does not scroll: no scroll bar, and the
+  // wheel scrolls the page.
+  void set_scrollable(bool scrollable);
 
   // The height of MAX_LINES lines of the view's font.
   int max_height() const;
@@ -90,6 +94,7 @@ class ResizeTextView final : public QPlainTextEdit {
   std::vector<TextRun> runs_;
   bool hidden_ = false;
   bool deblurred_ = false;
+  bool scrollable_ = true;
   // The heights measured since the text last changed, by width (a page asks about a few widths).
   mutable std::vector<std::pair<int, int>> measured_;
 };
