@@ -5,8 +5,9 @@
 // backend, as the program opens it: the main thread's CPU time from the tab's creation until
 // its detail page has painted (wall time beside it), the resident memory the process gained;
 // then, on the open page, the main thread's CPU time of a scroll to the middle and to the end
-// of the page, of a change of the window's width (median of eight), and of an update of the
-// object that changes it. Prints one key=value line per object.
+// (of the page and of every view in it that scrolls), of a change of the window's width
+// (median of eight), and of an update of the object that changes it. Prints one key=value line
+// per object.
 
 // Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
 #include "background/watcher/background.h"
@@ -15,7 +16,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -176,24 +177,25 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
   figures.open_wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall_start).count();
   figures.rss_growth_mib = static_cast<double>(rss_kib() - rss_before) / 1024.0;
 
-  auto* scroll = qobject_cast<QScrollArea*>(view->page());
   // The main thread's CPU time of one step, its paint included.
   const auto timed = [](auto&& step) {
     const double start = thread_cpu_ms();
     step();
     return thread_cpu_ms() - start;
   };
-  if (scroll != nullptr) {
-    QScrollBar& bar = *scroll->verticalScrollBar();
-    figures.scroll_middle_ms = timed([&] {
-      bar.setValue(bar.maximum() / 2);
-      window.repaint();
-    });
-    figures.scroll_end_ms = timed([&] {
-      bar.setValue(bar.maximum());
-      window.repaint();
-    });
-  }
+  // The page and every view in it that scrolls (a long value scrolls inside its view).
+  const auto scroll_to = [&](double fraction) {
+    for (auto* area : view->page()->findChildren<QAbstractScrollArea*>()) {
+      QScrollBar& bar = *area->verticalScrollBar();
+      bar.setValue(static_cast<int>(bar.maximum() * fraction));
+    }
+    if (auto* page = qobject_cast<QAbstractScrollArea*>(view->page())) {
+      page->verticalScrollBar()->setValue(static_cast<int>(page->verticalScrollBar()->maximum() * fraction));
+    }
+    window.repaint();
+  };
+  figures.scroll_middle_ms = timed([&] { scroll_to(0.5); });
+  figures.scroll_end_ms = timed([&] { scroll_to(1.0); });
   std::vector<double> resizes;
   for (int i = 0; i < 8; ++i) {
     resizes.push_back(timed([&] {
