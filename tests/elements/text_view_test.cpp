@@ -271,6 +271,12 @@ TEST(ResizeTextView, OnlyATallTextScrollsInside) {
   }
   view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
   EXPECT_FALSE(wheel(Qt::NoModifier));
+
+  // A new copy of the value keeps the lines scrolled to in sight.
+  view->verticalScrollBar()->setValue(30);
+  view->set_text(QStringLiteral("changed\n").repeated(99) + QStringLiteral("last"));
+  ui_test::wait(20);
+  EXPECT_EQ(view->verticalScrollBar()->value(), 30);
 }
 
 // A collapsed YAML block shows the top of its text and does not scroll it; expanded, a long

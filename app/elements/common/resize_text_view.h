@@ -57,9 +57,6 @@ class ResizeTextView final : public QPlainTextEdit {
   // wheel scrolls the page.
   void set_scrollable(bool scrollable);
 
-  // The height of MAX_LINES lines of the view's font.
-  int max_height() const;
-
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
@@ -81,6 +78,8 @@ class ResizeTextView final : public QPlainTextEdit {
     qreal widest = 0;
   };
   TopLines lay_out_top(qreal text_width) const;
+  // The height of MAX_LINES lines of the view's font.
+  int max_height() const;
   void show_runs();
   // The text between two positions of the document, pieces of long lines joined.
   QString text_between(int from, int to) const;
