@@ -4,7 +4,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include "app/controls/style.h"
 
@@ -40,7 +40,7 @@ QStringList shown_texts(const QWidget& root) {
   for (const auto* label : root.findChildren<QLabel*>()) {
     if (label->isVisibleTo(&root)) texts << label->text();
   }
-  for (const auto* view : root.findChildren<QTextEdit*>()) {
+  for (const auto* view : root.findChildren<QPlainTextEdit*>()) {
     if (view->isVisibleTo(&root)) texts << view->toPlainText();
   }
   return texts;

@@ -1,9 +1,11 @@
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
+#include "app/controls/more_text.h"
 #include "app/controls/style.h"
 #include "app/elements/common/header_meta.h"
 #include "app/elements/common/header_name.h"
@@ -123,6 +125,69 @@ TEST(EntityHeaderMeta, HidesTheLastAppliedAnnotationOfASecretOnly) {
   EXPECT_TRUE(header.hidden_annotation()->isHidden());
   EXPECT_EQ(header.annotations().toPlainText(), QStringLiteral("—"));
   EXPECT_FALSE(header.annotations().isHidden());
+}
+
+// Only the object's size bounds its labels and annotations: each list shows its first entries in
+// key order and says how many more there are, as a ConfigMap's keys do.
+TEST(EntityHeaderMeta, ManyLabelsAndAnnotationsShowTheFirstAndHowManyMore) {
+  constexpr auto SHOWN = EntityHeaderMeta::MAX_ENTRIES;
+  // `count` entries "<prefix>NNNNN": "value NNNNN", written in reverse key order.
+  const auto entries = [](const char* prefix, std::size_t count) {
+    std::string json = "{";
+    for (std::size_t i = count; i-- > 0;) json += fmt::format(R"({}"{}{:05}":"value {:05}")", json.size() > 1 ? "," : "", prefix, i, i);
+    return json + "}";
+  };
+  const auto lines = [](const elements::common::text_field::ResizeTextView& view) { return view.toPlainText().split(QLatin1Char('\n')); };
+  struct Case {
+    const char* name;
+    bool secret;  // with the last-applied annotation, shown apart
+    std::size_t labels;
+    std::size_t annotations;
+    std::size_t labels_more;
+    std::size_t annotations_more;
+  };
+  const Case cases[] = {
+      {"20,000 labels and 2,000 annotations", false, 20'000, 2'000, 20'000 - SHOWN, 2'000 - SHOWN},
+      {"exactly as many as are shown", false, SHOWN, SHOWN, 0, 0},
+      {"one more", false, SHOWN + 1, SHOWN + 1, 1, 1},
+      {"a secret's hidden annotation is not among them", true, 3, SHOWN, 0, 0},
+      {"a few again", false, 2, 0, 0, 0},
+  };
+  EntityHeaderMeta header(controls::style::Style::dark());
+  header.resize(600, 400);
+  header.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string annotations = entries("note-", c.annotations);
+    if (c.secret) annotations.insert(1, R"("kubectl.kubernetes.io/last-applied-configuration":"{}",)");
+    const auto object = elements_test::object(fmt::format(R"({{"metadata":{{"name":"p","labels":{},"annotations":{}}}}})",
+                                                          entries("label-", c.labels), annotations));
+    header.reload(c.secret ? Entity(Entity::Secret{object}) : Entity(Entity::Pod{object}));
+    const struct {
+      const char* name;
+      elements::common::text_field::ResizeTextView& view;
+      QLabel& note;
+      const char* prefix;
+      std::size_t count;
+      std::size_t more;
+    } lists[] = {{"labels", header.labels(), header.labels_more(), "label-", c.labels, c.labels_more},
+                 {"annotations", header.annotations(), header.annotations_more(), "note-", c.annotations, c.annotations_more}};
+    for (const auto& list : lists) {
+      SCOPED_TRACE(list.name);
+      const QStringList shown = lines(list.view);
+      if (list.count == 0) {
+        EXPECT_EQ(shown, QStringList{QStringLiteral("—")});
+      } else {
+        ASSERT_EQ(static_cast<std::size_t>(shown.size()), std::min(list.count, SHOWN));
+        EXPECT_EQ(shown.front(), QString::fromStdString(fmt::format("{}00000: value 00000", list.prefix)));
+        EXPECT_EQ(shown.back(), QString::fromStdString(fmt::format("{0}{1:05}: value {1:05}", list.prefix, shown.size() - 1)));
+      }
+      EXPECT_EQ(list.note.isVisibleTo(&header), list.more > 0);
+      if (list.more > 0) {
+        EXPECT_EQ(list.note.text(), controls::more_text::and_more(list.more));
+      }
+    }
+  }
 }
 
 }  // namespace

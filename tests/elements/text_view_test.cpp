@@ -1,15 +1,23 @@
+#include <algorithm>
+#include <string>
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include "app/controls/style.h"
 #include "app/elements/common/resize_text_view.h"
 #include "app/elements/yaml_block/fading_text.h"
+#include "kube/object_value.h"
 #include "page_probe.h"
 #include "ui/ui_actions.h"
 
@@ -109,7 +117,7 @@ TEST(ResizeTextView, IsAsTallAsItsTextAtTheGivenWidth) {
   EXPECT_GT(view.heightForWidth(200), view.heightForWidth(400));
   view.set_text(QStringLiteral("a\nb\nc"));
   EXPECT_EQ(view.heightForWidth(400), view.heightForWidth(800));
-  EXPECT_GE(view.heightForWidth(400), 3 * line - 1);
+  EXPECT_GE(view.heightForWidth(400), 3 * QFontMetrics(view.base_font()).lineSpacing());
 }
 
 TEST(ResizeTextView, HiddenTextIsNotShownReadOrCopiedUntilClicked) {
@@ -155,8 +163,153 @@ TEST(ResizeTextView, HidingShownTextTakesItOutOfTheWidget) {
   EXPECT_GT(view.heightForWidth(300), 0);
 }
 
-// A big value (a CRD's schema, a ConfigMap's file): laid out once for each width it is given,
-// not again for measuring and again for showing. Counted as the document's relayouts.
+// The blocks of the view's document that have been laid out into lines.
+int laid_out_blocks(const ResizeTextView& view) {
+  int count = 0;
+  for (auto block = view.document()->begin(); block.isValid(); block = block.next()) count += block.layout()->lineCount() > 0;
+  return count;
+}
+
+// A dashboard kept in a ConfigMap: about 1 MB in 15,000 lines.
+std::string dashboard() {
+  std::string text;
+  for (int i = 0; i < 15'000; ++i) {
+    text += std::string(2 + i % 6 * 2, ' ') + "\"expr\": \"sum(rate(http_requests_total{job=\\\"api-" +
+            std::to_string(i) + "\\\"}[5m])) by (instance)\",";
+    if (i + 1 < 15'000) text += '\n';
+  }
+  return text;
+}
+
+// Opening, resizing or scrolling a long value costs the lines in sight, not the whole text: the
+// view is at most MAX_LINES lines tall and scrolls the rest, laid out as it comes into sight,
+// even when the value is one line of a megabyte. The text itself is all there, and copies whole.
+TEST(ResizeTextView, LongValueIsShownWholeAndLaidOutOnlyWhereSeen) {
+  std::string minified = dashboard();
+  std::replace(minified.begin(), minified.end(), '\n', ' ');
+  struct Case {
+    const char* name;
+    std::string value;
+  };
+  const Case cases[] = {{"15,000 lines", dashboard()}, {"one line", minified}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string json = R"({"kind":"ConfigMap","metadata":{"name":"dashboards"},"data":{"dashboard.json":)";
+    kube::append_json_string(json, c.value);
+    auto page = elements_test::detail_page(entity::Entity::ConfigMap{elements_test::object(json + "}}")}, 900, 800);
+    ui_test::wait(20);
+    auto* view = page.area->findChild<ResizeTextView*>();
+    for (auto* candidate : page.area->findChildren<ResizeTextView*>()) {
+      if (candidate->document()->blockCount() > view->document()->blockCount()) view = candidate;
+    }
+    const QString value = QString::fromStdString(c.value);
+    EXPECT_EQ(view->shown_text(), value);
+    EXPECT_TRUE(elements_test::copied_texts(*page.area).contains(value));
+    const int blocks = view->document()->blockCount();
+    EXPECT_GE(blocks, 500);
+    const int line = QFontMetrics(view->base_font()).lineSpacing();
+    const auto seen = [&](const char* when) {
+      SCOPED_TRACE(when);
+      EXPECT_LE(view->height(), ResizeTextView::MAX_LINES * line + 1);
+      EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+      EXPECT_LT(laid_out_blocks(*view), blocks / 5);
+    };
+    seen("opened");
+    for (const int width : {600, 1200, 900}) {
+      page.area->resize(width, 800);
+      ui_test::wait(20);
+      seen("resized");
+    }
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    view->viewport()->repaint();
+    seen("scrolled to the end");
+    EXPECT_GT(view->document()->lastBlock().layout()->lineCount(), 0);
+  }
+}
+
+// A text that fits is as tall as its lines: nothing scrolls inside it, the wheel scrolls the page.
+// A taller one scrolls with the wheel, and gives the wheel back at its end; Ctrl does not zoom.
+TEST(ResizeTextView, OnlyATallTextScrollsInside) {
+  QWidget page;
+  auto* layout = new QVBoxLayout(&page);
+  auto* view = new ResizeTextView(VALUE, 14);
+  layout->addWidget(view);
+  layout->addStretch(1);
+  page.resize(400, 2000);
+  page.show();
+  const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+    const QPointF at(10, 10);
+    QWheelEvent event(at, view->viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &event);
+    return event.isAccepted();
+  };
+  struct Case {
+    const char* name;
+    QString text;
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {"one line", QStringLiteral("one"), false},
+      {"a paragraph that wraps", QString(QStringLiteral("word ")).repeated(100), false},
+      {"one line less than the most", QStringLiteral("line\n").repeated(ResizeTextView::MAX_LINES - 2) + QStringLiteral("last"),
+       false},
+      {"a hundred lines", QStringLiteral("line\n").repeated(99) + QStringLiteral("last"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->set_text(c.text);
+    ui_test::wait(20);
+    EXPECT_EQ(view->height(), view->heightForWidth(view->width()));
+    EXPECT_EQ(view->verticalScrollBar()->maximum() > 0, c.scrolls);
+    EXPECT_EQ(view->verticalScrollBar()->isVisible(), c.scrolls);
+    view->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(wheel(Qt::NoModifier), c.scrolls);
+    EXPECT_EQ(view->verticalScrollBar()->value() > 0, c.scrolls);
+    EXPECT_FALSE(wheel(Qt::ControlModifier));
+    EXPECT_EQ(view->font().pixelSize(), view->base_font().pixelSize());
+  }
+  view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+  EXPECT_FALSE(wheel(Qt::NoModifier));
+
+  // A new copy of the value keeps the lines scrolled to in sight.
+  view->verticalScrollBar()->setValue(30);
+  view->set_text(QStringLiteral("changed\n").repeated(99) + QStringLiteral("last"));
+  ui_test::wait(20);
+  EXPECT_EQ(view->verticalScrollBar()->value(), 30);
+}
+
+// A collapsed YAML block shows the top of its text and does not scroll it; expanded, a long
+// text scrolls inside its view.
+TEST(ResizeTextView, ACollapsedBlockDoesNotScrollItsText) {
+  QWidget page;
+  auto* block = new elements::yaml_block::FadingText(controls::style::Style::dark(), &page);
+  block->set_text(QStringLiteral("- rule\n").repeated(100));
+  auto* layout = new QVBoxLayout(&page);
+  layout->addWidget(block);
+  layout->addStretch(1);
+  page.resize(600, 1000);
+  page.show();
+  ResizeTextView& view = block->view();
+  const auto wheel = [&] {
+    const QPointF at(10, 10);
+    QWheelEvent event(at, view.viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &event);
+    return event.isAccepted();
+  };
+  for (const bool collapsed : {true, false, true}) {
+    SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
+    block->set_collapsed(collapsed);
+    ui_test::wait(20);
+    EXPECT_EQ(view.verticalScrollBar()->isVisible(), !collapsed);
+    EXPECT_EQ(wheel(), !collapsed);
+    EXPECT_EQ(view.verticalScrollBar()->value() > 0, !collapsed);
+  }
+}
+
+// A CRD's schema in an expanded YAML block: laid out once for each width it is given, and only
+// where it is seen.
 TEST(ResizeTextView, BigTextIsLaidOutOncePerWidth) {
   QString text;
   for (int i = 0; text.size() < 400'000; ++i) {
@@ -181,7 +334,7 @@ TEST(ResizeTextView, BigTextIsLaidOutOncePerWidth) {
     ui_test::wait(20);
     EXPECT_EQ(view->width(), width - layout->contentsMargins().left() - layout->contentsMargins().right());
     EXPECT_LE(relayouts, 1);
-    EXPECT_EQ(view->view().document()->textWidth(), view->view().viewport()->width());
+    EXPECT_LT(laid_out_blocks(view->view()), 200);
   }
 }
 

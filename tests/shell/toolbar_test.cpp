@@ -10,7 +10,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -166,13 +166,12 @@ TEST(ToolbarTest, NotificationTextsAreSelectablePlainText) {
   f.notifier.notify({NotificationType::Error{title, message}});
   f.notifier.notify({NotificationType::Info{"note", "text"}});
 
-  QTextEdit* body = nullptr;
-  for (auto* text : f.notifications.findChildren<QTextEdit*>()) {
+  QPlainTextEdit* body = nullptr;
+  for (auto* text : f.notifications.findChildren<QPlainTextEdit*>()) {
     if (text->toPlainText().toStdString() == message) body = text;
   }
   ASSERT_NE(body, nullptr) << "the message is a text view";
   EXPECT_TRUE(body->isReadOnly());
-  EXPECT_FALSE(body->acceptRichText());
   EXPECT_TRUE(body->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
   EXPECT_TRUE(body->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
   ASSERT_TRUE(ui_test::wait_until([&] { return body->isVisible() && body->height() > 0; }));
@@ -209,7 +208,7 @@ TEST(ToolbarTest, NotificationsThatComeWhileShownShowTheirWholeMessage) {
     f.notifier.notify({NotificationType::Error{"error update yaml", message}});
     ui_test::wait(30);
   }
-  const auto texts = f.notifications.findChildren<QTextEdit*>();
+  const auto texts = f.notifications.findChildren<QPlainTextEdit*>();
   ASSERT_EQ(texts.size(), std::size(messages));
   for (auto* text : texts) {
     SCOPED_TRACE(text->toPlainText().toStdString());

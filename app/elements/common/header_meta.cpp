@@ -1,5 +1,6 @@
 #include "app/elements/common/header_meta.h"
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <QBoxLayout>
 
+#include "app/controls/more_text.h"
 #include "app/controls/text_field.h"
 #include "app/elements/common/data_entries.h"
 #include "app/elements/common/stack_color.h"
@@ -21,6 +23,21 @@ constexpr int PANEL_PADDING = 10;
 // Captions start where the texts of the value views start.
 constexpr int CAPTION_INSET = 5;
 
+using Entries = std::map<std::string, std::string>;
+
+// Keeps the first MAX_ENTRIES entries in key order; returns how many went.
+std::size_t keep_first(Entries& entries) {
+  if (entries.size() <= EntityHeaderMeta::MAX_ENTRIES) return 0;
+  const std::size_t more = entries.size() - EntityHeaderMeta::MAX_ENTRIES;
+  entries.erase(std::next(entries.begin(), EntityHeaderMeta::MAX_ENTRIES), entries.end());
+  return more;
+}
+
+void show_more(QLabel& note, std::size_t count) {
+  if (count > 0) note.setText(controls::more_text::and_more(count));
+  note.setVisible(count > 0);
+}
+
 }  // namespace
 
 EntityHeaderMeta::EntityHeaderMeta(controls::style::Style style, QWidget* parent)
@@ -28,25 +45,32 @@ EntityHeaderMeta::EntityHeaderMeta(controls::style::Style style, QWidget* parent
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(PANEL_PADDING, PANEL_PADDING, PANEL_PADDING, PANEL_PADDING);
   stack->setSpacing(1);
-  const auto caption = [this](const QString& text) {
-    auto* label = text_field::title_text_field(style_.detail.value_text, CAPTION_SIZE);
+  const auto caption = [](const QColor& color, const QString& text) {
+    auto* label = text_field::title_text_field(color, CAPTION_SIZE);
     label->setText(text);
     label->setContentsMargins(CAPTION_INSET, 0, 0, 0);
     return label;
   };
   labels_ = text_field::title_text_view_resizable(style_.detail.value_text, TEXT_SIZE);
   annotations_ = text_field::title_text_view_resizable(style_.detail.value_text, TEXT_SIZE);
-  stack->addWidget(caption(QStringLiteral("Labels")));
+  labels_more_ = caption(style_.detail.caption, QString());
+  annotations_more_ = caption(style_.detail.caption, QString());
+  labels_more_->hide();
+  annotations_more_->hide();
+  stack->addWidget(caption(style_.detail.value_text, QStringLiteral("Labels")));
   stack->addWidget(labels_);
+  stack->addWidget(labels_more_);
   stack->addSpacing(PANEL_PADDING);
-  stack->addWidget(caption(QStringLiteral("Annotations")));
+  stack->addWidget(caption(style_.detail.value_text, QStringLiteral("Annotations")));
   stack->addWidget(annotations_);
+  stack->addWidget(annotations_more_);
 }
 
 void EntityHeaderMeta::reload(const entity::Entity& entity) {
   const kube::ObjectMeta meta = entity.metadata();
-  label_text_storage(*labels_, style_.detail.value_text, style_.detail.caption, data_entries::sorted_string_map(meta.value()["labels"]),
-                     TEXT_SIZE);
+  auto labels = data_entries::sorted_string_map(meta.value()["labels"]);
+  show_more(*labels_more_, keep_first(labels));
+  label_text_storage(*labels_, style_.detail.value_text, style_.detail.caption, labels, TEXT_SIZE);
 
   auto annotations = data_entries::sorted_string_map(meta.value()["annotations"]);
   std::optional<std::string> hidden_value;
@@ -64,6 +88,7 @@ void EntityHeaderMeta::reload(const entity::Entity& entity) {
     hidden_->setVisible(hidden_value.has_value());
     if (hidden_value) hidden_->reload(entity::Entity::DataEntry{LAST_APPLIED, *hidden_value});
   }
+  show_more(*annotations_more_, keep_first(annotations));
   label_text_storage(*annotations_, style_.detail.value_text, style_.detail.caption, annotations, TEXT_SIZE);
   // With the hidden annotation as the only one, "—" would say there are none.
   annotations_->setVisible(!(annotations.empty() && hidden_value.has_value()));

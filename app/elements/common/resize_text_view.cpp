@@ -4,16 +4,20 @@
 #include <cmath>
 #include <utility>
 
-#include <QAbstractTextDocumentLayout>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include "app/controls/fonts.h"
 #include "app/controls/outside_text.h"
+#include "app/controls/scroll_view.h"
+#include "app/elements/common/long_lines.h"
 
 namespace elements::common::text_field {
 
@@ -28,12 +32,17 @@ constexpr int MINIMUM_WIDTH = 40;
 // Widths whose heights are kept: a scroll area asks with and without its scroll bar.
 constexpr std::size_t MEASURED_WIDTHS = 4;
 
+// The user state of a block that goes on the line of the block before: a piece of a long line.
+constexpr int CONTINUED = 1;
+
+// A line width that wraps nothing.
+constexpr qreal UNWRAPPED = 1e9;
+
 }  // namespace
 
 ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
-    : QTextEdit(parent), color_(std::move(color)), font_(controls::fonts::ui_font(font_size)) {
+    : QPlainTextEdit(parent), color_(std::move(color)), font_(controls::fonts::ui_font(font_size)) {
   setReadOnly(true);
-  setAcceptRichText(false);
   setUndoRedoEnabled(false);
   // A value is read and selected, never typed into: no blinking caret.
   setCursorWidth(0);
@@ -41,7 +50,8 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setLineWrapMode(QTextEdit::WidgetWidth);
+  controls::scroll_view::set_scroller_alpha(*verticalScrollBar(), 1.0);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setViewportMargins(PADDING, 0, PADDING, 0);
   document()->setDocumentMargin(0);
@@ -63,27 +73,82 @@ void ResizeTextView::set_text(const QString& text) { set_runs({TextRun{text, std
 void ResizeTextView::set_runs(std::vector<TextRun> runs) {
   if (runs == runs_) return;
   runs_ = std::move(runs);
+  // A new copy of a long value keeps the lines the user scrolled to in sight.
+  const int top_line = verticalScrollBar()->value();
   if (!hidden_) show_runs();
   content_changed();
+  verticalScrollBar()->setValue(top_line);
 }
 
 void ResizeTextView::show_runs() {
   QTextDocument& doc = *document();
   doc.clear();
   QTextCursor cursor(&doc);
+  // One change of the document for all the runs.
+  cursor.beginEditBlock();
+  std::vector<int> continued;
+  qsizetype line_length = 0;
   for (const auto& run : runs_) {
     QTextCharFormat format;
     format.setFont(run.font.value_or(font_), QTextCharFormat::FontPropertiesAll);
     format.setForeground(run.color.value_or(color_));
+    auto pieces = long_lines::break_long_lines(run.text, line_length);
+    const int first_block = cursor.blockNumber();
+    for (const qsizetype line : pieces.continued_lines) continued.push_back(first_block + static_cast<int>(line));
     // insertText takes the text as characters: nothing in it is read as markup.
-    cursor.insertText(run.text, format);
+    cursor.insertText(pieces.text, format);
   }
+  cursor.endEditBlock();
+  for (const int block : continued) doc.findBlockByNumber(block).setUserState(CONTINUED);
+}
+
+QString ResizeTextView::text_between(int from, int to) const {
+  QString text;
+  const QTextDocument& doc = *document();
+  for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
+    if (block.position() > from && block.userState() != CONTINUED) text += QLatin1Char('\n');
+    const int start = std::max(from, block.position());
+    const int end = std::min(to, block.position() + block.length() - 1);
+    if (end > start) text += block.text().mid(start - block.position(), end - start);
+  }
+  return text;
+}
+
+QString ResizeTextView::shown_text() const { return text_between(0, document()->characterCount() - 1); }
+
+QMimeData* ResizeTextView::createMimeDataFromSelection() const {
+  const QTextCursor selection = textCursor();
+  // Owned by the caller, as Qt asks.
+  auto* data = new QMimeData;
+  data->setText(text_between(selection.selectionStart(), selection.selectionEnd()));
+  return data;
 }
 
 void ResizeTextView::content_changed() {
   measured_.clear();
+  choose_scroll_bar();
   updateGeometry();
   viewport()->update();
+}
+
+// Decided by the measure, not left to the plain text edit: it would take the bar for a text
+// that fits, while the view waits for its new height, and keep it, since the bar narrows the
+// text and makes it taller.
+void ResizeTextView::choose_scroll_bar() {
+  const bool scrolls = scrollable_ && heightForWidth(width()) >= max_height();
+  const auto policy = scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+}
+
+void ResizeTextView::set_scrollable(bool scrollable) {
+  scrollable_ = scrollable;
+  if (!scrollable_) verticalScrollBar()->setValue(0);
+  choose_scroll_bar();
+}
+
+void ResizeTextView::resizeEvent(QResizeEvent* event) {
+  choose_scroll_bar();
+  QPlainTextEdit::resizeEvent(event);
 }
 
 void ResizeTextView::blur() {
@@ -96,7 +161,7 @@ void ResizeTextView::blur() {
 }
 
 void ResizeTextView::mouseReleaseEvent(QMouseEvent* event) {
-  QTextEdit::mouseReleaseEvent(event);
+  QPlainTextEdit::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton) return;
   deblurred_ = true;
   if (!hidden_) return;
@@ -107,47 +172,57 @@ void ResizeTextView::mouseReleaseEvent(QMouseEvent* event) {
   content_changed();
 }
 
-// The page scrolls, not the value.
-void ResizeTextView::wheelEvent(QWheelEvent* event) { event->ignore(); }
+// The page scrolls, unless the value is taller than the view and the wheel scrolls it; it
+// gives the wheel back to the page at either end. No zoom with Ctrl.
+void ResizeTextView::wheelEvent(QWheelEvent* event) {
+  if (!scrollable_ || verticalScrollBar()->maximum() == 0 || event->modifiers().testFlag(Qt::ControlModifier)) {
+    event->ignore();
+    return;
+  }
+  QAbstractScrollArea::wheelEvent(event);
+}
+
+int ResizeTextView::max_height() const { return QFontMetrics(font_).lineSpacing() * MAX_LINES; }
+
+ResizeTextView::TopLines ResizeTextView::lay_out_top(qreal text_width) const {
+  const qreal limit = max_height();
+  const QTextOption option = document()->defaultTextOption();
+  TopLines top;
+  for (QTextBlock block = document()->begin(); block.isValid() && top.height <= limit; block = block.next()) {
+    // Made as the document's layout makes the lines of a block.
+    QTextLayout lines(block.text(), block.charFormat().font().resolve(document()->defaultFont()));
+    lines.setTextOption(option);
+    lines.setFormats(block.textFormats());
+    lines.beginLayout();
+    for (QTextLine line = lines.createLine(); line.isValid() && top.height <= limit; line = lines.createLine()) {
+      line.setLeadingIncluded(true);
+      line.setLineWidth(text_width);
+      top.height += line.height();
+      if (line.leading() < 0) top.height += std::ceil(line.leading());
+      top.widest = std::max(top.widest, line.naturalTextWidth());
+    }
+    lines.endLayout();
+  }
+  return top;
+}
 
 int ResizeTextView::heightForWidth(int width) const {
   if (hidden_) return QFontMetrics(font_).height();
   for (const auto& [measured_width, height] : measured_) {
     if (measured_width == width) return height;
   }
-  // Measured by laying the text out at that width, and left there: the view is about to be
-  // given that width, and laying it out again for the old width and once more for the new
-  // one would cost two more layouts of a text that may be megabytes long.
-  QTextDocument& doc = *document();
-  const qreal wanted = std::max(1, width - 2 * PADDING);
-  if (doc.textWidth() != wanted) doc.setTextWidth(wanted);
-  const int height = static_cast<int>(std::ceil(doc.size().height()));
+  const qreal text = lay_out_top(std::max(1, width - 2 * PADDING)).height;
+  // One pixel more than the lines: a plain text edit takes a line that ends on the viewport's
+  // last pixel for one cut off, and would scroll by it.
+  const int height = text > max_height() ? max_height() : static_cast<int>(std::ceil(text)) + 1;
   if (measured_.size() == MEASURED_WIDTHS) measured_.erase(measured_.begin());
   measured_.emplace_back(width, height);
   return height;
 }
 
-void ResizeTextView::fit_to_viewport() {
-  const qreal width = viewport()->width();
-  if (document()->textWidth() != width) document()->setTextWidth(width);
-}
-
-void ResizeTextView::resizeEvent(QResizeEvent* event) {
-  // A text measured at this width is laid out for it already; QTextEdit would lay it out anew.
-  if (document()->textWidth() == viewport()->width()) {
-    QAbstractScrollArea::resizeEvent(event);
-    // The scroll range still follows the height, or a view that grew to its text stays scrolled
-    // to where its smaller self had to be (wheels are ignored: it could not be scrolled back).
-    const int overflow = static_cast<int>(std::ceil(document()->size().height())) - viewport()->height();
-    verticalScrollBar()->setRange(0, std::max(0, overflow));
-    verticalScrollBar()->setPageStep(viewport()->height());
-    return;
-  }
-  QTextEdit::resizeEvent(event);
-}
-
 QSize ResizeTextView::sizeHint() const {
-  const int ideal = hidden_ ? MASK_WIDTH : static_cast<int>(std::ceil(document()->idealWidth()));
+  // The width of the longest of the lines from the top, unwrapped.
+  const int ideal = hidden_ ? MASK_WIDTH : static_cast<int>(std::ceil(lay_out_top(UNWRAPPED).widest));
   const int width = ideal + 2 * PADDING + 1;
   return {width, heightForWidth(width)};
 }
@@ -159,9 +234,7 @@ void ResizeTextView::paintEvent(QPaintEvent* event) {
     paint_mask();
     return;
   }
-  // Measured at another width that the view was not given after all.
-  fit_to_viewport();
-  QTextEdit::paintEvent(event);
+  QPlainTextEdit::paintEvent(event);
 }
 
 void ResizeTextView::paint_mask() {

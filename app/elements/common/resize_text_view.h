@@ -2,9 +2,12 @@
 
 // The read-only text view that holds the values of detail elements: selectable, plain text
 // only (nothing it shows is ever read as markup), and as tall as its text at the width the
-// page gives it. A view can hide its text behind a mask until the user clicks it: while
-// hidden, the text is kept apart from the widget, so it is neither drawn, selectable, copyable
-// nor exposed to accessibility clients.
+// page gives it, up to MAX_LINES lines. A taller text (a ConfigMap's dashboard of 15,000 lines,
+// a CRD's schema) keeps that height and scrolls inside the view: only the lines in sight are
+// laid out, so a value of megabytes opens, resizes and scrolls at the cost of one screenful.
+// A view can hide its text behind a mask until the user clicks it: while hidden, the text is
+// kept apart from the widget, so it is neither drawn, selectable, copyable nor exposed to
+// accessibility clients.
 
 #include <map>
 #include <optional>
@@ -15,7 +18,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 namespace elements::common::text_field {
 
@@ -28,16 +31,19 @@ struct TextRun {
   bool operator==(const TextRun&) const = default;
 };
 
-class ResizeTextView final : public QTextEdit {
+class ResizeTextView final : public QPlainTextEdit {
  public:
+  static constexpr int MAX_LINES = 25;
+
   ResizeTextView(QColor color, double font_size, QWidget* parent = nullptr);
 
   // Replaces the text. Setting what the view already holds changes nothing (no relayout).
   void set_text(const QString& text);
   void set_runs(std::vector<TextRun> runs);
 
-  // What the view shows: empty while the text is hidden.
-  QString shown_text() const { return toPlainText(); }
+  // What the view shows: empty while the text is hidden. Pieces of a long line, which the
+  // document holds as blocks of their own, are joined again, here and when copied.
+  QString shown_text() const;
   const QColor& color() const { return color_; }
   const QFont& base_font() const { return font_; }
 
@@ -47,6 +53,10 @@ class ResizeTextView final : public QTextEdit {
   bool hidden() const { return hidden_; }
   bool deblurred() const { return deblurred_; }
 
+  // A view that shows only its top (a collapsed block) does not scroll: no scroll bar, and the
+  // wheel scrolls the page.
+  void set_scrollable(bool scrollable);
+
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
@@ -55,21 +65,35 @@ class ResizeTextView final : public QTextEdit {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  QMimeData* createMimeDataFromSelection() const override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // The height and the widest of the lines that fill the view from its top at `text_width`
+  // (all of them when the text is not taller than the view may be). Measured apart from the
+  // document's own layout, which lays out only what is in sight, at the viewport's width.
+  struct TopLines {
+    qreal height = 0;
+    qreal widest = 0;
+  };
+  TopLines lay_out_top(qreal text_width) const;
+  // The height of MAX_LINES lines of the view's font.
+  int max_height() const;
   void show_runs();
+  // The text between two positions of the document, pieces of long lines joined.
+  QString text_between(int from, int to) const;
   void content_changed();
+  // The scroll bar shows exactly when the text is taller than the view may be.
+  void choose_scroll_bar();
   void paint_mask();
-  // Lays the text out at the viewport's width unless it already is.
-  void fit_to_viewport();
 
   QColor color_;
   QFont font_;
   std::vector<TextRun> runs_;
   bool hidden_ = false;
   bool deblurred_ = false;
+  bool scrollable_ = true;
   // The heights measured since the text last changed, by width (a page asks about a few widths).
   mutable std::vector<std::pair<int, int>> measured_;
 };

@@ -44,6 +44,7 @@ FadingText::FadingText(controls::style::Style style, QWidget* parent)
       text_(common::text_field::title_text_view_resizable(style_.detail.value_text, FONT_SIZE, this)),
       fade_(new Fade(style_.background, this)) {
   text_->viewport()->installEventFilter(this);
+  text_->set_scrollable(!collapsed_);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -59,6 +60,7 @@ void FadingText::set_collapsed(bool collapsed) {
   if (collapsed == collapsed_) return;
   collapsed_ = collapsed;
   fade_->setVisible(collapsed_);
+  text_->set_scrollable(!collapsed_);
   updateGeometry();
   place_children();
 }
