@@ -91,7 +91,8 @@ class ApiServer {
   void fail_next(int status, int count = 1, std::string path_prefix = {}, Requests requests = Requests::All);
   void set_delay(std::chrono::milliseconds delay);  // before every answer
   void expire_resource_versions();  // watches and continue tokens from older versions get 410
-  // What every watch request meets from now on, until set back to None.
+  // What every watch request meets from now on, until set back to None; each meets, whole, the
+  // fault in force when it arrived.
   enum class WatchFault {
     None,
     Status,      // answered with the status (a Status body) before any stream starts
