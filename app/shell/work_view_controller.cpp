@@ -6,7 +6,6 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "app/controls/outline/outline_feed.h"
 #include "app/controls/outline/outline_item.h"
 #include "app/controls/scroll_view.h"
 #include "app/panels/entities.h"
@@ -83,7 +82,6 @@ WorkViewController::WorkViewController(controls::style::Style style, QPointer<To
   // The registry needs the command loop that run() started.
   auto definitions = background_->take_row_set(entity::EntityType::CustomResourceDefinitionList{});
   outline_ = new controls::outline::Outline(style_, controls::outline::OutlineItem::menu(), definitions, sidebar_);
-  definitions.add_handler(controls::outline::outline_handler(*outline_));
   outline_->set_target(this);
   controls::scroll_view::set_up_scroll_area(*outline_);
   auto* sidebar_layout = new QVBoxLayout(sidebar_);

@@ -1,4 +1,5 @@
 // Paging, selectors and watches as the list/watch facility of our client relies on them.
+#include <algorithm>
 #include <thread>
 
 #include <boost/json.hpp>
@@ -46,6 +47,11 @@ std::vector<std::pair<std::string, std::string>> events(const std::string& body)
 }
 
 using Events = std::vector<std::pair<std::string, std::string>>;
+
+// The last event of a finished watch body.
+json::value last_event(const std::string& body) {
+  return json::parse(body.substr(body.rfind('\n', body.size() - 2) + 1));
+}
 
 class ListWatchTest : public ::testing::Test {
  protected:
@@ -227,8 +233,7 @@ TEST_F(ListWatchTest, FaultsAreInjectedWhereAsked) {
   while (server_->open_watches() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   server_->fail_watches(410);
   failing.join();
-  const std::string last_line = errored.body.substr(errored.body.rfind('\n', errored.body.size() - 2) + 1);
-  const json::value error = json::parse(last_line);
+  const json::value error = last_event(errored.body);
   EXPECT_EQ(error.at("type"), "ERROR");
   EXPECT_EQ(error.at("object").at("code"), 410);
   EXPECT_EQ(error.at("object").at("reason"), "Expired");
@@ -258,6 +263,28 @@ TEST_F(ListWatchTest, FaultsAreInjectedWhereAsked) {
   EXPECT_EQ(recorded.back().method, "GET");
   EXPECT_EQ(recorded.back().target, "/api/v1/pods");
   EXPECT_TRUE(recorded.back().authenticated);
+}
+
+// A watch meets the fault in force when it arrived, whole: a fault changed while the watch is
+// being answered neither swaps its failure nor leaves it a healthy stream that never ends.
+TEST_F(ListWatchTest, AWatchMeetsTheFaultInForceWhenItArrived) {
+  server_->set_watch_fault(ApiServer::WatchFault::ErrorEvent, 500);
+  server_->set_delay(std::chrono::milliseconds(500));
+  Answer answer;
+  std::thread watcher([&] { answer = request(*server_, "GET", "/api/v1/pods?watch=1&resourceVersion=0"); });
+  const auto arrived = [&] {
+    const auto recorded = server_->requests();
+    return std::any_of(recorded.begin(), recorded.end(),
+                       [](const auto& r) { return r.target.find("watch=1") != std::string::npos; });
+  };
+  while (!arrived()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  server_->set_watch_fault(ApiServer::WatchFault::Status, 503);
+  watcher.join();
+  server_->set_delay(std::chrono::milliseconds(0));
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  const json::value error = last_event(answer.body);
+  EXPECT_EQ(error.at("type"), "ERROR");
+  EXPECT_EQ(error.at("object").at("code"), 500);
 }
 
 }  // namespace

@@ -47,12 +47,16 @@ TEST_F(BackgroundTest, OneNotificationPerFailureStreak) {
     if (first > 0) {
       EXPECT_NE(streaks_[first], streaks_[first - 1]) << "after a quiet stretch, a new streak";
     }
-    // Healthy for the quiet stretch: the streak is over.
+    // Healthy: the new pod arrives and the watch stays open, so the streak's last failure came
+    // before it opened; a quiet stretch from then on ends the streak.
     const auto settled = notes_.size();
     server_->set_watch_fault(Fault::None);
     server_->create(pod_json("default", fmt::format("new-{}", streak), "Running"));
-    ASSERT_TRUE(pump_until([&] { return view.current().size() == static_cast<std::size_t>(1 + streak); }));
-    pump_until([] { return false; }, timings.quiet_stretch + 300ms);
+    ASSERT_TRUE(pump_until([&] {
+      return view.current().size() == static_cast<std::size_t>(1 + streak) && server_->open_watches() == 1;
+    }));
+    const auto healthy = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pump_until([&] { return std::chrono::steady_clock::now() - healthy > timings.quiet_stretch; }));
     EXPECT_EQ(notes_.size(), settled);
   }
 }

@@ -15,6 +15,8 @@ import re
 import select
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -75,6 +77,7 @@ class Desktop:
         self.env = None
         self.kubeconfig = None
         self.pyatspi = None
+        self.display = None
 
     # -- starting and ending -------------------------------------------------------------------
 
@@ -89,10 +92,11 @@ class Desktop:
 
     def __exit__(self, exc_type, exc, traceback):
         if exc_type is not None:
-            for name in ("tirzo", "server", "atspi", "dbus", "xvfb"):
+            for name in ("tirzo", "server", "atspi", "dbus"):
                 tail = self.log_tail(name, 10)
                 if tail:
                     print(f"--- end of the {name} log ---\n{tail}")
+            print(f"--- {self.x_server_state()}; the end of its log ---\n{self.log_tail('xvfb', 30)}")
         for _, process in reversed(self.processes):
             self._end(process)
         self.processes.clear()
@@ -135,13 +139,21 @@ class Desktop:
     def _start_x_server(self):
         """Xvfb on a free display; its name (":N"). A display is taken with a lock file that only
         one server can create, so a number another run holds is refused and the next one tried.
-        Where the numbers start depends on the process id: parallel runs rarely try the same."""
+        Where the numbers start depends on the process id: parallel runs rarely try the same.
+
+        -noreset: by default an X server resets when its last client leaves, and the reset drops
+        every client still in its connection setup. The bus launcher, the accessibility client
+        and the registry each connect and leave while Tirzo starts; on a loaded machine Tirzo's
+        own setup was then cut ("could not connect to display"). -audit 2 logs every client's
+        connection and disconnection, for the report of a failure."""
         first = 200 + os.getpid() % 700
         for number in range(first, first + 40):
             # Xvfb writes the number to the pipe once it accepts clients, or exits without.
             read_end, write_end = os.pipe()
+            self.display = number
             process = self._spawn("xvfb", ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
-                                           SCREEN, "-nolisten", "tcp"], pass_fds=(write_end,))
+                                           SCREEN, "-nolisten", "tcp", "-noreset", "-audit", "2"],
+                                  pass_fds=(write_end,))
             os.close(write_end)
             with os.fdopen(read_end) as pipe:
                 ready, _, _ = select.select([pipe], [], [], 60)
@@ -151,6 +163,30 @@ class Desktop:
             self._end(process)
             self.processes.remove(("xvfb", process))
         raise Failure("Xvfb found no free display: " + self.log_tail("xvfb"))
+
+    def x_server_state(self):
+        for name, process in self.processes:
+            if name == "xvfb":
+                running = process.poll() is None
+                return f"the X server :{self.display} is " + (
+                    "running" if running else f"gone, exit status {process.returncode}")
+        return "no X server"
+
+    def _x_server_answers(self):
+        """Whether the X server completes the connection setup that every client starts with, on
+        the socket that libxcb tries first (the abstract one), else on the file."""
+        # Byte order "l" (least significant first), protocol 11.0, no authorization.
+        request = struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0)
+        for address in (f"\0/tmp/.X11-unix/X{self.display}", f"/tmp/.X11-unix/X{self.display}"):
+            try:
+                with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+                    client.settimeout(WAIT_SECONDS)
+                    client.connect(address)
+                    client.sendall(request)
+                    return client.recv(1) == b"\x01"  # Success; 0 Failed, 2 Authenticate
+            except OSError:
+                continue
+        return False
 
     def _start(self):
         for folder in ("home", "config/tirzo", "runtime", "cluster"):
@@ -196,6 +232,8 @@ class Desktop:
 
         app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         self.env = env
+        if not self._x_server_answers():
+            raise Failure(f"{self.x_server_state()} and does not set up a client")
         self._spawn("tirzo", [self.tirzo], env=app_env)
         wait_for("Tirzo on the accessibility bus", self.application, timeout=WAIT_SECONDS)
 
@@ -203,7 +241,8 @@ class Desktop:
 
     def application(self):
         if self.processes and self.processes[-1][1].poll() is not None:
-            raise Failure("Tirzo ended: " + self.log_tail("tirzo"))
+            raise Failure(f"Tirzo ended with status {self.processes[-1][1].returncode} "
+                          f"({self.x_server_state()}): " + self.log_tail("tirzo"))
         desktop = self.pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)

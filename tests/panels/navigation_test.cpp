@@ -291,7 +291,12 @@ TEST(NavigationTest, APressInADetailPageTableMakesItsPanelCurrent) {
   left.split();
   ASSERT_EQ(controller.current_panel(), &window.panel(1));
 
-  ui_test::click(tables.front()->viewport(), {20, 10});
+  // The press lands on the age of the first job, once the jobs are listed: at a name it would
+  // follow the link to that job instead.
+  auto* jobs = tables.front();
+  ASSERT_TRUE(ui_test::wait_until([&] { return jobs->table_model().rowCount() > 0; }, 10000));
+  const auto& model = jobs->table_model();
+  ui_test::click(jobs->viewport(), jobs->visualRect(model.index(0, model.columnCount() - 1)).center());
   EXPECT_EQ(controller.current_panel(), &left);
   window.click_sidebar(DEPLOYMENTS);
   EXPECT_EQ(shown(left), DEPLOYMENTS);

@@ -74,10 +74,9 @@ class SidebarOutline : public ::testing::Test {
   void apply(const entity::Entity& object) { rows_.handle(row_set::HandleEvent::Apply{object}); }
   void remove(const entity::Entity& object) { rows_.handle(row_set::HandleEvent::Delete{object}); }
 
-  // An outline over the rows, subscribed to them as the work view does.
+  // An outline over the rows: it follows them by itself, as the work view relies on.
   std::unique_ptr<Outline> make_outline() {
     auto outline = std::make_unique<Outline>(controls::style::Style::dark(), OutlineItem::menu(), rows_);
-    rows_.add_handler(controls::outline::outline_handler(*outline));
     outline->set_target(&target_);
     outline->resize(240, 900);
     return outline;

@@ -9,6 +9,7 @@
 
 #include "app/controls/outline/custom_resource_groups.h"
 #include "app/controls/outline/outline_delegate.h"
+#include "app/controls/outline/outline_feed.h"
 #include "app/controls/outline/outline_model.h"
 
 namespace controls::outline {
@@ -41,6 +42,8 @@ Outline::Outline(style::Style style, std::vector<OutlineItem> base_items, row_se
   QPalette colors = palette();
   colors.setColor(QPalette::Base, style_.background);
   setPalette(colors);
+  // Subscribed before the first read: definitions listed in between would otherwise never show.
+  crd_rows_->add_handler(outline_handler(*this));
   rebuild();
   expandAll();
 }

@@ -50,7 +50,7 @@ class Outline final : public QTreeView {
  public:
 
   // Shows `base_items` followed by the groups already in `crd_rows` (the row set of the
-  // definitions list), every group expanded.
+  // definitions list), every group expanded, and follows the row set from then on.
   Outline(style::Style style, std::vector<OutlineItem> base_items, row_set::RowSet crd_rows,
           QWidget* parent = nullptr);
   ~Outline() override;

@@ -100,7 +100,8 @@ Row CronJob::row() const {
   cells.push_back(title_cell(schedule));
   cells.push_back(title_cell(flag_text(suspend)));
   cells.push_back(count_cell(active));
-  cells.push_back(age_cell(last_schedule.value_or(kube::Time{})));
+  // Never scheduled: no time to count from, shown and sorted as the absent "-" (before any time).
+  cells.push_back(last_schedule ? age_cell(*last_schedule) : title_cell("-"));
   cells.push_back(age_cell(created));
   return Row{entity::Entity::CronJobList{*this}, std::move(meta), std::move(cells)};
 }

@@ -92,7 +92,8 @@ class ApiServer {
   void set_delay(std::chrono::milliseconds delay);  // before every answer
   // Watches from older versions get an ERROR event with a 410 Status, continue tokens a 410.
   void expire_resource_versions();
-  // What every watch request meets from now on, until set back to None.
+  // What every watch request meets from now on, until set back to None; each meets, whole, the
+  // fault in force when it arrived.
   enum class WatchFault {
     None,
     Status,      // answered with the status (a Status body) before any stream starts

@@ -70,6 +70,11 @@ struct Failure {
   bool spare_watches;
 };
 
+struct WatchFaultSetting {
+  ApiServer::WatchFault fault = ApiServer::WatchFault::None;
+  int status = 410;
+};
+
 }  // namespace
 
 struct HttpServer::Impl {
@@ -90,8 +95,7 @@ struct HttpServer::Impl {
   std::vector<RecordedRequest> recorded;
   std::atomic<std::int64_t> delay_ms{0};
   std::atomic<int> accepted{0};  // read by the test thread
-  std::atomic<ApiServer::WatchFault> watch_fault{ApiServer::WatchFault::None};
-  std::atomic<int> watch_fault_status{410};
+  WatchFaultSetting watch_fault;  // guarded by mutex
 
   Impl(Api& a, Store& s, std::string t, std::chrono::milliseconds interval)
       : api(a), store(s), token(std::move(t)), bookmark_interval(interval) {}
@@ -221,10 +225,14 @@ struct HttpServer::Impl {
                       std::string(message[http::field::user_agent]),
                       std::move(message.body())};
       const bool authenticated = certificate_ok || bearer_ok(message[http::field::authorization]);
+      // A request meets the watch fault in force when it is recorded, read once: a fault changed
+      // while a watch starts must not give it half of each (a healthy stream that never ends).
+      WatchFaultSetting fault;
       {
         std::lock_guard lock(mutex);
         recorded.push_back({request.method, request.target, request.content_type, request.accept, request.body,
                             authenticated});
+        fault = watch_fault;
       }
       if (const auto delay = delay_ms.load(); delay > 0) {
         asio::steady_timer timer(io, std::chrono::milliseconds(delay));
@@ -243,8 +251,8 @@ struct HttpServer::Impl {
           outcome = error_response(ApiError{500, "InternalError", std::string("Internal error occurred: ") + e.what()});
         }
       }
-      if (std::holds_alternative<WatchStream>(outcome) && watch_fault == ApiServer::WatchFault::Status) {
-        outcome = error_response(ApiError::from_status(watch_fault_status));
+      if (std::holds_alternative<WatchStream>(outcome) && fault.fault == ApiServer::WatchFault::Status) {
+        outcome = error_response(ApiError::from_status(fault.status));
       }
       bool keep_alive = message.keep_alive();
       if (auto* response = std::get_if<Response>(&outcome)) {
@@ -261,7 +269,7 @@ struct HttpServer::Impl {
         answer.prepare_payload();
         co_await http::async_write(c->stream, answer, use_awaitable);
       } else if (auto* watch = std::get_if<WatchStream>(&outcome)) {
-        co_await stream_watch(c, *watch);
+        co_await stream_watch(c, *watch, fault);
         keep_alive = false;
       } else if (auto* logs = std::get_if<LogStream>(&outcome)) {
         co_await stream_logs(c, *logs);
@@ -300,25 +308,26 @@ struct HttpServer::Impl {
     });
   }
 
-  awaitable<void> stream_watch(const std::shared_ptr<Connection>& connection, WatchStream stream) {
+  awaitable<void> stream_watch(const std::shared_ptr<Connection>& connection, WatchStream stream,
+                               WatchFaultSetting fault) {
     Connection& c = *connection;
     co_await start_chunked(c, "application/json");
     auto waker = watch_client(connection);
     wake_on(stream.watch->events, waker);
-    if (watch_fault == ApiServer::WatchFault::ErrorEvent) {
-      const auto status = ApiError::from_status(watch_fault_status).to_json();
+    if (fault.fault == ApiServer::WatchFault::ErrorEvent) {
+      const auto status = ApiError::from_status(fault.status).to_json();
       stream.watch->events.push({"ERROR", std::make_shared<const std::string>(status)});
       stream.watch->events.close();
-    } else if (watch_fault == ApiServer::WatchFault::Silent) {
+    } else if (fault.fault == ApiServer::WatchFault::Silent) {
       stream.bookmarks = false;
       stream.timeout.reset();
-    } else if (watch_fault == ApiServer::WatchFault::Foreign) {
+    } else if (fault.fault == ApiServer::WatchFault::Foreign) {
       stream.watch->events.push({"ADDED", std::make_shared<const std::string>(
                                               R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"ghost",)"
                                               R"("namespace":"elsewhere","uid":"ghost-uid"},)"
                                               R"("spec":{"containers":[{"name":"app","image":"nginx"}]},)"
                                               R"("status":{"phase":"Running"}})")});
-    } else if (watch_fault == ApiServer::WatchFault::OneEvent) {
+    } else if (fault.fault == ApiServer::WatchFault::OneEvent) {
       const std::string line = stream.bookmark_line(store.resource_version());
       co_await asio::async_write(c.stream, http::make_chunk(asio::buffer(line)), use_awaitable);
       stream.watch->events.close();
@@ -457,8 +466,8 @@ void HttpServer::fail_next(int status, int count, std::string path_prefix, bool 
 
 void HttpServer::set_delay(std::chrono::milliseconds delay) { impl_->delay_ms = delay.count(); }
 void HttpServer::set_watch_fault(ApiServer::WatchFault fault, int status) {
-  impl_->watch_fault_status = status;
-  impl_->watch_fault = fault;
+  std::lock_guard lock(impl_->mutex);
+  impl_->watch_fault = WatchFaultSetting{fault, status};
 }
 
 std::vector<RecordedRequest> HttpServer::requests() const {
