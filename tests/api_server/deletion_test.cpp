@@ -20,7 +20,7 @@ using test_api::ApiServer;
 
 std::string pod_path(const std::string& name) { return ApiServer::object_path("v1", "pods", "default", name); }
 
-// A pod on a node, running, unless `node` or `phase` say otherwise; without `grace`, the spec has
+// A pod on a node, running, unless `node` or `phase` say otherwise; without `grace`, the pod sets
 // no terminationGracePeriodSeconds.
 std::string pod_json(const std::string& name, std::optional<int> grace, const std::string& node = "node-1",
                      const std::string& phase = "Running", const std::string& owners = "[]") {
