@@ -14,6 +14,7 @@
 #include "app/controls/scroll_view.h"
 #include "app/controls/table/cell_delegate.h"
 #include "app/controls/table/context_menu_item.h"
+#include "app/controls/table/pixel_moves.h"
 #include "app/controls/table/table_header.h"
 
 namespace controls::table {
@@ -199,12 +200,7 @@ void Table::redraw(const std::vector<Drawn>& before, const std::vector<Drawn>& a
   const int width = area->width();
   // Rows drawn before and now, alike but elsewhere, are moved as runs of pixels; rows new or
   // changed are repainted; rows in place are left alone.
-  struct Run {
-    int top;  // where the run was drawn
-    int bottom;
-    int delta;
-  };
-  std::vector<Run> runs;
+  std::vector<PixelRun> runs;
   std::unordered_map<const void*, std::size_t> was;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i].row != nullptr) was.emplace(before[i].row, i);
@@ -240,22 +236,18 @@ void Table::redraw(const std::vector<Drawn>& before, const std::vector<Drawn>& a
   const int end_before = before.empty() ? 0 : before.back().top + before.back().height;
   if (end_before > end_now) changed += QRect(0, end_now, width, end_before - end_now);
 
-  // No run's pixels land where another run still has to be read: runs going down are moved from
-  // the bottom up, then runs going up from the top down. A move repaints what it uncovers.
-  const auto move = [&](const Run& run) {
+  // No run's pixels land where another run still has to be read; rows that traded places are
+  // repainted. A move repaints what it uncovers.
+  const auto [moves, repainted] = order_pixel_moves(std::move(runs));
+  for (const auto& run : repainted) changed += QRect(0, run.top + run.delta, width, run.bottom - run.top);
+  for (const auto& run : moves) {
     const QRect from(0, run.top, width, run.bottom - run.top);
     // Pulsing dots are drawn at the places they were painted: rows holding one are repainted.
     if (delegate_->painted_dots().intersects(from)) {
       changed += from.translated(0, run.delta);
-      return;
+      continue;
     }
     area->scroll(0, run.delta, from.united(from.translated(0, run.delta)));
-  };
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-    if (run->delta > 0) move(*run);
-  }
-  for (const auto& run : runs) {
-    if (run.delta < 0) move(run);
   }
   if (!changed.isEmpty()) area->update(changed);
 }
