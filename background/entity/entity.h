@@ -51,17 +51,6 @@ struct Record {
   const RowRecord<K>& row_record() const { return unbox(record); }
 };
 
-// A record and the metrics the merged rows join to it (absent until then).
-template <std::size_t I, RecordKind K>
-struct RecordWithMetrics {
-  static constexpr std::size_t INDEX = I;
-  static constexpr RecordKind KIND = K;
-  RecordSlot<RowRecord<K>> record;
-  std::optional<kube::Object> metrics;
-
-  const RowRecord<K>& row_record() const { return unbox(record); }
-};
-
 template <std::size_t I>
 struct Object {
   static constexpr std::size_t INDEX = I;
@@ -96,13 +85,13 @@ class Entity {
  public:
   using NodeList = payload::Record<0, RecordKind::Node>;
   using Event = payload::Record<1, RecordKind::Event>;
-  using NodeListWithMetrics = payload::RecordWithMetrics<2, RecordKind::Node>;
+  using NodeListWithMetrics = payload::Record<2, RecordKind::Node>;
   using Node = payload::Object<3>;
   using NodeWithMetric = payload::ObjectWithMetrics<4>;
   using NodeMetric = payload::Metrics<5>;
   using Namespace = payload::Object<6>;
   using NamespaceList = payload::Record<7, RecordKind::Namespace>;
-  using PodListWithMetrics = payload::RecordWithMetrics<8, RecordKind::Pod>;
+  using PodListWithMetrics = payload::Record<8, RecordKind::Pod>;
   using PodList = payload::Record<9, RecordKind::Pod>;
   using PodWithMetric = payload::ObjectWithMetrics<10>;
   using Pod = payload::Object<11>;

@@ -142,14 +142,12 @@ Entity RowTraits<Entity>::with_metrics(Entity entity, const KeptMetrics* metrics
   if (const auto* record = metrics ? std::get_if<kube::Object>(metrics) : nullptr) usage = *record;
   std::visit(
       [&](auto& payload) {
-        using P = std::decay_t<decltype(payload)>;
-        if constexpr (requires { P::KIND; payload.metrics = usage; }) {
+        if constexpr (requires { payload.record.cpu = texts->cpu; payload.record.memory = texts->memory; }) {
           // A record row shows the texts its record carries.
           if (texts) {
             payload.record.cpu = texts->cpu;
             payload.record.memory = texts->memory;
           }
-          payload.metrics = std::move(usage);
         } else if constexpr (requires { payload.metrics = usage; }) {
           payload.metrics = std::move(usage);
         }

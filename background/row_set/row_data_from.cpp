@@ -115,10 +115,6 @@ RowData row_of(const Entity& entity, const P& payload) {
   } else if constexpr (std::is_same_v<P, Entity::NodeList>) {
     if constexpr (requires { payload.row_record().node_list_row(); }) return payload.row_record().node_list_row();
     return fallback_row(entity);
-  } else if constexpr (requires { payload.row_record().with_metrics(payload.metrics).row(); }) {
-    // Pods and nodes with their metrics: the usage texts first, then the kind's row.
-    if (!payload.metrics) return payload.row_record().row();
-    return payload.row_record().with_metrics(payload.metrics).row();
   } else if constexpr (requires { payload.row_record().row(); }) {
     return payload.row_record().row();
   } else if constexpr (std::is_same_v<P, Entity::Namespace>) {

@@ -289,6 +289,9 @@ TEST(Convert, MetadataOfEachForm) {
   EXPECT_TRUE(Entity(Entity::DataEntry{"k", "v"}).metadata().empty());
 }
 
+template <class Payload>
+constexpr bool holds_metrics = requires(Payload payload) { payload.metrics; };
+
 TEST(Convert, ListPageItemsConvertFromOneReusedBuffer) {
   kube::JsonParser parser;
   const std::string page = fmt::format(R"({{"items":[{},{}]}})", object_of(ApiKind::Pod), fixture("pod_managed_fields.json"));
@@ -303,7 +306,9 @@ TEST(Convert, ListPageItemsConvertFromOneReusedBuffer) {
   ASSERT_TRUE(parser.parse(R"({"items":[)" + std::string(50000, ' ') + "]}").has_value());
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].metadata().name(), "web-0");
-  EXPECT_FALSE(rows[1].get_if<Entity::PodListWithMetrics>()->metrics.has_value());
+  // A list row holds its record and the usage texts joined to it, never a metrics document.
+  ASSERT_NE(rows[1].get_if<Entity::PodListWithMetrics>(), nullptr);
+  static_assert(!holds_metrics<Entity::PodListWithMetrics>);
   EXPECT_EQ(objects[1].metadata().value()["labels"]["mode"].string(), "0755");
 }
 

@@ -64,7 +64,6 @@ TEST(NodeRow, CellsIdentityAndRaw) {
   const auto* raw = row.raw.get_if<entity::Entity::NodeListWithMetrics>();
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->record, node);
-  EXPECT_FALSE(raw->metrics.has_value());
 
   // The plain node list has its four columns.
   const auto plain = node.node_list_row();

@@ -73,7 +73,6 @@ TEST(PodRow, CellsIdentityAndRawOfARealPod) {
   const auto* raw = row.raw.get_if<entity::Entity::PodListWithMetrics>();
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->record, pod);
-  EXPECT_FALSE(raw->metrics.has_value());
   EXPECT_EQ(row.raw.metadata().uid(), "a9b8c7d6-e5f4-4a3b-9c2d-1e0f9a8b7c6d");
 }
 

@@ -70,7 +70,7 @@ Row Node::row() const {
   cells.push_back(title_cell(version));
   cells.push_back(age_cell(created));
   cells.push_back(title_cell(conditions));
-  return Row{entity::Entity::NodeListWithMetrics{*this, std::nullopt}, std::move(meta), std::move(cells)};
+  return Row{entity::Entity::NodeListWithMetrics{*this}, std::move(meta), std::move(cells)};
 }
 
 Row Node::node_list_row() const {

@@ -149,7 +149,7 @@ Row Pod::row() const {
   cells.push_back(title_cell(pod_ip));
   cells.push_back(age_cell(created));
   cells.push_back(CellView::State{status});
-  return Row{entity::Entity::PodListWithMetrics{*this, std::nullopt}, std::move(meta), std::move(cells)};
+  return Row{entity::Entity::PodListWithMetrics{*this}, std::move(meta), std::move(cells)};
 }
 
 Row Pod::pod_list_row() const {
