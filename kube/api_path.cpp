@@ -119,12 +119,4 @@ std::string delete_options_json(const DeleteParams& params) {
   return body + '}';
 }
 
-std::string apply_query(std::string_view field_manager, bool force) {
-  Params query{{"fieldManager", std::string(field_manager)}};
-  if (force) {
-    query.emplace_back("force", "true");
-  }
-  return query_string(query);
-}
-
 }  // namespace kube

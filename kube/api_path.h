@@ -69,6 +69,5 @@ std::string log_query(const LogParams& params);
 // The DeleteOptions body: kube-apiserver reads the query only when the body is empty, so every
 // option goes in the body.
 std::string delete_options_json(const DeleteParams& params);
-std::string apply_query(std::string_view field_manager, bool force);
 
 }  // namespace kube

@@ -186,13 +186,6 @@ asio::awaitable<Client::Result> Client::merge_patch(std::string path, std::strin
   co_return co_await detail::perform(state_, std::move(request));
 }
 
-asio::awaitable<Client::Result> Client::apply(std::string path, std::string json, std::string field_manager,
-                                              bool force) {
-  detail::Request request{http::verb::patch, path + apply_query(field_manager, force), "application/apply-patch+yaml",
-                          std::move(json)};
-  co_return co_await detail::perform(state_, std::move(request));
-}
-
 asio::awaitable<Client::Result> Client::scale(std::string object, std::int64_t replicas,
                                               std::optional<std::string> uid) {
   std::string body = "{";

@@ -83,8 +83,6 @@ class Client {
   boost::asio::awaitable<Result> create(std::string collection, std::string json);
   boost::asio::awaitable<Result> remove(std::string path, DeleteParams params = {});
   boost::asio::awaitable<Result> merge_patch(std::string path, std::string json);
-  // Server-side apply: content type application/apply-patch+yaml with a JSON body.
-  boost::asio::awaitable<Result> apply(std::string path, std::string json, std::string field_manager, bool force);
   // Merge patch {"spec":{"replicas":N}} of the object's scale subresource; with `uid`, also
   // {"metadata":{"uid":…}}, which the server refuses (409 Conflict) when the object under the
   // name has another uid.

@@ -3,14 +3,13 @@
 #include <memory>
 #include <random>
 
-#include <boost/asio/as_tuple.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 #include <fmt/format.h>
 
+#include "kube/backoff.h"
 #include "kube/detail/simdjson_handle.h"
+#include "kube/random_engine.h"
 #include "log/log.h"
 
 namespace kube {
@@ -20,60 +19,19 @@ namespace asio = boost::asio;
 using Clock = std::chrono::steady_clock;
 constexpr std::string_view LOG_TARGET = "kube::watcher";
 
-std::mt19937_64& random_engine() {
-  thread_local std::mt19937_64 engine{std::random_device{}()};
-  return engine;
+// The wait before the next try after this failure. A server that names its own wait
+// (Retry-After on 429 or 503) gets it, up to the longest wait.
+std::chrono::milliseconds wait_after(Backoff& backoff, const ApiError& cause, const WatchTimings& timings) {
+  const auto wait = backoff.next();
+  if ((cause.code == 429 || cause.code == 503) && cause.retry_after) {
+    return std::min<std::chrono::milliseconds>(*cause.retry_after, timings.max_backoff);
+  }
+  return wait;
 }
-
-// 0.8 s doubling to 30 s with jitter; back to the start after a quiet stretch.
-class Backoff {
- public:
-  explicit Backoff(const WatchTimings& timings) : timings_(timings) {}
-
-  // The wait before the next try after this failure. A server that names its own wait
-  // (Retry-After on 429 or 503) gets it, up to the longest wait.
-  std::chrono::milliseconds next(const ApiError& cause) {
-    const auto now = Clock::now();
-    if (current_.count() == 0 || now - last_failure_ > timings_.backoff_reset_after) {
-      current_ = timings_.initial_backoff;
-    } else {
-      current_ = std::min(current_ * 2, timings_.max_backoff);
-    }
-    last_failure_ = now;
-    if ((cause.code == 429 || cause.code == 503) && cause.retry_after) {
-      return std::min<std::chrono::milliseconds>(*cause.retry_after, timings_.max_backoff);
-    }
-    std::uniform_real_distribution<double> spread(0.0, std::max(timings_.jitter, 0.0));
-    return std::chrono::milliseconds(
-        static_cast<std::int64_t>(static_cast<double>(current_.count()) * (1.0 + spread(random_engine()))));
-  }
-
-  // A 410 after a quiet stretch is the history moving on: list again at once. One that
-  // follows another within the stretch is a server that keeps answering 410: a failure.
-  bool repeated_gone() {
-    const auto now = Clock::now();
-    const bool repeated = last_gone_ && now - *last_gone_ <= timings_.backoff_reset_after;
-    last_gone_ = now;
-    return repeated;
-  }
-
- private:
-  const WatchTimings& timings_;
-  std::chrono::milliseconds current_{0};
-  Clock::time_point last_failure_{};
-  std::optional<Clock::time_point> last_gone_;
-};
 
 asio::awaitable<bool> cancelled() {
   const auto state = co_await asio::this_coro::cancellation_state;
   co_return state.cancelled() != asio::cancellation_type::none;
-}
-
-// Sleeps; false when cancelled meanwhile.
-asio::awaitable<bool> sleep(std::chrono::milliseconds duration) {
-  asio::steady_timer timer(co_await asio::this_coro::executor, duration);
-  auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
-  co_return !ec && !co_await cancelled();
 }
 
 ApiError protocol_error(std::string message) { return ApiError{ErrorKind::Protocol, 0, {}, std::move(message)}; }
@@ -227,7 +185,8 @@ enum class WatchEnd { Rewatch, Relist, Failed };
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler handler, WatchTimings timings) {
   simdjson::dom::parser parser;  // watch events: small, reused for every line
-  Backoff backoff(timings);
+  Backoff backoff({timings.initial_backoff, timings.max_backoff, timings.jitter, timings.backoff_reset_after});
+  std::optional<Clock::time_point> last_gone;  // of the last 410
   std::optional<std::string> resource_version;  // nothing: list first
   bool listed = false;  // a listing has completed once
 
@@ -235,14 +194,19 @@ asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler ha
   // parameters twice. Each failure is reported, then waited out by the loop.
   auto report = [&](WatchStage stage, ApiError cause) {
     TLOG_DEBUG("watch of {} failed: {}", settings.collection, cause.text());
-    const auto wait = backoff.next(cause);
+    const auto wait = wait_after(backoff, cause, timings);
     handler(std::unexpected(WatchError{stage, std::move(cause)}));
     return wait;
   };
   // The watch's resourceVersion is gone: list again, at once unless 410s keep coming.
   auto gone = [&](WatchStage stage, ApiError cause) -> std::optional<std::chrono::milliseconds> {
     resource_version.reset();
-    if (!backoff.repeated_gone()) {
+    // A 410 after a quiet stretch is the history moving on: list again at once. One that
+    // follows another within the stretch is a server that keeps answering 410: a failure.
+    const auto now = Clock::now();
+    const bool repeated = last_gone && now - *last_gone <= timings.backoff_reset_after;
+    last_gone = now;
+    if (!repeated) {
       TLOG_DEBUG("resourceVersion of {} expired; listing again", settings.collection);
       return std::nullopt;
     }

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "kube/utf8.h"
+
 namespace kube::yaml {
 
 namespace {
@@ -71,32 +73,12 @@ bool iequals(std::string_view a, std::string_view b) noexcept {
 }  // namespace
 
 Utf8Char first_char(std::string_view s) noexcept {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const auto lead = byte(0);
-  const Utf8Char broken{0xFFFD, 1};
-  std::size_t size = 0;
-  char32_t code = 0;
-  if (lead < 0x80) return {lead, 1};
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4;
-    code = lead & 0x07;
-  } else {
-    return broken;
-  }
-  if (s.size() < size) return broken;
-  for (std::size_t i = 1; i < size; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return broken;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  // Overlong forms, surrogates and values beyond Unicode are not characters.
-  const bool overlong = (size == 3 && code < 0x800) || (size == 4 && code < 0x10000);
-  if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return broken;
+  const std::size_t size = utf8::valid_sequence(s, 0);
+  if (size == 0) return {0xFFFD, 1};
+  // The lead byte keeps 7, 5, 4 or 3 bits; each later one 6.
+  static constexpr std::array<unsigned char, 5> LEAD_BITS{0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code = static_cast<unsigned char>(s[0]) & LEAD_BITS[size];
+  for (std::size_t i = 1; i < size; ++i) code = (code << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
   return {code, size};
 }
 

@@ -33,7 +33,6 @@ TEST(ApiPaths, QueriesEncodeSelectorsAndKeepParameterOrder) {
   watch.timeout_seconds = 300;
   EXPECT_EQ(kube::watch_query(watch), "?watch=true&resourceVersion=42&timeoutSeconds=300&allowWatchBookmarks=true");
   EXPECT_EQ(kube::log_query({"main", true, 25, true, false}), "?container=main&follow=true&tailLines=25&timestamps=true");
-  EXPECT_EQ(kube::apply_query("tirzo", true), "?fieldManager=tirzo&force=true");
 }
 
 TEST(ApiPaths, DeleteOptionsCarryEveryOptionGiven) {

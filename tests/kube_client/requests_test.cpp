@@ -11,7 +11,7 @@ using RequestsTest = ServerTest;
 const kube::ApiResource PODS{"", "v1", "pods"};
 const kube::ApiResource DEPLOYMENTS{"apps", "v1", "deployments"};
 
-TEST_F(RequestsTest, CreateGetPatchApplyScaleDelete) {
+TEST_F(RequestsTest, CreateGetPatchScaleDelete) {
   auto client = make_client(config());
   const auto pods = kube::collection_path(PODS, "default");
   const auto web = kube::object_path(PODS, "default", "web");
@@ -26,16 +26,6 @@ TEST_F(RequestsTest, CreateGetPatchApplyScaleDelete) {
   ASSERT_TRUE(fetched.has_value()) << fetched.error().text();
   EXPECT_NE(fetched->find("\"tier\":\"front\""), std::string::npos) << *fetched;
 
-  const auto deployment = kube::object_path(DEPLOYMENTS, "default", "api");
-  auto applied = run(client.apply(
-      deployment,
-      R"({"apiVersion":"apps/v1","kind":"Deployment","metadata":{"name":"api","namespace":"default"},)"
-      R"("spec":{"replicas":1,"selector":{"matchLabels":{"app":"api"}},"template":{"metadata":{"labels":{"app":"api"}},)"
-      R"("spec":{"containers":[{"name":"main","image":"api"}]}}}})",
-      "tirzo", true));
-  ASSERT_TRUE(applied.has_value()) << applied.error().text();
-  auto scaled_applied = run(client.scale(deployment, 3));
-  ASSERT_TRUE(scaled_applied.has_value()) << scaled_applied.error().text();
   const auto worker = kube::object_path(DEPLOYMENTS, "default", "worker");
   server->create(
       R"({"apiVersion":"apps/v1","kind":"Deployment","metadata":{"name":"worker","namespace":"default"},)"
@@ -56,19 +46,12 @@ TEST_F(RequestsTest, CreateGetPatchApplyScaleDelete) {
   EXPECT_EQ(gone.error().reason, "NotFound");
   EXPECT_NE(gone.error().message.find("web"), std::string::npos) << gone.error().debug_text();
 
-  bool found_requests = false;
   for (const auto& request : server->requests()) {
-    if (request.method == "PATCH" && request.target.starts_with(deployment + "?")) {
-      EXPECT_EQ(request.target, deployment + "?fieldManager=tirzo&force=true");
-      EXPECT_EQ(request.content_type, "application/apply-patch+yaml");
-      found_requests = true;
-    }
     if (request.method == "PATCH" && request.target == worker + "/scale") {
       EXPECT_EQ(request.content_type, "application/merge-patch+json");
       EXPECT_EQ(request.body, R"({"spec":{"replicas":0}})");
     }
   }
-  EXPECT_TRUE(found_requests);
 }
 
 // kube-apiserver reads the query only when the body is empty: a forced delete of a running pod

@@ -67,11 +67,9 @@ std::expected<std::string, std::string> job_from(std::string_view cronjob_json,
   // CronJob controller counts it as active and its history limits apply), marked as started by
   // hand; the template's own annotations win. blockOwnerDeletion stays unset, as kubectl leaves
   // it: setting it needs the right to update the CronJob's finalizers.
-  json::object annotations{{"cronjob.kubernetes.io/instantiate", "manual"}};
-  if (const json::object* own = object_at(job_metadata, "annotations")) {
-    for (const auto& [key, value] : *own) annotations[key] = value;
-  }
-  job_metadata["annotations"] = std::move(annotations);
+  json::value& annotations = job_metadata["annotations"];
+  if (!annotations.is_object()) annotations = json::object();
+  annotations.get_object().emplace("cronjob.kubernetes.io/instantiate", "manual");
   job_metadata["ownerReferences"] = json::array{json::object{
       {"apiVersion", "batch/v1"}, {"kind", "CronJob"}, {"name", name}, {"uid", uid}, {"controller", true}}};
   const json::object job{

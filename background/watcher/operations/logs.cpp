@@ -1,23 +1,19 @@
-#include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <random>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 #include "background/watcher/operations/cluster_operations.h"
 #include "background/watcher/operations/utf8.h"
+#include "kube/backoff.h"
 #include "log/log.h"
 
 namespace watcher::operations {
@@ -75,28 +71,14 @@ asio::awaitable<std::expected<kube::LineStream, kube::ApiError>> open(kube::Clie
   co_return co_await client.logs(action.namespace_, action.pod, std::move(params), MAX_LINE_BYTES);
 }
 
-// Sleeps; false when the task was aborted meanwhile.
-asio::awaitable<bool> sleep(std::chrono::milliseconds duration) {
-  asio::steady_timer timer(co_await asio::this_coro::executor, duration);
-  auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
-  co_return !ec && !co_await aborted();
-}
-
-std::chrono::milliseconds with_jitter(std::chrono::milliseconds wait, double jitter) {
-  thread_local std::mt19937_64 engine{std::random_device{}()};
-  std::uniform_real_distribution<double> spread(0.0, std::max(jitter, 0.0));
-  return std::chrono::milliseconds(static_cast<std::int64_t>(static_cast<double>(wait.count()) * (1.0 + spread(engine))));
-}
-
 // A container that has not started: asked again, backing off, until it has, then followed. Its
 // message is shown again only when it changes (ContainerCreating, then ImagePullBackOff); any other
 // failure is shown and ends this container alone.
 asio::awaitable<void> await_start(kube::Client client, const TaskAction::WatchLog& action, std::string container,
                                   std::string message, Timings timings) {
-  auto wait = timings.initial_backoff;
+  kube::Backoff backoff({timings.initial_backoff, timings.max_backoff, timings.jitter, std::nullopt});
   for (;;) {
-    if (!co_await sleep(with_jitter(wait, timings.jitter))) co_return;
-    wait = std::min(wait * 2, timings.max_backoff);
+    if (!co_await kube::sleep(backoff.next())) co_return;
     auto opened = co_await open(client, action, container);
     if (opened) {
       co_await follow(std::move(*opened), std::move(container), action.callback);

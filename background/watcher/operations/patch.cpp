@@ -82,7 +82,6 @@ void keep_identity(json::object& edited, const json::object& live) {
   }
 }
 
-
 }  // namespace
 
 // What the user changed, as a merge patch against the object as the cluster has it (read just
