@@ -15,7 +15,6 @@
 #include <fmt/format.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -23,7 +22,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,24 +33,20 @@
 #include "app/qt_main_thread.h"
 #include "background/common/main_thread.h"
 #include "bench/support/main_thread_figures.h"
+#include "bench/support/process_memory.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 using bench_support::median;
+using bench_support::pump_until;
+using bench_support::rss_kib;
 using bench_support::settle;
 using bench_support::thread_cpu_ms;
 
-long rss_kib() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    long value = 0;
-    if (key == "VmRSS:" && status >> value) return value;
-  }
-  return 0;
-}
+// How long the tab may take to open or to show an update.
+constexpr std::chrono::seconds WAIT_LIMIT{60};
 
 std::string config_map(const std::string& name, const std::string& metadata_extra, const std::string& data) {
   return fmt::format(R"({{"apiVersion":"v1","kind":"ConfigMap","metadata":{{"name":"{}","namespace":"default"{}}},"data":{{{}}}}})",
@@ -134,17 +128,6 @@ struct Figures {
   double update_ms = 0;
 };
 
-// Runs events until `done` holds; false after a minute.
-template <typename Done>
-bool wait_for(Done done) {
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
-
 std::string resource_version(const panels::entity::EntityView& view) {
   if (!view.object()) return {};
   return std::string(view.object()->metadata().value()["resourceVersion"].string_or(""));
@@ -167,7 +150,7 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
       {entity::EntityType::ConfigMap{"", name, "default"}, background, [](const watcher::TaskResult&) {}, nullptr,
        panels::entity::EntityViewState::Detail, style});
   layout->addWidget(view);
-  if (!wait_for([&] { return view->state() == panels::entity::EntityViewState::Detail; })) {
+  if (!pump_until([&] { return view->state() == panels::entity::EntityViewState::Detail; }, WAIT_LIMIT)) {
     fmt::print(stderr, "{}: the detail page did not open\n", name);
     std::exit(1);
   }
@@ -209,7 +192,7 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
   const std::string before = resource_version(*view);
   const double update_start = thread_cpu_ms();
   server.upsert(update);
-  if (!wait_for([&] { return resource_version(*view) != before; })) {
+  if (!pump_until([&] { return resource_version(*view) != before; }, WAIT_LIMIT)) {
     fmt::print(stderr, "{}: the update did not arrive\n", name);
     std::exit(1);
   }

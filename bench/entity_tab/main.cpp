@@ -43,6 +43,7 @@
 #include "app/qt_main_thread.h"
 #include "background/common/main_thread.h"
 #include "bench/support/main_thread_figures.h"
+#include "bench/support/process_memory.h"
 #include "kube/object.h"
 
 namespace {
@@ -50,20 +51,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 using bench_support::median;
+using bench_support::rss_kib;
 using bench_support::settle;
+using bench_support::status_kib;
 using bench_support::thread_cpu_ms;
-
-long status_kib(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    long value = 0;
-    if (key == field && status >> value) return value;
-  }
-  return 0;
-}
-
-long rss_kib() { return status_kib("VmRSS:"); }
 
 // The peak resident memory counts from here on.
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }

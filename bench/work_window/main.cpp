@@ -40,6 +40,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench_support::pump_until;
 using Seconds = std::chrono::duration<double>;
 
 constexpr const char* usage =
@@ -88,15 +89,6 @@ class CountingMainThread final : public common::MainThread {
  private:
   app::QtMainThread qt_;
 };
-
-bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 std::shared_ptr<watcher::Background> backend(const context::Context& context, const std::vector<std::string>& namespaces) {
   auto created = watcher::Background::create(context);

@@ -75,16 +75,16 @@ TEST(ContainerTiles, ProbesAsYaml) {
       {"liveness probe only",
        container(R"({"livenessProbe":{"periodSeconds":10,"httpGet":{"path":"/healthz","port":8080}}})", R"({})"),
        PROBE_ROW,
-       {text("Liveness probe", "httpGet:\n  path: /healthz\n  port: 8080\nperiodSeconds: 10"),
-        text("Readiness probe", ""), text("Startup probe", "")}},
+       {lines("Liveness probe", {"httpGet:", "  path: /healthz", "  port: 8080", "periodSeconds: 10"}),
+        lines("Readiness probe", {}), lines("Startup probe", {})}},
       {"exec command and a port name",
        container(R"({"readinessProbe":{"exec":{"command":["cat","/tmp/ready"]}},"startupProbe":{"tcpSocket":{"port":"http"}}})",
                  R"({})"),
        {TileKind::ReadinessProbe, TileKind::StartupProbe},
-       {text("Readiness probe", "exec:\n  command:\n  - cat\n  - /tmp/ready"),
-        text("Startup probe", "tcpSocket:\n  port: http")}},
+       {lines("Readiness probe", {"exec:", "  command:", "  - cat", "  - /tmp/ready"}),
+        lines("Startup probe", {"tcpSocket:", "  port: http"})}},
       {"a probe that is no object", container(R"({"livenessProbe":"always"})", R"({})"), {TileKind::LivenessProbe},
-       {text("Liveness probe", "")}},
+       {lines("Liveness probe", {})}},
   });
 }
 

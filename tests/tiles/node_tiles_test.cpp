@@ -25,9 +25,9 @@ TEST(NodeTiles, RealNodeFromItsLinkAndFromAContextMenu) {
       {"with metrics", shared<Entity::NodeWithMetric>("k9s/no.json"), FIRST_ROW, REAL_FIRST},
       {"opened without metrics", shared<Entity::Node>("k9s/no.json"), FIRST_ROW, REAL_FIRST},
       {"system", shared<Entity::NodeWithMetric>("k9s/no.json"), SECOND_ROW,
-       {text("OS", "Buildroot 2018.05.3\nlinux/amd64"), text("Kernel", "4.15.0"), text("Kubelet version", "v1.15.2"),
+       {lines("OS", {"Buildroot 2018.05.3", "linux/amd64"}), text("Kernel", "4.15.0"), text("Kubelet version", "v1.15.2"),
         text("Kube proxy version", "v1.15.2")}},
-      {"roles and taints", shared<Entity::Node>("k9s/no.json"), THIRD_ROW, {text("Roles", "master"), text("Taints", "")}},
+      {"roles and taints", shared<Entity::Node>("k9s/no.json"), THIRD_ROW, {text("Roles", "master"), lines("Taints", {})}},
   });
 }
 
@@ -37,7 +37,7 @@ TEST(NodeTiles, Rules) {
        {state("Status", "NotReady", K::Pending), text("Hostname", "-"), text("Internal IP", "-"),
         text("External IP", "-")}},
       {"without node info", node(R"({"status":{}})"), SECOND_ROW,
-       {text("OS", "\n/"), text("Kernel", ""), text("Kubelet version", ""), text("Kube proxy version", "")}},
+       {lines("OS", {"", "/"}), text("Kernel", ""), text("Kubelet version", ""), text("Kube proxy version", "")}},
       {"pressures false, then ready",
        node(R"({"status":{"conditions":[{"type":"MemoryPressure","status":"False"},{"type":"DiskPressure","status":"False"},
           {"type":"PIDPressure","status":"False"},{"type":"Ready","status":"True"}]}})"),
@@ -61,7 +61,7 @@ TEST(NodeTiles, Rules) {
        {TileKind::NodeRoles}, {text("Roles", " control-plane worker")}},
       {"taints",
        node(R"({"spec":{"taints":[{"key":"dedicated","effect":"NoSchedule"},{"key":"gpu","value":"a100","effect":"NoExecute"}]}})"),
-       {TileKind::NodeTaints}, {text("Taints", "dedicated= (NoSchedule)\ngpu=a100 (NoExecute)")}},
+       {TileKind::NodeTaints}, {lines("Taints", {"dedicated= (NoSchedule)", "gpu=a100 (NoExecute)"})}},
       {"codes outside the node's range skipped, one given twice",
        node(R"({"status":{"nodeInfo":{"kernelVersion":"6.1"}}})"),
        {TileKind::PodPhase, TileKind::NodeKernel, TileKind::StorageClassName, TileKind::NodeKernel},

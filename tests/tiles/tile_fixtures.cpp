@@ -34,12 +34,21 @@ void PrintTo(const Shown& shown, std::ostream* out) {
   if (shown.state) *out << " state " << static_cast<int>(*shown.state);
 }
 
+Shown lines(std::string caption, const std::vector<std::string>& lines) {
+  std::string value;
+  for (const auto& line : lines) {
+    if (&line != &lines.front()) value += '\n';
+    value += line;
+  }
+  return {'N', std::move(caption), std::move(value), {}};
+}
+
 std::vector<Shown> shown(const elements::tiles::TileContents& records) {
   using elements::tiles::TileTypeView;
   std::vector<Shown> out;
   for (const auto& record : records) {
     if (const auto* t = std::get_if<TileTypeView::Text>(&record.content)) {
-      out.push_back(text(t->caption, t->value));
+      out.push_back({t->lines ? 'N' : 'T', t->caption, t->value, {}});
     } else if (const auto* l = std::get_if<TileTypeView::Link>(&record.content)) {
       const auto id = l->target.extract_id();
       out.push_back(link_to(l->caption, id ? id->name : ""));

@@ -24,9 +24,9 @@ std::optional<kube::Object> shared_object(const char* path);
 
 kube::Time at(std::string_view rfc3339);
 
-// One record as a test states it: the alternative ('T' text, 'L' link, 'A' state from the word,
-// 'S' given state), caption, value (for a link the name it opens, "" without identity) and the
-// colour category of a state record.
+// One record as a test states it: the alternative ('T' text, 'N' text of the builder's lines,
+// 'L' link, 'A' state from the word, 'S' given state), caption, value (lines joined by line feeds;
+// for a link the name it opens, "" without identity) and the colour category of a state record.
 struct Shown {
   char kind = 'T';
   std::string caption;
@@ -40,6 +40,7 @@ void PrintTo(const Shown& shown, std::ostream* out);
 std::vector<Shown> shown(const elements::tiles::TileContents& records);
 
 inline Shown text(std::string caption, std::string value) { return {'T', std::move(caption), std::move(value), {}}; }
+Shown lines(std::string caption, const std::vector<std::string>& lines);
 inline Shown link_to(std::string caption, std::string name) { return {'L', std::move(caption), std::move(name), {}}; }
 inline Shown state_auto(std::string caption, std::string value) {
   return {'A', std::move(caption), std::move(value), {}};

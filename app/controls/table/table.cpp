@@ -353,8 +353,8 @@ void Table::restore_selection() {
   }
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   if (current_uid_) {
-    if (const auto row = model_->rows_of({*current_uid_}); !row.empty()) {
-      selectionModel()->setCurrentIndex(model_->index(row.front(), 0), QItemSelectionModel::NoUpdate);
+    if (const auto row = model_->row_of(*current_uid_)) {
+      selectionModel()->setCurrentIndex(model_->index(*row, 0), QItemSelectionModel::NoUpdate);
     }
   }
   restoring_ = false;

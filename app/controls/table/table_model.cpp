@@ -372,12 +372,33 @@ void TableModel::read_sort() {
 std::vector<int> TableModel::rows_of(const std::vector<RowUid>& uids) const {
   std::vector<int> found;
   if (uids.empty()) return found;
+  if (reset_) {
+    for (const auto& uid : uids) {
+      const auto now = reset_->now.find(uid);
+      if (now != reset_->now.end()) found.push_back(static_cast<int>(now->second));
+    }
+    std::ranges::sort(found);
+    const auto repeated = std::ranges::unique(found);
+    found.erase(repeated.begin(), repeated.end());
+    return found;
+  }
   const boost::unordered_flat_set<RowUid, RowUid::Hash> wanted(uids.begin(), uids.end());
   const auto& rows = shown();
   for (std::size_t row = 0; row < rows.size() && found.size() < wanted.size(); ++row) {
     if (wanted.contains(uid_of(rows[row]))) found.push_back(static_cast<int>(row));
   }
   return found;
+}
+
+std::optional<int> TableModel::row_of(const RowUid& uid) const {
+  if (reset_) {
+    const auto now = reset_->now.find(uid);
+    if (now == reset_->now.end()) return std::nullopt;
+    return static_cast<int>(now->second);
+  }
+  const auto rows = rows_of({uid});
+  if (rows.empty()) return std::nullopt;
+  return rows.front();
 }
 
 }  // namespace controls::table

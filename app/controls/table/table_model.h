@@ -56,8 +56,11 @@ class TableModel final : public QAbstractTableModel {
   // The identity of a shown row.
   std::optional<row_set::RowUid> uid_at(int row) const;
   // The shown rows of these identities, ascending; identities not shown are left out. One pass
-  // over the rows, whatever the number of identities (a selection may hold every row).
+  // over the rows, whatever the number of identities (a selection may hold every row); while the
+  // view hears of a reset, a lookup per identity in the rows the reset shows.
   std::vector<int> rows_of(const std::vector<row_set::RowUid>& uids) const;
+  // The shown row of one identity, as `rows_of`; nothing when it is not shown.
+  std::optional<int> row_of(const row_set::RowUid& uid) const;
 
   // While the view hears that the rows were shown anew (modelReset): where the object shown at `row`
   // before is now, or else the nearest object after it that is still shown, or else before it.

@@ -33,11 +33,6 @@ std::size_t keep_first(Entries& entries) {
   return more;
 }
 
-void show_more(QLabel& note, std::size_t count) {
-  if (count > 0) note.setText(controls::more_text::and_more(count));
-  note.setVisible(count > 0);
-}
-
 }  // namespace
 
 EntityHeaderMeta::EntityHeaderMeta(controls::style::Style style, QWidget* parent)
@@ -69,7 +64,7 @@ EntityHeaderMeta::EntityHeaderMeta(controls::style::Style style, QWidget* parent
 void EntityHeaderMeta::reload(const entity::Entity& entity) {
   const kube::ObjectMeta meta = entity.metadata();
   auto labels = data_entries::sorted_string_map(meta.value()["labels"]);
-  show_more(*labels_more_, keep_first(labels));
+  controls::more_text::show_more(*labels_more_, keep_first(labels));
   label_text_storage(*labels_, style_.detail.value_text, style_.detail.caption, labels, TEXT_SIZE);
 
   auto annotations = data_entries::sorted_string_map(meta.value()["annotations"]);
@@ -88,7 +83,7 @@ void EntityHeaderMeta::reload(const entity::Entity& entity) {
     hidden_->setVisible(hidden_value.has_value());
     if (hidden_value) hidden_->reload(entity::Entity::DataEntry{LAST_APPLIED, *hidden_value});
   }
-  show_more(*annotations_more_, keep_first(annotations));
+  controls::more_text::show_more(*annotations_more_, keep_first(annotations));
   label_text_storage(*annotations_, style_.detail.value_text, style_.detail.caption, annotations, TEXT_SIZE);
   // With the hidden annotation as the only one, "—" would say there are none.
   annotations_->setVisible(!(annotations.empty() && hidden_value.has_value()));

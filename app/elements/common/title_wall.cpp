@@ -70,8 +70,7 @@ void TitleWall::reload(const entity::Entity& entity) {
 
 void TitleWall::show_more(std::size_t count) {
   more_count_ = count;
-  if (count > 0) more_->setText(controls::more_text::and_more(count));
-  more_->setVisible(count > 0);
+  controls::more_text::show_more(*more_, count);
 }
 
 }  // namespace elements::common::title_wall

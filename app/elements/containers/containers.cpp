@@ -109,8 +109,7 @@ void Containers::reload(const entity::Entity& entity) {
 void Containers::show_more(std::size_t containers) {
   const bool bounded = blocks_.size() == MAX_BLOCKS;
   const std::size_t more = bounded && containers > blocks_.size() ? containers - blocks_.size() : 0;
-  if (more > 0) more_->setText(controls::more_text::and_more(more));
-  more_->setVisible(more > 0);
+  controls::more_text::show_more(*more_, more);
 }
 
 }  // namespace elements::containers

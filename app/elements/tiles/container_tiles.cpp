@@ -1,7 +1,10 @@
 #include "app/elements/tiles/container_tiles.h"
 
 #include <optional>
+#include <ranges>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/elements/tiles/tile_values.h"
 #include "background/common/duration.h"
@@ -13,6 +16,7 @@ namespace elements::tiles {
 
 namespace {
 
+using values::lines_text;
 using values::text;
 
 std::string ready_text(const kube::Value& status) {
@@ -37,14 +41,16 @@ std::string started_at(const kube::Value& status, kube::Time now) {
   return common::duration::FormattedDuration(now - *started).to_string();
 }
 
-// The probe as YAML with the API's field names; nothing for an absent probe or one the writer
-// refuses.
-std::string probe_text(const kube::Value& probe) {
+// The lines of the probe as YAML with the API's field names; none for an absent probe or one
+// the writer refuses.
+std::vector<std::string> probe_lines(const kube::Value& probe) {
   if (!probe.is_object()) return {};
-  auto yaml = kube::yaml::write(probe, kube::yaml::Form::Metadata);
+  const auto yaml = kube::yaml::write(probe, kube::yaml::Form::Metadata);
   if (!yaml) return {};
-  while (!yaml->empty() && yaml->back() == '\n') yaml->pop_back();
-  return std::move(*yaml);
+  std::vector<std::string> lines;
+  for (const auto line : std::views::split(std::string_view(*yaml), '\n')) lines.emplace_back(line.begin(), line.end());
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
 }
 
 }  // namespace
@@ -63,9 +69,9 @@ TileContents from_container(std::span<const TileKind> codes, const kube::Value& 
       case TileKind::ContainerRestarts: return text("Restarts", values::integer_or(status["restartCount"], "0"));
       case TileKind::ContainerRestartReason: return text("Restart Reason", restart_reason(status));
       case TileKind::ContainerStartedAt: return text("Started At", started_at(status, now));
-      case TileKind::LivenessProbe: return text("Liveness probe", probe_text(container["livenessProbe"]));
-      case TileKind::ReadinessProbe: return text("Readiness probe", probe_text(container["readinessProbe"]));
-      case TileKind::StartupProbe: return text("Startup probe", probe_text(container["startupProbe"]));
+      case TileKind::LivenessProbe: return lines_text("Liveness probe", probe_lines(container["livenessProbe"]));
+      case TileKind::ReadinessProbe: return lines_text("Readiness probe", probe_lines(container["readinessProbe"]));
+      case TileKind::StartupProbe: return lines_text("Startup probe", probe_lines(container["startupProbe"]));
       default: return std::nullopt;
     }
   });

@@ -6,7 +6,7 @@
 
 namespace elements::tiles {
 
-std::string text_from_label_selector(const kube::LabelSelector& selector) {
+std::vector<std::string> text_from_label_selector(const kube::LabelSelector& selector) {
   auto labels = selector.match_labels;
   std::ranges::stable_sort(labels, {}, &std::pair<std::string_view, std::string_view>::first);
   std::string label_text;
@@ -24,11 +24,10 @@ std::string text_from_label_selector(const kube::LabelSelector& selector) {
     }
     expression_text += ')';
   }
-  if (!label_text.empty() && !expression_text.empty())
-    return "Labels: " + label_text + "\nMatch Expressions: " + expression_text;
-  if (!label_text.empty()) return "Labels: " + label_text;
-  if (!expression_text.empty()) return "Match Expressions: " + expression_text;
-  return {};
+  std::vector<std::string> lines;
+  if (!label_text.empty()) lines.push_back("Labels: " + label_text);
+  if (!expression_text.empty()) lines.push_back("Match Expressions: " + expression_text);
+  return lines;
 }
 
 }  // namespace elements::tiles

@@ -18,7 +18,8 @@ TileContents from_service(std::span<const TileKind> codes, const kube::Value& se
     switch (code) {
       case TileKind::ServiceType: return text("Type", text_or(spec["type"], "-"));
       case TileKind::ServiceSelector:
-        return text("Selector", text_from_label_selector(kube::LabelSelector{kube::string_map(spec["selector"]), {}}));
+        return values::lines_text("Selector",
+                                  text_from_label_selector(kube::LabelSelector{kube::string_map(spec["selector"]), {}}));
       case TileKind::ServiceExternalIp: return text("External IP", joined(spec["externalIPs"], ", "));
       case TileKind::ServiceClusterIp: return text("Cluster IP", joined(spec["clusterIPs"], ", "));
       case TileKind::ServiceSessionAffinity: return text("Session Affinity", text_or(spec["sessionAffinity"], "-"));

@@ -15,6 +15,7 @@ namespace elements::tiles {
 namespace {
 
 using values::integer_or;
+using values::lines_text;
 using values::text;
 using values::text_or;
 using values::time_or;
@@ -27,25 +28,25 @@ std::string int_or_string(const kube::Value& field) {
 
 // A Deployment's spec.strategy or a DaemonSet's spec.updateStrategy. Without any strategy (which
 // the API server always fills in) the tile shows "-", as other absent facts do.
-std::string strategy_text(const kube::Value& strategy) {
-  if (!strategy.is_object()) return "-";
+std::vector<std::string> strategy_lines(const kube::Value& strategy) {
+  if (!strategy.is_object()) return {"-"};
   const auto rolling = strategy["rollingUpdate"];
-  if (!rolling.is_object()) return "Strategy: " + std::string(strategy["type"].string_or(""));
-  return "Strategy: RollingUpdate\nMaxSurge: " + int_or_string(rolling["maxSurge"]) +
-         "\nMaxUnavailable: " + int_or_string(rolling["maxUnavailable"]);
+  if (!rolling.is_object()) return {"Strategy: " + std::string(strategy["type"].string_or(""))};
+  return {"Strategy: RollingUpdate", "MaxSurge: " + int_or_string(rolling["maxSurge"]),
+          "MaxUnavailable: " + int_or_string(rolling["maxUnavailable"])};
 }
 
-std::string selector_text(const kube::Value& selector) {
+std::vector<std::string> selector_lines(const kube::Value& selector) {
   const auto parsed = kube::label_selector(selector);
-  return parsed ? text_from_label_selector(*parsed) : std::string();
+  return parsed ? text_from_label_selector(*parsed) : std::vector<std::string>();
 }
 
 TileContents from_workload(std::span<const TileKind> codes, const kube::Value& object, std::string_view strategy_key) {
   const auto spec = object["spec"];
   return values::collect(codes, [&](TileKind code) -> std::optional<TileTypeView> {
     switch (code) {
-      case TileKind::Strategy: return text("Strategy", strategy_text(spec[strategy_key]));
-      case TileKind::Selector: return text("Selector", selector_text(spec["selector"]));
+      case TileKind::Strategy: return lines_text("Strategy", strategy_lines(spec[strategy_key]));
+      case TileKind::Selector: return lines_text("Selector", selector_lines(spec["selector"]));
       default: return std::nullopt;
     }
   });
