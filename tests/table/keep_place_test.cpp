@@ -30,6 +30,7 @@ namespace {
 
 using controls::table::Table;
 using row_set::HandleEvent;
+using table_test::column_of;
 using table_test::pod;
 using table_test::uid;
 
@@ -66,15 +67,6 @@ void metrics_round(row_set::RowSet& rows, int round) {
     rows.handle(HandleEvent::InitApply{pod_metrics(number, 100 + (number * (round + 3) * 7919) % 9000)});
   }
   rows.handle(HandleEvent::InitDone{POD_METRICS});
-}
-
-int column_of(const Table& table, const std::string& name) {
-  const auto& columns = table.table_model().columns();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].name == name) return static_cast<int>(i);
-  }
-  ADD_FAILURE() << name;
-  return 0;
 }
 
 // An object in view and the top of its row in the viewport.

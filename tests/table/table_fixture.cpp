@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/controls/table/table.h"
 #include "kube/object.h"
 
 namespace table_test {
@@ -102,6 +103,15 @@ row_set::RowSet listed(const entity::EntityType& kind, const std::vector<entity:
   for (const auto& object : objects) rows.handle(row_set::HandleEvent::InitApply{object});
   rows.handle(row_set::HandleEvent::InitDone{kind});
   return rows;
+}
+
+int column_of(const controls::table::Table& table, const std::string& name) {
+  const auto& columns = table.table_model().columns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].name == name) return static_cast<int>(i);
+  }
+  ADD_FAILURE() << name;
+  return 0;
 }
 
 void RecordingActions::scale_entity(const entity::Entity& object, QWidget*, const controls::style::Style&) {

@@ -16,6 +16,10 @@
 #include "background/entity/entity.h"
 #include "app/controls/table/table_rows.h"
 
+namespace controls::table {
+class Table;
+}
+
 namespace table_test {
 
 struct ContainerSeed {
@@ -40,6 +44,9 @@ entity::EntityType list_of(const entity::Entity& object);
 
 // A row set of one kind holding the objects, listed as a watch lists them.
 row_set::RowSet listed(const entity::EntityType& kind, const std::vector<entity::Entity>& objects);
+
+// The index of the table's column named `name`.
+int column_of(const controls::table::Table& table, const std::string& name);
 
 class RecordingReceiver final : public QObject, public controls::hyper_link::ShowEntityReceiver {
  public:
