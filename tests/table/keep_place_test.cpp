@@ -22,7 +22,6 @@
 #include "app/controls/table/table.h"
 #include "app/qt_main_thread.h"
 #include "background/common/main_thread.h"
-#include "kube/object.h"
 #include "table_fixture.h"
 #include "ui/ui_actions.h"
 
@@ -47,24 +46,12 @@ entity::Entity numbered_pod(int number) {
   return pod(name(number), uid(number), {{"app"}}, (number * 7) % 13, namespace_of(number));
 }
 
-// The metrics of a pod, its CPU use in millicores.
-entity::Entity pod_metrics(int number, int millicores) {
-  const auto json = fmt::format(
-      R"({{"apiVersion":"metrics.k8s.io/v1beta1","kind":"PodMetrics",)"
-      R"("metadata":{{"name":"{}","namespace":"{}"}},"timestamp":"2026-01-01T00:00:00Z","window":"15s",)"
-      R"("containers":[{{"name":"app","usage":{{"cpu":"{}m","memory":"{}Mi"}}}}]}})",
-      name(number), namespace_of(number), millicores, 100 + number % 50);
-  auto object = kube::Object::parse(json);
-  EXPECT_TRUE(object.has_value());
-  auto converted = POD_METRICS.convert(object->value());
-  EXPECT_TRUE(converted.has_value()) << json;
-  return std::move(*converted);
-}
-
 // A round of the metrics stream: every pod's usage, the order of their CPU use shuffled by `round`.
 void metrics_round(row_set::RowSet& rows, int round) {
   for (int number = 0; number < PODS_LISTED; ++number) {
-    rows.handle(HandleEvent::InitApply{pod_metrics(number, 100 + (number * (round + 3) * 7919) % 9000)});
+    rows.handle(HandleEvent::InitApply{table_test::pod_metrics(name(number), namespace_of(number),
+                                                               100 + (number * (round + 3) * 7919) % 9000,
+                                                               100 + number % 50)});
   }
   rows.handle(HandleEvent::InitDone{POD_METRICS});
 }

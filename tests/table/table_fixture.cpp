@@ -88,6 +88,14 @@ entity::Entity node(const std::string& name, const std::string& uid_text) {
                              name, uid_text));
 }
 
+entity::Entity pod_metrics(const std::string& name, const std::string& namespace_, int millicores, int memory_mib) {
+  return convert(EntityType::PodListMetric{},
+                 fmt::format(R"({{"apiVersion":"metrics.k8s.io/v1beta1","kind":"PodMetrics",)"
+                             R"("metadata":{{"name":"{}","namespace":"{}"}},"timestamp":"2026-01-01T00:00:00Z","window":"15s",)"
+                             R"("containers":[{{"name":"app","usage":{{"cpu":"{}m","memory":"{}Mi"}}}}]}})",
+                             name, namespace_, millicores, memory_mib));
+}
+
 entity::EntityType list_of(const entity::Entity& object) {
   if (object.is<entity::Entity::DeploymentList>()) return EntityType::DeploymentList{};
   if (object.is<entity::Entity::ReplicaSetList>()) return EntityType::ReplicaSetList{};

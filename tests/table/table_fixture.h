@@ -35,6 +35,9 @@ entity::Entity replica_set(const std::string& name, const std::string& uid);
 entity::Entity daemon_set(const std::string& name, const std::string& uid);
 entity::Entity cron_job(const std::string& name, const std::string& uid, bool suspended);
 entity::Entity node(const std::string& name, const std::string& uid);
+// The metrics of a pod with the one container `pod` gives it by default: its CPU use in
+// millicores and its memory in MiB.
+entity::Entity pod_metrics(const std::string& name, const std::string& namespace_, int millicores, int memory_mib);
 
 // A uid whose text sorts with the number.
 std::string uid(int number);
