@@ -78,10 +78,7 @@ std::string first_in_view(const Table& table) { return table.table_model().row_a
 
 class KeepPlace : public ::testing::Test {
  public:
-  void SetUp() override {
-    common::install_main_thread(std::make_shared<app::QtMainThread>());
-    fresh();
-  }
+  void SetUp() override { common::install_main_thread(std::make_shared<app::QtMainThread>()); }
 
   // Rows listed with their metrics, a table shown over them.
   void fresh() {
@@ -193,6 +190,7 @@ TEST_F(KeepPlace, TheFirstVisibleObjectStaysWhereItIsDrawnWhenTheRowsAreShownAne
 }
 
 TEST_F(KeepPlace, AtTheTopTheTableStaysAtTheTop) {
+  fresh();
   table_->verticalScrollBar()->setValue(0);
   const auto other = make_table();
   other->sortByColumn(column_of(*other, "restart"), Qt::DescendingOrder);
@@ -208,6 +206,7 @@ TEST_F(KeepPlace, EveryHeaderShowsHowTheSharedRowsAreSorted) {
     const auto* header = table.horizontalHeader();
     return std::pair(header->sortIndicatorSection(), header->sortIndicatorOrder());
   };
+  fresh();
   const auto other = make_table();
   EXPECT_EQ(indicator(*table_).first, -1);
   const int restarts = column_of(*table_, "restart");
