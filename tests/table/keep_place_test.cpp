@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -31,6 +29,7 @@ using controls::table::Table;
 using row_set::HandleEvent;
 using table_test::column_of;
 using table_test::pod;
+using table_test::pod_name;
 using table_test::uid;
 
 const entity::EntityType PODS = entity::EntityType::PodListWithMetrics{};
@@ -38,18 +37,17 @@ const entity::EntityType POD_METRICS = entity::EntityType::PodListMetric{};
 // More than a journal keeps between two frames.
 constexpr int PODS_LISTED = 4400;
 
-std::string name(int number) { return fmt::format("pod-{:06}", number); }
 // Every other pod in the second namespace: both hold far more than 512.
 std::string namespace_of(int number) { return number % 2 == 0 ? "default" : "other"; }
 
 entity::Entity numbered_pod(int number) {
-  return pod(name(number), uid(number), {{"app"}}, (number * 7) % 13, namespace_of(number));
+  return pod(pod_name(number), uid(number), {{"app"}}, (number * 7) % 13, namespace_of(number));
 }
 
 // A round of the metrics stream: every pod's usage, the order of their CPU use shuffled by `round`.
 void metrics_round(row_set::RowSet& rows, int round) {
   for (int number = 0; number < PODS_LISTED; ++number) {
-    rows.handle(HandleEvent::InitApply{table_test::pod_metrics(name(number), namespace_of(number),
+    rows.handle(HandleEvent::InitApply{table_test::pod_metrics(pod_name(number), namespace_of(number),
                                                                100 + (number * (round + 3) * 7919) % 9000,
                                                                100 + number % 50)});
   }
@@ -138,13 +136,13 @@ TEST_F(KeepPlace, TheFirstVisibleObjectStaysWhereItIsDrawnWhenTheRowsAreShownAne
       {"a namespace of more than 512 rows is unticked", nothing, untick_other},
       {"every object in view is of the unticked namespace", sort("namespace", false), untick_other,
        // "other" sorted first, then "default" by name.
-       name(0)},
+       pod_name(0)},
       {"the tab is shown again after more changes than its journal keeps", nothing,
        [](KeepPlace& test) {
          test.table_->hide();
          // Objects sorting above the ones in view, more than a journal keeps.
          for (int number = 0; number < 4200; ++number) {
-           test.rows_.handle(HandleEvent::Apply{pod("a-" + name(number), uid(100000 + number))});
+           test.rows_.handle(HandleEvent::Apply{pod("a-" + pod_name(number), uid(100000 + number))});
          }
          test.table_->show();
        }},

@@ -32,6 +32,8 @@ std::string name_of(const entity::Entity& object) {
 
 std::string uid(int number) { return fmt::format("00000000-0000-4000-8000-{:012d}", number); }
 
+std::string pod_name(int number) { return fmt::format("pod-{:06}", number); }
+
 entity::Entity pod(const std::string& name, const std::string& uid_text, std::vector<ContainerSeed> containers,
                    int restarts, const std::string& namespace_) {
   std::string specs;

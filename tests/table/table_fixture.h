@@ -41,6 +41,8 @@ entity::Entity pod_metrics(const std::string& name, const std::string& namespace
 
 // A uid whose text sorts with the number.
 std::string uid(int number);
+// A pod name that sorts with the number.
+std::string pod_name(int number);
 
 // The list value of an object's kind (PodListWithMetrics for a pod …).
 entity::EntityType list_of(const entity::Entity& object);
