@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include <fmt/format.h>
 
 #include "api_server/api_server.h"
 #include "api_server/time_text.h"
 #include "https_client.h"
+#include "stored_object.h"
 
 namespace api_server_test {
 namespace {
@@ -46,17 +46,6 @@ class DeletionTest : public ::testing::Test {
     const auto text = server_->get(path);
     return text ? std::optional(json::parse(*text)) : std::nullopt;
   }
-  std::string uid_of(const std::string& path) const {
-    return std::string(stored(path)->at("metadata").at("uid").as_string());
-  }
-  // The kubelet's end of a grace period comes on its own: wait for it, bounded.
-  bool gone_in_time(const std::string& path) const {
-    for (int i = 0; i < 400; ++i) {
-      if (!server_->get(path)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
 
   std::unique_ptr<ApiServer> server_;
 };
@@ -81,7 +70,7 @@ TEST_F(DeletionTest, OptionsComeFromTheBodyWhenThereIsOneElseFromTheQuery) {
     const std::string name = "p" + std::to_string(++n);
     server_->create(pod_json(name, 30));
     std::string body = c.body;
-    if (const auto at = body.find("UID"); at != std::string::npos) body.replace(at, 3, uid_of(pod_path(name)));
+    if (const auto at = body.find("UID"); at != std::string::npos) body.replace(at, 3, uid_of(*server_, pod_path(name)));
     const Answer answer = remove(pod_path(name) + c.query, body);
     ASSERT_EQ(answer.status, 200) << answer.body;
     const auto left = stored(pod_path(name));
@@ -141,7 +130,7 @@ TEST_F(DeletionTest, ATerminatingPodsGracePeriodOnlyShortens) {
   const json::value shortened = *stored(pod_path("web"));
   EXPECT_EQ(shortened.at("metadata").at("deletionGracePeriodSeconds"), 1);
   EXPECT_LT(shortened.at("metadata").at("deletionTimestamp").as_string(), first.at("metadata").at("deletionTimestamp").as_string());
-  EXPECT_TRUE(gone_in_time(pod_path("web")));
+  EXPECT_TRUE(gone_in_time(*server_, pod_path("web")));
 
   // Grace period 0 ends a terminating pod at once, as `kubectl delete --force --grace-period=0` does.
   server_->create(pod_json("stuck", 30));
@@ -210,7 +199,7 @@ TEST_F(DeletionTest, DependentsFollowTheOwnersPropagationPolicy) {
     for (const std::string& pod : {name + "-a", name + "-b"}) {
       SCOPED_TRACE(pod);
       if (c.dependents_deleted) {
-        EXPECT_TRUE(gone_in_time(pod_path(pod)));
+        EXPECT_TRUE(gone_in_time(*server_, pod_path(pod)));
       } else {
         const auto left = stored(pod_path(pod));
         ASSERT_TRUE(left.has_value());

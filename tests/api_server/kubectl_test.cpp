@@ -6,6 +6,7 @@
 
 #include "api_server/api_server.h"
 #include "kubectl.h"
+#include "stored_object.h"
 
 namespace api_server_test {
 namespace {
@@ -184,11 +185,10 @@ TEST_F(KubectlTest, DeletePodLeavesItTerminatingUntilForced) {
 
 // kubectl deletes in the background: the Job's pods go with it.
 TEST_F(KubectlTest, DeleteJobTakesItsPods) {
-  const std::string job = server_->create(
+  server_->create(
       R"({"apiVersion":"batch/v1","kind":"Job","metadata":{"name":"import","namespace":"shop"},"spec":{"template":{}}})");
-  const auto uid_at = job.find(R"("uid":")") + 7;
   const std::string owners = R"([{"apiVersion":"batch/v1","kind":"Job","name":"import","controller":true,"uid":")" +
-                             job.substr(uid_at, job.find('"', uid_at) - uid_at) + R"("}])";
+                             uid_of(*server_, "/apis/batch/v1/namespaces/shop/jobs/import") + R"("}])";
   for (const char* name : {"import-a", "import-b"}) {
     // A running pod with a grace period of a second, and one still pending.
     const bool running = name == std::string_view("import-a");
@@ -204,10 +204,7 @@ TEST_F(KubectlTest, DeleteJobTakesItsPods) {
   EXPECT_EQ(r.err.find("child pods are preserved"), std::string::npos) << r.err;
   EXPECT_FALSE(server_->get("/apis/batch/v1/namespaces/shop/jobs/import").has_value());
   EXPECT_FALSE(server_->get("/api/v1/namespaces/shop/pods/import-b").has_value());
-  for (int i = 0; i < 400 && server_->get("/api/v1/namespaces/shop/pods/import-a"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_FALSE(server_->get("/api/v1/namespaces/shop/pods/import-a").has_value());
+  EXPECT_TRUE(gone_in_time(*server_, "/api/v1/namespaces/shop/pods/import-a"));
 }
 
 TEST_F(KubectlTest, LogsFollowStreamsNewLines) {

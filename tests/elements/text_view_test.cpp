@@ -2,7 +2,6 @@
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -10,7 +9,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -237,13 +235,7 @@ TEST(ResizeTextView, OnlyATallTextScrollsInside) {
   layout->addStretch(1);
   page.resize(400, 2000);
   page.show();
-  const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
-    const QPointF at(10, 10);
-    QWheelEvent event(at, view->viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view->viewport(), &event);
-    return event.isAccepted();
-  };
+  const QPoint at(10, 10);
   struct Case {
     const char* name;
     QString text;
@@ -264,13 +256,13 @@ TEST(ResizeTextView, OnlyATallTextScrollsInside) {
     EXPECT_EQ(view->verticalScrollBar()->maximum() > 0, c.scrolls);
     EXPECT_EQ(view->verticalScrollBar()->isVisible(), c.scrolls);
     view->verticalScrollBar()->setValue(0);
-    EXPECT_EQ(wheel(Qt::NoModifier), c.scrolls);
+    EXPECT_EQ(ui_test::wheel(view->viewport(), at), c.scrolls);
     EXPECT_EQ(view->verticalScrollBar()->value() > 0, c.scrolls);
-    EXPECT_FALSE(wheel(Qt::ControlModifier));
+    EXPECT_FALSE(ui_test::wheel(view->viewport(), at, Qt::ControlModifier));
     EXPECT_EQ(view->font().pixelSize(), view->base_font().pixelSize());
   }
   view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-  EXPECT_FALSE(wheel(Qt::NoModifier));
+  EXPECT_FALSE(ui_test::wheel(view->viewport(), at));
 
   // A new copy of the value keeps the lines scrolled to in sight.
   view->verticalScrollBar()->setValue(30);
@@ -291,19 +283,12 @@ TEST(ResizeTextView, ACollapsedBlockDoesNotScrollItsText) {
   page.resize(600, 1000);
   page.show();
   ResizeTextView& view = block->view();
-  const auto wheel = [&] {
-    const QPointF at(10, 10);
-    QWheelEvent event(at, view.viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view.viewport(), &event);
-    return event.isAccepted();
-  };
   for (const bool collapsed : {true, false, true}) {
     SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
     block->set_collapsed(collapsed);
     ui_test::wait(20);
     EXPECT_EQ(view.verticalScrollBar()->isVisible(), !collapsed);
-    EXPECT_EQ(wheel(), !collapsed);
+    EXPECT_EQ(ui_test::wheel(view.viewport(), QPoint(10, 10)), !collapsed);
     EXPECT_EQ(view.verticalScrollBar()->value() > 0, !collapsed);
   }
 }

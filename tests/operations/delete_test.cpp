@@ -24,12 +24,10 @@ std::string running_pod_json(std::string_view name, int grace, std::string_view 
 
 class DeleteTest : public OperationsTest {
  protected:
-  std::string uid_at(std::string_view path) const {
-    return json::value_to<std::string>(stored(path).at_pointer("/metadata/uid"));
-  }
+  // Deletes and waits until the command is served; the delete leaves no note.
   void delete_and_settle(EntityType type, bool force) {
-    background_->send_action(TaskAction::DeleteEntity{{std::move(type)}, force});
-    settle();
+    const auto notes = notes_of(TaskAction::DeleteEntity{{std::move(type)}, force});
+    EXPECT_TRUE(notes.empty()) << fmt::format("{}", fmt::join(notes, " | "));
   }
 };
 

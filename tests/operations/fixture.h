@@ -91,6 +91,18 @@ class OperationsTest : public ::testing::Test {
     const auto json = server_->get(path);
     return json ? boost::json::parse(*json) : boost::json::value();
   }
+  std::string uid_at(std::string_view path) const {
+    return boost::json::value_to<std::string>(stored(path).at_pointer("/metadata/uid"));
+  }
+
+  // The notes the action leaves once the command loop has served it.
+  std::vector<std::string> notes_of(watcher::TaskAction action) {
+    const auto before = notes_.size();
+    background_->send_action(std::move(action));
+    settle();
+    const auto notes = notes_.texts();
+    return {notes.begin() + static_cast<std::ptrdiff_t>(before), notes.end()};
+  }
 
   std::shared_ptr<common::PumpedMainThread> main_;
   std::unique_ptr<test_api::ApiServer> server_;

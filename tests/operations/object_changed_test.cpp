@@ -11,7 +11,6 @@ namespace {
 
 using entity::EntityType;
 using watcher::TaskAction;
-namespace json = boost::json;
 
 constexpr const char* DEPLOYMENT = R"({"apiVersion":"apps/v1","kind":"Deployment","metadata":{"name":"web","namespace":"shop"},)"
                                    R"("spec":{"replicas":2,"selector":{"matchLabels":{"app":"web"}},)"
@@ -25,9 +24,6 @@ constexpr const char* JOBS_PATH = "/apis/batch/v1/namespaces/shop/jobs";
 
 class ObjectChangedTest : public OperationsTest {
  protected:
-  std::string uid_at(std::string_view path) const {
-    return json::value_to<std::string>(stored(path).at_pointer("/metadata/uid"));
-  }
   // Deletes the object and creates it again under its name; returns the old uid.
   std::string replace(std::string_view path, std::string_view json_text) {
     const std::string old_uid = uid_at(path);
@@ -35,14 +31,6 @@ class ObjectChangedTest : public OperationsTest {
     server_->create(json_text);
     EXPECT_NE(uid_at(path), old_uid);
     return old_uid;
-  }
-  // The notes the action leaves once the command loop has served it.
-  std::vector<std::string> notes_of(TaskAction action) {
-    const auto before = notes_.size();
-    background_->send_action(std::move(action));
-    settle();
-    const auto notes = notes_.texts();
-    return {notes.begin() + static_cast<std::ptrdiff_t>(before), notes.end()};
   }
 };
 

@@ -26,6 +26,7 @@ namespace {
 using controls::table::CellDelegate;
 using controls::table::Table;
 using controls::table::WrappedTexts;
+using table_test::column_of;
 
 entity::Entity event(const std::string& name, int number, const std::string& reason, const std::string& message) {
   const entity::EntityType kind = entity::EntityType::Event{"Pod", "web", "shop"};
@@ -52,15 +53,6 @@ std::string huge_message() {
   std::string text;
   for (int line = 0; text.size() < (1u << 20); ++line) text += fmt::format("line {:05} of a message that goes on and on\n", line);
   return text;
-}
-
-int column_of(const Table& table, const char* name) {
-  const auto& columns = table.table_model().columns();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].name == name) return static_cast<int>(i);
-  }
-  ADD_FAILURE() << name;
-  return 0;
 }
 
 TEST(TableEventMessages, AHugeMessageShowsAFewLinesMeasuredAndDrawnFromABoundedPrefix) {

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -22,7 +20,6 @@
 #include "app/controls/table/table.h"
 #include "app/qt_main_thread.h"
 #include "background/common/main_thread.h"
-#include "kube/object.h"
 #include "table_fixture.h"
 #include "ui/ui_actions.h"
 
@@ -30,7 +27,9 @@ namespace {
 
 using controls::table::Table;
 using row_set::HandleEvent;
+using table_test::column_of;
 using table_test::pod;
+using table_test::pod_name;
 using table_test::uid;
 
 const entity::EntityType PODS = entity::EntityType::PodListWithMetrics{};
@@ -38,43 +37,21 @@ const entity::EntityType POD_METRICS = entity::EntityType::PodListMetric{};
 // More than a journal keeps between two frames.
 constexpr int PODS_LISTED = 4400;
 
-std::string name(int number) { return fmt::format("pod-{:06}", number); }
 // Every other pod in the second namespace: both hold far more than 512.
 std::string namespace_of(int number) { return number % 2 == 0 ? "default" : "other"; }
 
 entity::Entity numbered_pod(int number) {
-  return pod(name(number), uid(number), {{"app"}}, (number * 7) % 13, namespace_of(number));
-}
-
-// The metrics of a pod, its CPU use in millicores.
-entity::Entity pod_metrics(int number, int millicores) {
-  const auto json = fmt::format(
-      R"({{"apiVersion":"metrics.k8s.io/v1beta1","kind":"PodMetrics",)"
-      R"("metadata":{{"name":"{}","namespace":"{}"}},"timestamp":"2026-01-01T00:00:00Z","window":"15s",)"
-      R"("containers":[{{"name":"app","usage":{{"cpu":"{}m","memory":"{}Mi"}}}}]}})",
-      name(number), namespace_of(number), millicores, 100 + number % 50);
-  auto object = kube::Object::parse(json);
-  EXPECT_TRUE(object.has_value());
-  auto converted = POD_METRICS.convert(object->value());
-  EXPECT_TRUE(converted.has_value()) << json;
-  return std::move(*converted);
+  return pod(pod_name(number), uid(number), {{"app"}}, (number * 7) % 13, namespace_of(number));
 }
 
 // A round of the metrics stream: every pod's usage, the order of their CPU use shuffled by `round`.
 void metrics_round(row_set::RowSet& rows, int round) {
   for (int number = 0; number < PODS_LISTED; ++number) {
-    rows.handle(HandleEvent::InitApply{pod_metrics(number, 100 + (number * (round + 3) * 7919) % 9000)});
+    rows.handle(HandleEvent::InitApply{table_test::pod_metrics(pod_name(number), namespace_of(number),
+                                                               100 + (number * (round + 3) * 7919) % 9000,
+                                                               100 + number % 50)});
   }
   rows.handle(HandleEvent::InitDone{POD_METRICS});
-}
-
-int column_of(const Table& table, const std::string& name) {
-  const auto& columns = table.table_model().columns();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].name == name) return static_cast<int>(i);
-  }
-  ADD_FAILURE() << name;
-  return 0;
 }
 
 // An object in view and the top of its row in the viewport.
@@ -99,10 +76,7 @@ std::string first_in_view(const Table& table) { return table.table_model().row_a
 
 class KeepPlace : public ::testing::Test {
  public:
-  void SetUp() override {
-    common::install_main_thread(std::make_shared<app::QtMainThread>());
-    fresh();
-  }
+  void SetUp() override { common::install_main_thread(std::make_shared<app::QtMainThread>()); }
 
   // Rows listed with their metrics, a table shown over them.
   void fresh() {
@@ -162,13 +136,13 @@ TEST_F(KeepPlace, TheFirstVisibleObjectStaysWhereItIsDrawnWhenTheRowsAreShownAne
       {"a namespace of more than 512 rows is unticked", nothing, untick_other},
       {"every object in view is of the unticked namespace", sort("namespace", false), untick_other,
        // "other" sorted first, then "default" by name.
-       name(0)},
+       pod_name(0)},
       {"the tab is shown again after more changes than its journal keeps", nothing,
        [](KeepPlace& test) {
          test.table_->hide();
          // Objects sorting above the ones in view, more than a journal keeps.
          for (int number = 0; number < 4200; ++number) {
-           test.rows_.handle(HandleEvent::Apply{pod("a-" + name(number), uid(100000 + number))});
+           test.rows_.handle(HandleEvent::Apply{pod("a-" + pod_name(number), uid(100000 + number))});
          }
          test.table_->show();
        }},
@@ -214,6 +188,7 @@ TEST_F(KeepPlace, TheFirstVisibleObjectStaysWhereItIsDrawnWhenTheRowsAreShownAne
 }
 
 TEST_F(KeepPlace, AtTheTopTheTableStaysAtTheTop) {
+  fresh();
   table_->verticalScrollBar()->setValue(0);
   const auto other = make_table();
   other->sortByColumn(column_of(*other, "restart"), Qt::DescendingOrder);
@@ -229,6 +204,7 @@ TEST_F(KeepPlace, EveryHeaderShowsHowTheSharedRowsAreSorted) {
     const auto* header = table.horizontalHeader();
     return std::pair(header->sortIndicatorSection(), header->sortIndicatorOrder());
   };
+  fresh();
   const auto other = make_table();
   EXPECT_EQ(indicator(*table_).first, -1);
   const int restarts = column_of(*table_, "restart");

@@ -27,15 +27,10 @@ namespace {
 using controls::table::Table;
 using row_set::HandleEvent;
 using table_test::pod;
+using table_test::pod_name;
 using table_test::uid;
 
 const entity::EntityType PODS = entity::EntityType::PodListWithMetrics{};
-
-// Pod names that sort with their number.
-std::string name(int number) {
-  auto text = std::to_string(number);
-  return "pod-" + std::string(6 - text.size(), '0') + text;
-}
 
 // Counts the paints of a widget.
 class PaintCounter final : public QObject {
@@ -68,7 +63,7 @@ class LiveTable : public ::testing::Test {
     common::install_main_thread(std::make_shared<app::QtMainThread>());
     // Every fourth number is left free for objects that arrive later between the listed ones.
     std::vector<entity::Entity> objects;
-    for (int i = 0; i < 400; ++i) objects.push_back(pod(name(4 * i), uid(4 * i)));
+    for (int i = 0; i < 400; ++i) objects.push_back(pod(pod_name(4 * i), uid(4 * i)));
     rows_ = table_test::listed(PODS, objects);
     table_ = std::make_unique<Table>(controls::style::Style::dark(), rows_);
     handler_ = controls::table::follow_rows(rows_, *table_);
@@ -105,13 +100,13 @@ TEST_F(LiveTable, ABurstBetweenTwoFramesIsOnePaint) {
       const int number = static_cast<int>(random() % 1600);
       switch (i % 3) {
         case 0:
-          rows_.handle(HandleEvent::Apply{pod(name(number | 1), uid(number | 1))});
+          rows_.handle(HandleEvent::Apply{pod(pod_name(number | 1), uid(number | 1))});
           break;
         case 1:
-          rows_.handle(HandleEvent::Apply{pod(name(number & ~3), uid(number & ~3), {{"app"}}, i)});
+          rows_.handle(HandleEvent::Apply{pod(pod_name(number & ~3), uid(number & ~3), {{"app"}}, i)});
           break;
         default:
-          rows_.handle(HandleEvent::Delete{pod(name(number | 1), uid(number | 1))});
+          rows_.handle(HandleEvent::Delete{pod(pod_name(number | 1), uid(number | 1))});
           break;
       }
     }
@@ -130,10 +125,11 @@ TEST_F(LiveTable, RowsComingAndGoingAboveKeepTheFirstVisibleObjectInPlace) {
     std::vector<HandleEvent> events;
   };
   const std::vector<Case> cases = {
-      {"inserted above", {HandleEvent::Apply{pod(name(1), uid(1))}, HandleEvent::Apply{pod(name(5), uid(5))}}},
-      {"deleted above", {HandleEvent::Delete{pod(name(8), uid(8))}, HandleEvent::Delete{pod(name(12), uid(12))}}},
-      {"inserted and deleted below", {HandleEvent::Apply{pod(name(1501), uid(1501))},
-                                      HandleEvent::Delete{pod(name(1504), uid(1504))}}},
+      {"inserted above", {HandleEvent::Apply{pod(pod_name(1), uid(1))}, HandleEvent::Apply{pod(pod_name(5), uid(5))}}},
+      {"deleted above",
+       {HandleEvent::Delete{pod(pod_name(8), uid(8))}, HandleEvent::Delete{pod(pod_name(12), uid(12))}}},
+      {"inserted and deleted below", {HandleEvent::Apply{pod(pod_name(1501), uid(1501))},
+                                      HandleEvent::Delete{pod(pod_name(1504), uid(1504))}}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -159,11 +155,11 @@ TEST_F(LiveTable, RowsComingAndGoingAboveKeepTheFirstVisibleObjectInPlace) {
 TEST_F(LiveTable, AtTheTopNewRowsComeIntoView) {
   table_->verticalScrollBar()->setValue(0);
   ui_test::wait(50);
-  rows_.handle(HandleEvent::Apply{pod(name(1), uid(1))});
+  rows_.handle(HandleEvent::Apply{pod(pod_name(1), uid(1))});
   settle();
   EXPECT_EQ(table_->verticalScrollBar()->value(), 0);
-  EXPECT_EQ(table_->table_model().row_at(table_->rowAt(0))->meta.name, name(0));
-  EXPECT_EQ(table_->table_model().row_at(table_->rowAt(row_height()))->meta.name, name(1));
+  EXPECT_EQ(table_->table_model().row_at(table_->rowAt(0))->meta.name, pod_name(0));
+  EXPECT_EQ(table_->table_model().row_at(table_->rowAt(row_height()))->meta.name, pod_name(1));
 }
 
 TEST_F(LiveTable, AFramesChurnIsToldToTheViewAsRuns) {
@@ -174,10 +170,10 @@ TEST_F(LiveTable, AFramesChurnIsToldToTheViewAsRuns) {
   QObject::connect(&table_->table_model(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
   QObject::connect(&table_->table_model(), &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
   for (int i = 0; i < 16; ++i) {
-    rows_.handle(HandleEvent::Apply{pod("a-" + name(100 - i), uid(10000 + i))});
-    if (i >= 4) rows_.handle(HandleEvent::Delete{pod("a-" + name(104 - i), uid(10000 + i - 4))});
-    rows_.handle(HandleEvent::Delete{pod(name(40 + 4 * i), uid(40 + 4 * i))});
-    rows_.handle(HandleEvent::Apply{pod(name(400 + 8 * i), uid(400 + 8 * i), {{"app"}}, i)});
+    rows_.handle(HandleEvent::Apply{pod("a-" + pod_name(100 - i), uid(10000 + i))});
+    if (i >= 4) rows_.handle(HandleEvent::Delete{pod("a-" + pod_name(104 - i), uid(10000 + i - 4))});
+    rows_.handle(HandleEvent::Delete{pod(pod_name(40 + 4 * i), uid(40 + 4 * i))});
+    rows_.handle(HandleEvent::Apply{pod(pod_name(400 + 8 * i), uid(400 + 8 * i), {{"app"}}, i)});
   }
   settle();
   EXPECT_EQ(inserted, 1);
@@ -187,7 +183,7 @@ TEST_F(LiveTable, AFramesChurnIsToldToTheViewAsRuns) {
 TEST_F(LiveTable, ATableOutOfSightTakesTheChangesWhenShownAgain) {
   table_->hide();
   const int before = table_->table_model().rowCount();
-  for (int i = 0; i < 50; ++i) rows_.handle(HandleEvent::Apply{pod(name(4 * i + 1), uid(4 * i + 1))});
+  for (int i = 0; i < 50; ++i) rows_.handle(HandleEvent::Apply{pod(pod_name(4 * i + 1), uid(4 * i + 1))});
   ui_test::wait(100);
   EXPECT_EQ(table_->table_model().rowCount(), before) << "a hidden table took changes";
   table_->show();
@@ -199,8 +195,8 @@ TEST_F(LiveTable, TheWorkerNeverWaitsForTheMainThread) {
   auto worker = std::async(std::launch::async, [&] {
     for (int i = 0; i < 20000; ++i) {
       const int number = i % 1600;
-      rows_.handle(HandleEvent::Apply{pod(name(number | 1), uid(number | 1), {{"app"}}, i)});
-      if (i % 2 == 0) rows_.handle(HandleEvent::Delete{pod(name(number | 1), uid(number | 1))});
+      rows_.handle(HandleEvent::Apply{pod(pod_name(number | 1), uid(number | 1), {{"app"}}, i)});
+      if (i % 2 == 0) rows_.handle(HandleEvent::Delete{pod(pod_name(number | 1), uid(number | 1))});
     }
   });
   // A worker that waited for the main thread would not be done: it is then let through.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/controls/table/table.h"
 #include "kube/object.h"
 
 namespace table_test {
@@ -30,6 +31,8 @@ std::string name_of(const entity::Entity& object) {
 }  // namespace
 
 std::string uid(int number) { return fmt::format("00000000-0000-4000-8000-{:012d}", number); }
+
+std::string pod_name(int number) { return fmt::format("pod-{:06}", number); }
 
 entity::Entity pod(const std::string& name, const std::string& uid_text, std::vector<ContainerSeed> containers,
                    int restarts, const std::string& namespace_) {
@@ -87,6 +90,14 @@ entity::Entity node(const std::string& name, const std::string& uid_text) {
                              name, uid_text));
 }
 
+entity::Entity pod_metrics(const std::string& name, const std::string& namespace_, int millicores, int memory_mib) {
+  return convert(EntityType::PodListMetric{},
+                 fmt::format(R"({{"apiVersion":"metrics.k8s.io/v1beta1","kind":"PodMetrics",)"
+                             R"("metadata":{{"name":"{}","namespace":"{}"}},"timestamp":"2026-01-01T00:00:00Z","window":"15s",)"
+                             R"("containers":[{{"name":"app","usage":{{"cpu":"{}m","memory":"{}Mi"}}}}]}})",
+                             name, namespace_, millicores, memory_mib));
+}
+
 entity::EntityType list_of(const entity::Entity& object) {
   if (object.is<entity::Entity::DeploymentList>()) return EntityType::DeploymentList{};
   if (object.is<entity::Entity::ReplicaSetList>()) return EntityType::ReplicaSetList{};
@@ -102,6 +113,15 @@ row_set::RowSet listed(const entity::EntityType& kind, const std::vector<entity:
   for (const auto& object : objects) rows.handle(row_set::HandleEvent::InitApply{object});
   rows.handle(row_set::HandleEvent::InitDone{kind});
   return rows;
+}
+
+int column_of(const controls::table::Table& table, const std::string& name) {
+  const auto& columns = table.table_model().columns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].name == name) return static_cast<int>(i);
+  }
+  ADD_FAILURE() << name;
+  return 0;
 }
 
 void RecordingActions::scale_entity(const entity::Entity& object, QWidget*, const controls::style::Style&) {

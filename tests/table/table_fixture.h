@@ -16,6 +16,10 @@
 #include "background/entity/entity.h"
 #include "app/controls/table/table_rows.h"
 
+namespace controls::table {
+class Table;
+}
+
 namespace table_test {
 
 struct ContainerSeed {
@@ -31,15 +35,23 @@ entity::Entity replica_set(const std::string& name, const std::string& uid);
 entity::Entity daemon_set(const std::string& name, const std::string& uid);
 entity::Entity cron_job(const std::string& name, const std::string& uid, bool suspended);
 entity::Entity node(const std::string& name, const std::string& uid);
+// The metrics of a pod with the one container `pod` gives it by default: its CPU use in
+// millicores and its memory in MiB.
+entity::Entity pod_metrics(const std::string& name, const std::string& namespace_, int millicores, int memory_mib);
 
 // A uid whose text sorts with the number.
 std::string uid(int number);
+// A pod name that sorts with the number.
+std::string pod_name(int number);
 
 // The list value of an object's kind (PodListWithMetrics for a pod …).
 entity::EntityType list_of(const entity::Entity& object);
 
 // A row set of one kind holding the objects, listed as a watch lists them.
 row_set::RowSet listed(const entity::EntityType& kind, const std::vector<entity::Entity>& objects);
+
+// The index of the table's column named `name`.
+int column_of(const controls::table::Table& table, const std::string& name);
 
 class RecordingReceiver final : public QObject, public controls::hyper_link::ShowEntityReceiver {
  public:

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace ui_test {
@@ -40,6 +41,13 @@ void hover(QWidget* widget, QPoint pos) {
 void leave(QWidget* widget) {
   QEvent event(QEvent::Leave);
   QApplication::sendEvent(widget, &event);
+}
+
+bool wheel(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers) {
+  const QPointF at{or_centre(widget, pos)};
+  QWheelEvent event(at, widget->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &event);
+  return event.isAccepted();
 }
 
 void type(QWidget* widget, const QString& text) { QTest::keyClicks(widget, text); }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Input as a user gives it, for interface tests: clicks with modifiers, hover, typing.
+// Input as a user gives it, for interface tests: clicks with modifiers, hover, the wheel, typing.
 
 #include <QPoint>
 #include <QString>
@@ -18,6 +18,10 @@ void right_click(QWidget* widget, QPoint pos = {});
 // The pointer enters the widget and moves to `pos`; leave() sends it away again.
 void hover(QWidget* widget, QPoint pos = {});
 void leave(QWidget* widget);
+
+// One notch of the wheel down at `pos` (the widget's centre when omitted); returns whether the
+// widget accepted it.
+bool wheel(QWidget* widget, QPoint pos = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Key presses of each character, as typed.
 void type(QWidget* widget, const QString& text);
