@@ -264,9 +264,7 @@ class Handler {
       if (!n || *n < 0) return error_response(ApiError::bad_request("timeoutSeconds: Invalid value: \"" + t + "\""));
       if (*n > 0) stream.timeout = std::chrono::seconds(*n);
     }
-    auto w = store_.watch(t_.type, std::move(*f), from);
-    if (!w) return error_response(w.error());
-    stream.watch = *w;
+    stream.watch = store_.watch(t_.type, std::move(*f), from);
     stream.type = t_.type;
     stream.table = wants_table(request_.accept);
     stream.row_object = row_object_from(param(q_, "includeObject"));

@@ -622,8 +622,7 @@ std::expected<Store::ListResult, ApiError> Store::list(const TypePtr& type, cons
   return result;
 }
 
-std::expected<std::shared_ptr<Watch>, ApiError> Store::watch(const TypePtr& type, Filter filter,
-                                                             std::optional<std::uint64_t> from) {
+std::shared_ptr<Watch> Store::watch(const TypePtr& type, Filter filter, std::optional<std::uint64_t> from) {
   std::lock_guard lock(mutex_);
   Collection& c = collection(type);
   auto w = std::make_shared<Watch>();

@@ -154,8 +154,7 @@ class Store {
 
   // Events after `from` (one ERROR event with a 410 Status when they are no longer known);
   // without `from`, ADDED events for the current objects first.
-  std::expected<std::shared_ptr<Watch>, ApiError> watch(const TypePtr& type, Filter filter,
-                                                        std::optional<std::uint64_t> from);
+  std::shared_ptr<Watch> watch(const TypePtr& type, Filter filter, std::optional<std::uint64_t> from);
   // Ends every watch; with `error`, after an ERROR event carrying that Status.
   void close_watches(Text error = nullptr);
   int open_watches() const;
