@@ -315,9 +315,7 @@ struct HttpServer::Impl {
     auto waker = watch_client(connection);
     wake_on(stream.watch->events, waker);
     if (fault.fault == ApiServer::WatchFault::ErrorEvent) {
-      const auto status = ApiError::from_status(fault.status).to_json();
-      stream.watch->events.push({"ERROR", std::make_shared<const std::string>(status)});
-      stream.watch->events.close();
+      stream.watch->end_with(std::make_shared<const std::string>(ApiError::from_status(fault.status).to_json()));
     } else if (fault.fault == ApiServer::WatchFault::Silent) {
       stream.bookmarks = false;
       stream.timeout.reset();

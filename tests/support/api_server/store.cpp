@@ -634,8 +634,7 @@ std::shared_ptr<Watch> Store::watch(const TypePtr& type, Filter filter, std::opt
       const ApiError expired{410, "Expired",
                              "too old resource version: " + std::to_string(*from) + " (" +
                                  std::to_string(c.compacted) + ")"};
-      w->events.push({"ERROR", std::make_shared<const std::string>(expired.to_json())});
-      w->events.close();
+      w->end_with(std::make_shared<const std::string>(expired.to_json()));
       return w;
     }
     for (const auto& e : c.history) {
@@ -663,8 +662,11 @@ void Store::close_watches(Text error) {
     for (const auto& weak : c.watches) {
       auto w = weak.lock();
       if (!w) continue;
-      if (error) w->events.push({"ERROR", error});
-      w->events.close();
+      if (error) {
+        w->end_with(error);
+      } else {
+        w->events.close();
+      }
     }
     c.watches.clear();
   }

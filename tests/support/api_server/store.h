@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/json/object.hpp>
@@ -88,6 +89,12 @@ struct Filter {
 struct Watch {
   Filter filter;
   Mailbox<WatchEvent> events;
+
+  // Ends the stream after an ERROR event carrying `status`.
+  void end_with(Text status) {
+    events.push({"ERROR", std::move(status)});
+    events.close();
+  }
 };
 
 // The objects of the cluster, their history for watches, and container logs. Thread-safe.
