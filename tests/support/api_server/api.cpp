@@ -538,11 +538,9 @@ class Handler {
         t_.type, t_.ns, t_.name, Store::Mode::Upsert,
         [&](const json::object* current) -> std::expected<json::object, ApiError> {
           if (!given_uid.empty() && current == nullptr) {
-            ApiError e = ApiError::conflict(t_.type->group, t_.type->plural, t_.name);
-            e.message = "Operation cannot be fulfilled on " + qualified_resource(t_.type->group, t_.type->plural) +
-                        " \"" + t_.name + "\": uid mismatch: the provided object specified uid " + given_uid +
-                        ", and no existing object was found";
-            return std::unexpected(e);
+            return std::unexpected(ApiError::conflict(t_.type->group, t_.type->plural, t_.name,
+                                                      "uid mismatch: the provided object specified uid " + given_uid +
+                                                          ", and no existing object was found"));
           }
           if (current != nullptr) {
             if (auto e = uid_changed(json::object{{"metadata", json::object{{"uid", given_uid}}}}, *current)) {
