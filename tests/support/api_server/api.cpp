@@ -621,10 +621,10 @@ class Handler {
     auto removed = store_.remove(t_.type, t_.ns, t_.name, *options);
     if (!removed) return error_response(removed.error());
     Response response = json_response(200, **removed);
-    // The Job registry warns when a delete leaves the policy to its orphaning default
+    // The batch/v1 Job registry warns when a delete leaves the policy to its orphaning default
     // (registry/batch/job/storage/storage.go).
-    if (!options->propagation && t_.type->group == "batch" && t_.type->plural == "jobs" &&
-        Store::default_propagation(*t_.type) == Store::Propagation::Orphan) {
+    const bool job = t_.type->group == "batch" && t_.type->version == "v1" && t_.type->plural == "jobs";
+    if (job && !options->propagation) {
       response.warning =
           "child pods are preserved by default when jobs are deleted; set propagationPolicy=Background to remove "
           "them or set propagationPolicy=Orphan to suppress this warning";
