@@ -300,9 +300,9 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
                         (!meta.contains("finalizers") || !meta.at("finalizers").is_array() ||
                          meta.at("finalizers").get_array().empty());
   if (finished && it != c.objects.end()) {
-    const Index owner = *it->second.index;
+    const IndexPtr owner = it->second.index;
     erase_locked(type, c, it, text);
-    collect_dependents_locked(owner, Propagation::Background);
+    collect_dependents_locked(*owner, Propagation::Background);
     return Written{text, false};
   }
   const bool created = it == c.objects.end();
@@ -360,9 +360,8 @@ Text Store::rewrite_locked(const TypePtr& type, Collection& c, std::map<std::str
 // is the request's, else the pod's terminationGracePeriodSeconds (30 by API defaulting), a
 // negative one counts as 1. A pod already terminating may only have its period shortened.
 std::optional<Text> Store::terminate_pod_locked(const TypePtr& type, Collection& c,
-                                                std::map<std::string, Stored>::iterator it,
+                                                std::map<std::string, Stored>::iterator it, json::object& object,
                                                 std::optional<std::int64_t> grace_period_seconds) {
-  json::object object = json::parse(*it->second.json).as_object();
   json::object& meta = metadata_of(object);
   // Bounded so that no period from a request overflows the clock.
   const auto bounded = [](std::int64_t seconds) { return std::clamp<std::int64_t>(seconds, 1, longest_grace_period); };
@@ -426,7 +425,7 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
   }
 
   if (type->plural == "pods" && type->group.empty()) {
-    if (auto terminating = terminate_pod_locked(type, c, it, options.grace_period_seconds)) return *terminating;
+    if (auto terminating = terminate_pod_locked(type, c, it, object, options.grace_period_seconds)) return *terminating;
     std::erase_if(terminations_, [&](const Termination& t) { return t.uid == it->second.index->uid; });
   }
 
@@ -439,16 +438,16 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
     return rewrite_locked(type, c, it, std::move(object));
   }
 
-  const Index owner = *it->second.index;
+  const IndexPtr owner = it->second.index;
   const Propagation propagation = options.propagation.value_or(default_propagation(*type));
   // The garbage collector works after the owner is gone; orphaning and foreground deletion
   // hold the owner (its "orphan" or "foregroundDeletion" finalizer) until the dependents are
   // done with, so they come first here. Foreground is approximated by deleting the dependents
   // in the background before the owner, without waiting for their own grace periods.
   if (propagation != Propagation::Background) {
-    collect_dependents_locked(owner, propagation);
+    collect_dependents_locked(*owner, propagation);
     it = c.objects.find(key_of(ns, name));
-    if (it == c.objects.end() || it->second.index->uid != owner.uid) {
+    if (it == c.objects.end() || it->second.index->uid != owner->uid) {
       return std::unexpected(ApiError::not_found(type->group, type->plural, name));
     }
   }
@@ -481,7 +480,7 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
   metadata_of(last)["resourceVersion"] = std::to_string(rv);
   auto text = std::make_shared<const std::string>(json::serialize(last));
   erase_locked(type, c, c.objects.find(key_of(ns, name)), text);
-  if (propagation == Propagation::Background) collect_dependents_locked(owner, propagation);
+  if (propagation == Propagation::Background) collect_dependents_locked(*owner, propagation);
   return text;
 }
 

@@ -216,9 +216,10 @@ class Store {
   // Stores the changed object and tells the watchers (MODIFIED).
   Text rewrite_locked(const TypePtr& type, Collection& c, std::map<std::string, Stored>::iterator it,
                       boost::json::object object);
-  // The pod left Terminating, or nothing when it goes now.
+  // The pod left Terminating, or nothing when it goes now. `object` is the stored pod, parsed;
+  // it is left as it is when the pod goes now.
   std::optional<Text> terminate_pod_locked(const TypePtr& type, Collection& c,
-                                           std::map<std::string, Stored>::iterator it,
+                                           std::map<std::string, Stored>::iterator it, boost::json::object& object,
                                            std::optional<std::int64_t> grace_period_seconds);
   // The garbage collector's part: the dependents of a deleted owner lose their reference to it
   // (orphan) or are deleted in the background, unless another owner still exists.
