@@ -264,9 +264,7 @@ class Handler {
       if (!n || *n < 0) return error_response(ApiError::bad_request("timeoutSeconds: Invalid value: \"" + t + "\""));
       if (*n > 0) stream.timeout = std::chrono::seconds(*n);
     }
-    auto w = store_.watch(t_.type, std::move(*f), from);
-    if (!w) return error_response(w.error());
-    stream.watch = *w;
+    stream.watch = store_.watch(t_.type, std::move(*f), from);
     stream.type = t_.type;
     stream.table = wants_table(request_.accept);
     stream.row_object = row_object_from(param(q_, "includeObject"));
@@ -540,11 +538,9 @@ class Handler {
         t_.type, t_.ns, t_.name, Store::Mode::Upsert,
         [&](const json::object* current) -> std::expected<json::object, ApiError> {
           if (!given_uid.empty() && current == nullptr) {
-            ApiError e = ApiError::conflict(t_.type->group, t_.type->plural, t_.name);
-            e.message = "Operation cannot be fulfilled on " + qualified_resource(t_.type->group, t_.type->plural) +
-                        " \"" + t_.name + "\": uid mismatch: the provided object specified uid " + given_uid +
-                        ", and no existing object was found";
-            return std::unexpected(e);
+            return std::unexpected(ApiError::conflict(t_.type->group, t_.type->plural, t_.name,
+                                                      "uid mismatch: the provided object specified uid " + given_uid +
+                                                          ", and no existing object was found"));
           }
           if (current != nullptr) {
             if (auto e = uid_changed(json::object{{"metadata", json::object{{"uid", given_uid}}}}, *current)) {
@@ -625,10 +621,10 @@ class Handler {
     auto removed = store_.remove(t_.type, t_.ns, t_.name, *options);
     if (!removed) return error_response(removed.error());
     Response response = json_response(200, **removed);
-    // The Job registry warns when a delete leaves the policy to its orphaning default
+    // The batch/v1 Job registry warns when a delete leaves the policy to its orphaning default
     // (registry/batch/job/storage/storage.go).
-    if (!options->propagation && t_.type->group == "batch" && t_.type->plural == "jobs" &&
-        Store::default_propagation(*t_.type) == Store::Propagation::Orphan) {
+    const bool job = t_.type->group == "batch" && t_.type->version == "v1" && t_.type->plural == "jobs";
+    if (job && !options->propagation) {
       response.warning =
           "child pods are preserved by default when jobs are deleted; set propagationPolicy=Background to remove "
           "them or set propagationPolicy=Orphan to suppress this warning";

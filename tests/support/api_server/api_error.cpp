@@ -40,39 +40,39 @@ ApiError ApiError::already_exists(std::string_view group, std::string_view plura
 }
 
 ApiError ApiError::conflict(std::string_view group, std::string_view plural, std::string_view name) {
+  return conflict(group, plural, name,
+                  "the object has been modified; please apply your changes to the latest version and try again");
+}
+
+ApiError ApiError::conflict(std::string_view group, std::string_view plural, std::string_view name,
+                            std::string_view why) {
   return {409, "Conflict",
           "Operation cannot be fulfilled on " + qualified_resource(group, plural) + " \"" + std::string(name) +
-              "\": the object has been modified; please apply your changes to the latest version and try again",
+              "\": " + std::string(why),
           std::string(name), std::string(group), std::string(plural)};
 }
 
 ApiError ApiError::uid_precondition_failed(std::string_view group, std::string_view plural, std::string_view name,
                                            std::string_view wanted_uid, std::string_view stored_uid) {
-  ApiError e = conflict(group, plural, name);
-  e.message = "Operation cannot be fulfilled on " + qualified_resource(group, plural) + " \"" + std::string(name) +
-              "\": Precondition failed: UID in precondition: " + std::string(wanted_uid) +
-              ", UID in object meta: " + std::string(stored_uid);
-  return e;
+  return conflict(group, plural, name,
+                  "Precondition failed: UID in precondition: " + std::string(wanted_uid) +
+                      ", UID in object meta: " + std::string(stored_uid));
 }
 
 ApiError ApiError::delete_uid_precondition_failed(std::string_view group, std::string_view kind, std::string_view name,
                                                   std::string_view wanted_uid, std::string_view stored_uid) {
-  ApiError e = conflict(group, kind, name);
-  e.message = "Operation cannot be fulfilled on " + qualified_resource(group, kind) + " \"" + std::string(name) +
-              "\": the UID in the precondition (" + std::string(wanted_uid) + ") does not match the UID in record (" +
-              std::string(stored_uid) + "). The object might have been deleted and then recreated";
-  return e;
+  return conflict(group, kind, name,
+                  "the UID in the precondition (" + std::string(wanted_uid) + ") does not match the UID in record (" +
+                      std::string(stored_uid) + "). The object might have been deleted and then recreated");
 }
 
 ApiError ApiError::delete_resource_version_precondition_failed(std::string_view group, std::string_view kind,
                                                                std::string_view name, std::string_view wanted,
                                                                std::string_view stored) {
-  ApiError e = conflict(group, kind, name);
-  e.message = "Operation cannot be fulfilled on " + qualified_resource(group, kind) + " \"" + std::string(name) +
-              "\": the ResourceVersion in the precondition (" + std::string(wanted) +
-              ") does not match the ResourceVersion in record (" + std::string(stored) +
-              "). The object might have been modified";
-  return e;
+  return conflict(group, kind, name,
+                  "the ResourceVersion in the precondition (" + std::string(wanted) +
+                      ") does not match the ResourceVersion in record (" + std::string(stored) +
+                      "). The object might have been modified");
 }
 
 ApiError ApiError::uid_immutable(std::string_view group, std::string_view kind, std::string_view name,

@@ -33,7 +33,11 @@ struct ApiError {
 
   static ApiError not_found(std::string_view group, std::string_view plural, std::string_view name);
   static ApiError already_exists(std::string_view group, std::string_view plural, std::string_view name);
+  // 409 Conflict "Operation cannot be fulfilled on <resource> "<name>": <why>"; without `why`, the
+  // one of a stale resourceVersion.
   static ApiError conflict(std::string_view group, std::string_view plural, std::string_view name);
+  static ApiError conflict(std::string_view group, std::string_view plural, std::string_view name,
+                           std::string_view why);
   // 409 Conflict of a write whose uid precondition names another object than the stored one.
   static ApiError uid_precondition_failed(std::string_view group, std::string_view plural, std::string_view name,
                                           std::string_view wanted_uid, std::string_view stored_uid);

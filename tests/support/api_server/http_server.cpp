@@ -127,14 +127,14 @@ struct HttpServer::Impl {
   }
 
   // The kubelet's part of graceful pod deletion: pods go when their grace period ends.
-  std::optional<asio::system_timer> termination_timer;
+  asio::system_timer termination_timer{io};
 
   awaitable<void> finish_terminations() {
-    while (termination_timer) {
+    while (true) {
       store.remove_terminated(Clock::now());
-      termination_timer->expires_at(store.next_termination().value_or(Clock::now() + std::chrono::hours(24)));
+      termination_timer.expires_at(store.next_termination().value_or(Clock::now() + std::chrono::hours(24)));
       boost::system::error_code ec;
-      co_await termination_timer->async_wait(asio::redirect_error(use_awaitable, ec));
+      co_await termination_timer.async_wait(asio::redirect_error(use_awaitable, ec));
     }
   }
 
@@ -315,9 +315,7 @@ struct HttpServer::Impl {
     auto waker = watch_client(connection);
     wake_on(stream.watch->events, waker);
     if (fault.fault == ApiServer::WatchFault::ErrorEvent) {
-      const auto status = ApiError::from_status(fault.status).to_json();
-      stream.watch->events.push({"ERROR", std::make_shared<const std::string>(status)});
-      stream.watch->events.close();
+      stream.watch->end_with(std::make_shared<const std::string>(ApiError::from_status(fault.status).to_json()));
     } else if (fault.fault == ApiServer::WatchFault::Silent) {
       stream.bookmarks = false;
       stream.timeout.reset();
@@ -415,11 +413,8 @@ void HttpServer::listen(std::uint16_t port) {
     throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + e.what());
   }
   impl_->work.emplace(impl_->io.get_executor());
-  impl_->termination_timer.emplace(impl_->io);
   impl_->store.set_termination_wake([impl = impl_.get()] {
-    asio::post(impl->io, [impl] {
-      if (impl->termination_timer) impl->termination_timer->cancel();
-    });
+    asio::post(impl->io, [impl] { impl->termination_timer.cancel(); });
   });
   asio::co_spawn(impl_->io, impl_->finish_terminations(), [](std::exception_ptr) {});
   impl_->thread = std::thread([this] {

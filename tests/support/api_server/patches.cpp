@@ -61,11 +61,10 @@ void collect(const json::value& value, Path& path, std::vector<Leaf>& out) {
 }
 
 // The fields that managed fields track: everything but identity and status.
-std::vector<Leaf> leaves_of(const json::value& object) {
+std::vector<Leaf> leaves_of(const json::object& object) {
   std::vector<Leaf> out;
   Path path;
-  if (!object.is_object()) return out;
-  for (const auto& [key, child] : object.get_object()) {
+  for (const auto& [key, child] : object) {
     if (key == "apiVersion" || key == "kind" || key == "status") continue;
     if (key == "metadata" && child.is_object()) {
       for (const auto& [meta_key, meta_child] : child.get_object()) {
@@ -291,8 +290,7 @@ void strategic_merge_patch(json::value& target, const json::value& patch) { merg
 
 std::optional<ApplyConflict> server_side_apply(json::object& live, const json::object& applied,
                                                const std::string& manager, bool forced, const std::string& now) {
-  const json::value applied_value(applied);
-  const auto leaves = leaves_of(applied_value);
+  const auto leaves = leaves_of(applied);
   const std::string api_version = text_of(applied, "apiVersion");
   json::value live_value(live);
   json::array& managed = managed_fields(live_value.get_object());
@@ -356,7 +354,7 @@ std::optional<ApplyConflict> server_side_apply(json::object& live, const json::o
   drop_empty_entries(managed);
 
   json::value managed_copy = managed;
-  strategic_merge_patch(live_value, applied_value);
+  strategic_merge_patch(live_value, json::value(applied));
   json::object& metadata = live_value.get_object()["metadata"].get_object();
   if (managed_copy.get_array().empty()) {
     metadata.erase("managedFields");
@@ -369,10 +367,9 @@ std::optional<ApplyConflict> server_side_apply(json::object& live, const json::o
 
 void record_update(json::object& object, const json::object& before, const std::string& manager,
                    const std::string& now) {
-  const json::value before_value(before);
-  const json::value after_value(object);
-  const auto old_leaves = leaves_of(before_value);
-  const auto new_leaves = leaves_of(after_value);
+  // The leaves point into `object`; once it changes below, only their paths are read.
+  const auto old_leaves = leaves_of(before);
+  const auto new_leaves = leaves_of(object);
   std::map<Path, const json::value*> old_values;
   for (const auto& leaf : old_leaves) old_values.emplace(leaf.path, leaf.value);
   std::vector<Leaf> changed;  // added or modified

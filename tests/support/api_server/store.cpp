@@ -300,9 +300,9 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
                         (!meta.contains("finalizers") || !meta.at("finalizers").is_array() ||
                          meta.at("finalizers").get_array().empty());
   if (finished && it != c.objects.end()) {
-    const Index owner = *it->second.index;
+    const IndexPtr owner = it->second.index;
     erase_locked(type, c, it, text);
-    collect_dependents_locked(owner, Propagation::Background);
+    collect_dependents_locked(*owner, Propagation::Background);
     return Written{text, false};
   }
   const bool created = it == c.objects.end();
@@ -360,9 +360,8 @@ Text Store::rewrite_locked(const TypePtr& type, Collection& c, std::map<std::str
 // is the request's, else the pod's terminationGracePeriodSeconds (30 by API defaulting), a
 // negative one counts as 1. A pod already terminating may only have its period shortened.
 std::optional<Text> Store::terminate_pod_locked(const TypePtr& type, Collection& c,
-                                                std::map<std::string, Stored>::iterator it,
+                                                std::map<std::string, Stored>::iterator it, json::object& object,
                                                 std::optional<std::int64_t> grace_period_seconds) {
-  json::object object = json::parse(*it->second.json).as_object();
   json::object& meta = metadata_of(object);
   // Bounded so that no period from a request overflows the clock.
   const auto bounded = [](std::int64_t seconds) { return std::clamp<std::int64_t>(seconds, 1, longest_grace_period); };
@@ -426,7 +425,7 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
   }
 
   if (type->plural == "pods" && type->group.empty()) {
-    if (auto terminating = terminate_pod_locked(type, c, it, options.grace_period_seconds)) return *terminating;
+    if (auto terminating = terminate_pod_locked(type, c, it, object, options.grace_period_seconds)) return *terminating;
     std::erase_if(terminations_, [&](const Termination& t) { return t.uid == it->second.index->uid; });
   }
 
@@ -439,16 +438,16 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
     return rewrite_locked(type, c, it, std::move(object));
   }
 
-  const Index owner = *it->second.index;
+  const IndexPtr owner = it->second.index;
   const Propagation propagation = options.propagation.value_or(default_propagation(*type));
   // The garbage collector works after the owner is gone; orphaning and foreground deletion
   // hold the owner (its "orphan" or "foregroundDeletion" finalizer) until the dependents are
   // done with, so they come first here. Foreground is approximated by deleting the dependents
   // in the background before the owner, without waiting for their own grace periods.
   if (propagation != Propagation::Background) {
-    collect_dependents_locked(owner, propagation);
+    collect_dependents_locked(*owner, propagation);
     it = c.objects.find(key_of(ns, name));
-    if (it == c.objects.end() || it->second.index->uid != owner.uid) {
+    if (it == c.objects.end() || it->second.index->uid != owner->uid) {
       return std::unexpected(ApiError::not_found(type->group, type->plural, name));
     }
   }
@@ -481,7 +480,7 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
   metadata_of(last)["resourceVersion"] = std::to_string(rv);
   auto text = std::make_shared<const std::string>(json::serialize(last));
   erase_locked(type, c, c.objects.find(key_of(ns, name)), text);
-  if (propagation == Propagation::Background) collect_dependents_locked(owner, propagation);
+  if (propagation == Propagation::Background) collect_dependents_locked(*owner, propagation);
   return text;
 }
 
@@ -622,8 +621,7 @@ std::expected<Store::ListResult, ApiError> Store::list(const TypePtr& type, cons
   return result;
 }
 
-std::expected<std::shared_ptr<Watch>, ApiError> Store::watch(const TypePtr& type, Filter filter,
-                                                             std::optional<std::uint64_t> from) {
+std::shared_ptr<Watch> Store::watch(const TypePtr& type, Filter filter, std::optional<std::uint64_t> from) {
   std::lock_guard lock(mutex_);
   Collection& c = collection(type);
   auto w = std::make_shared<Watch>();
@@ -635,8 +633,7 @@ std::expected<std::shared_ptr<Watch>, ApiError> Store::watch(const TypePtr& type
       const ApiError expired{410, "Expired",
                              "too old resource version: " + std::to_string(*from) + " (" +
                                  std::to_string(c.compacted) + ")"};
-      w->events.push({"ERROR", std::make_shared<const std::string>(expired.to_json())});
-      w->events.close();
+      w->end_with(std::make_shared<const std::string>(expired.to_json()));
       return w;
     }
     for (const auto& e : c.history) {
@@ -664,8 +661,11 @@ void Store::close_watches(Text error) {
     for (const auto& weak : c.watches) {
       auto w = weak.lock();
       if (!w) continue;
-      if (error) w->events.push({"ERROR", error});
-      w->events.close();
+      if (error) {
+        w->end_with(error);
+      } else {
+        w->events.close();
+      }
     }
     c.watches.clear();
   }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/json/object.hpp>
@@ -88,6 +89,12 @@ struct Filter {
 struct Watch {
   Filter filter;
   Mailbox<WatchEvent> events;
+
+  // Ends the stream after an ERROR event carrying `status`.
+  void end_with(Text status) {
+    events.push({"ERROR", std::move(status)});
+    events.close();
+  }
 };
 
 // The objects of the cluster, their history for watches, and container logs. Thread-safe.
@@ -154,8 +161,7 @@ class Store {
 
   // Events after `from` (one ERROR event with a 410 Status when they are no longer known);
   // without `from`, ADDED events for the current objects first.
-  std::expected<std::shared_ptr<Watch>, ApiError> watch(const TypePtr& type, Filter filter,
-                                                        std::optional<std::uint64_t> from);
+  std::shared_ptr<Watch> watch(const TypePtr& type, Filter filter, std::optional<std::uint64_t> from);
   // Ends every watch; with `error`, after an ERROR event carrying that Status.
   void close_watches(Text error = nullptr);
   int open_watches() const;
@@ -210,9 +216,10 @@ class Store {
   // Stores the changed object and tells the watchers (MODIFIED).
   Text rewrite_locked(const TypePtr& type, Collection& c, std::map<std::string, Stored>::iterator it,
                       boost::json::object object);
-  // The pod left Terminating, or nothing when it goes now.
+  // The pod left Terminating, or nothing when it goes now. `object` is the stored pod, parsed;
+  // it is left as it is when the pod goes now.
   std::optional<Text> terminate_pod_locked(const TypePtr& type, Collection& c,
-                                           std::map<std::string, Stored>::iterator it,
+                                           std::map<std::string, Stored>::iterator it, boost::json::object& object,
                                            std::optional<std::int64_t> grace_period_seconds);
   // The garbage collector's part: the dependents of a deleted owner lose their reference to it
   // (orphan) or are deleted in the background, unless another owner still exists.
