@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <boost/asio/awaitable.hpp>
 
@@ -63,6 +64,15 @@ class LineStream {
   std::unique_ptr<State> state_;
 };
 
+// How the server treats fields of a written object that its schema does not know.
+enum class FieldValidation { Ignore, Warn, Strict };
+
+// The answer to a write: the stored object and the server's warnings about the write.
+struct WrittenAnswer {
+  std::string body;
+  std::vector<std::string> warnings;
+};
+
 class Client {
  public:
   // Warns once per context when TLS verification is off.
@@ -83,6 +93,10 @@ class Client {
   boost::asio::awaitable<Result> create(std::string collection, std::string json);
   boost::asio::awaitable<Result> remove(std::string path, DeleteParams params = {});
   boost::asio::awaitable<Result> merge_patch(std::string path, std::string json);
+  // A merge patch with the server's field validation asked for (fieldValidation=…) and its
+  // warnings kept.
+  boost::asio::awaitable<std::expected<WrittenAnswer, ApiError>> merge_patch(std::string path, std::string json,
+                                                                            FieldValidation validation);
   // Merge patch {"spec":{"replicas":N}} of the object's scale subresource; with `uid`, also
   // {"metadata":{"uid":…}}, which the server refuses (409 Conflict) when the object under the
   // name has another uid.

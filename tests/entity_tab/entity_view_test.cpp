@@ -159,9 +159,15 @@ TEST_F(EntityViewTest, OpensOnTheAskedPageAndSwitchesPages) {
   EXPECT_NE(view->path().action_button(QStringLiteral("Restart")), nullptr);
 }
 
+// A label added on the cluster while the page is open stays; the page then shows what the
+// server stored, and a second save from it works too.
 TEST_F(EntityViewTest, SaveAppliesTheEditedYamlAndShowsDone) {
   auto view = open(web(), State::Source);
   ASSERT_TRUE(reaches(*view, State::Source));
+  const std::string path = "/apis/apps/v1/namespaces/shop/deployments/web";
+  auto changed = boost::json::parse(*server_->get(path));
+  changed.at("metadata").as_object()["labels"].emplace_object()["other"] = "x";
+  server_->upsert(boost::json::serialize(changed));
   edit(*view, QStringLiteral("replicas: 1"), QStringLiteral("replicas: 3"));
   EXPECT_TRUE(view->source_view()->edited());
   view->save();
@@ -170,9 +176,18 @@ TEST_F(EntityViewTest, SaveAppliesTheEditedYamlAndShowsDone) {
   EXPECT_EQ(mark(*view), QStringLiteral("Done")) << (notes_.empty() ? "" : notes_.front());
   EXPECT_TRUE(view->path().save_button().isEnabled());
   EXPECT_FALSE(view->source_view()->edited());
-  const auto stored = boost::json::parse(*server_->get("/apis/apps/v1/namespaces/shop/deployments/web"));
+  auto stored = boost::json::parse(*server_->get(path));
   EXPECT_EQ(stored.at("spec").at("replicas").as_int64(), 3);
-  EXPECT_TRUE(notes_.empty());
+  EXPECT_EQ(stored.at_pointer("/metadata/labels/other"), "x");
+  EXPECT_TRUE(view->source_view()->text().contains(QStringLiteral("other: x")));
+
+  edit(*view, QStringLiteral("replicas: 3"), QStringLiteral("replicas: 4"));
+  view->save();
+  ASSERT_TRUE(ui_test::wait_until(
+      [&] { return boost::json::parse(*server_->get(path)).at("spec").at("replicas").as_int64() == 4; }, 10000));
+  ASSERT_TRUE(ui_test::wait_until([&] { return view->path().save_button().isEnabled(); }, 10000));
+  EXPECT_EQ(mark(*view), QStringLiteral("Done"));
+  EXPECT_TRUE(notes_.empty()) << notes_.front();
 }
 
 // A Deployment as `kubectl create` leaves it (every field owned by "kubectl-create"): a line
@@ -289,11 +304,11 @@ TEST(SaveAnswer, ArrivesExactlyOnceAlsoWhenTheRequestIsDroppedUnanswered) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> delivered;
     {
-      auto callback = panels::entity::save_answer([&](const watcher::TaskResult& result) {
-        const auto* error = result.get_if<watcher::TaskResult::Error>();
+      auto callback = panels::entity::save_answer([&](const watcher::SaveResult& saved) {
+        const auto* error = saved.result.get_if<watcher::TaskResult::Error>();
         delivered.push_back(error ? error->title : "done");
       });
-      if (c.answer) (*callback)(*c.answer);
+      if (c.answer) (*callback)(watcher::SaveResult{*c.answer, std::nullopt, {}});
     }
     ui_test::wait(10);
     ASSERT_EQ(delivered.size(), 1u);
