@@ -99,6 +99,13 @@ class KeepPlace : public ::testing::Test {
     return table;
   }
 
+  // Another table over the same rows sorts them by the column, descending; this one then shows them.
+  void other_tab_sorts(const char* column) {
+    const auto other = make_table();
+    other->sortByColumn(column_of(*other, column), Qt::DescendingOrder);
+    table_->catch_up();
+  }
+
   // Scrolls to `row`, a third of a row past its top.
   void scroll_to(int row) {
     table_->verticalScrollBar()->setValue(row * table_->rowHeight(0) + table_->rowHeight(0) / 3);
@@ -130,11 +137,7 @@ TEST_F(KeepPlace, TheFirstVisibleObjectStaysWhereItIsDrawnWhenTheRowsAreShownAne
     test.rows_.remove_namespace("other");
     test.table_->catch_up();
   };
-  const auto other_tab_sorts = [](KeepPlace& test) {
-    const auto other = test.make_table();
-    other->sortByColumn(column_of(*other, "restart"), Qt::DescendingOrder);
-    test.table_->catch_up();
-  };
+  const auto other_tab_sorts = [](KeepPlace& test) { test.other_tab_sorts("restart"); };
   const Case cases[] = {
       {"a namespace of more than 512 rows is unticked", nothing, untick_other},
       {"every object in view is of the unticked namespace", sort("namespace", false), untick_other,
@@ -208,13 +211,9 @@ TEST_F(KeepPlace, AtTheTopTheSelectionFollowsItsObjectWithoutMovingTheView) {
     test.rows_.sort_by("cpu", false);
     test.table_->catch_up();
   };
-  const auto other_tab_sorts_by_name_descending = [](KeepPlace& test) {
-    const auto other = test.make_table();
-    other->sortByColumn(column_of(*other, "name"), Qt::DescendingOrder);
-    test.table_->catch_up();
-  };
+  const auto other_tab_sorts_by_name = [](KeepPlace& test) { test.other_tab_sorts("name"); };
   const Case cases[] = {
-      {"the other split tab sorts by name, descending", nothing, other_tab_sorts_by_name_descending},
+      {"the other split tab sorts by name, descending", nothing, other_tab_sorts_by_name},
       {"a metrics round moves every row of a table sorted by CPU", by_cpu,
        [](KeepPlace& test) {
          metrics_round(test.rows_, 1);
@@ -223,14 +222,15 @@ TEST_F(KeepPlace, AtTheTopTheSelectionFollowsItsObjectWithoutMovingTheView) {
       {"a metrics round moves the selected pod of a table sorted by CPU to the bottom", by_cpu,
        [](KeepPlace& test) {
          const auto row = test.table_->table_model().row_at(SELECTED);
-         test.rows_.handle(HandleEvent::InitApply{table_test::pod_metrics(row->meta.name, *row->meta.namespace_, 1, 1)});
+         const auto idle = table_test::pod_metrics(row->meta.name, *row->meta.namespace_, 1, 1);
+         test.rows_.handle(HandleEvent::InitApply{idle});
          test.rows_.handle(HandleEvent::InitDone{POD_METRICS});
          test.table_->catch_up();
        }},
       {"the selected object is deleted once the other split tab's sort took it out of view", nothing,
-       [&](KeepPlace& test) {
+       [](KeepPlace& test) {
          const auto objects = test.table_->selected_entity();
-         other_tab_sorts_by_name_descending(test);
+         test.other_tab_sorts("name");
          ASSERT_EQ(objects.size(), 1U);
          test.rows_.handle(HandleEvent::Delete{objects.front()});
          test.table_->catch_up();
@@ -296,7 +296,8 @@ TEST_F(KeepPlace, ThisTabsSortKeepsTheSelectedRowWhereItWasDrawn) {
     fresh();
     auto& model = table_->table_model();
     for (const int row : test.selected) {
-      table_->selectionModel()->setCurrentIndex(model.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      table_->selectionModel()->setCurrentIndex(model.index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     if (test.scrolled) scroll_to(*test.scrolled);
     const int current = test.selected.back();
@@ -332,9 +333,7 @@ TEST_F(KeepPlace, ThisTabsSortKeepsTheSelectedRowWhereItWasDrawn) {
 TEST_F(KeepPlace, AtTheTopTheTableStaysAtTheTop) {
   fresh();
   table_->verticalScrollBar()->setValue(0);
-  const auto other = make_table();
-  other->sortByColumn(column_of(*other, "restart"), Qt::DescendingOrder);
-  table_->catch_up();
+  other_tab_sorts("restart");
   EXPECT_EQ(table_->verticalScrollBar()->value(), 0);
   EXPECT_EQ(first_in_view(*table_), table_->table_model().row_at(0)->meta.name);
 }

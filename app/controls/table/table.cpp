@@ -274,7 +274,7 @@ void Table::hold_place() {
   const auto rows = drawn();
   if (rows.empty()) return;
   const int first = std::max(rowAt(0), 0);
-  // The user sorted to see the selection among other neighbours: it stays where it is drawn.
+  // A sort clicked here: the selected row the user looks at stays where it is drawn, among new neighbours.
   if (model_->sorting()) {
     if (const auto chosen = selected_in_view(rows, first)) {
       place_ = Place{first + static_cast<int>(*chosen), {rows[*chosen].top}};
