@@ -742,6 +742,7 @@ class Handler {
       return error_response(ApiError::bad_request("the API version in the data (" + api_version +
                                                   ") does not match the expected API version (v1)"));
     }
+    // kube-apiserver decodes another kind as that kind and names the object it got in Go's notation.
     if (const std::string kind = text_at(*binding, {"kind"}); !kind.empty() && kind != "Binding") {
       return error_response(ApiError::bad_request("not a Binding object: " + kind));
     }
