@@ -73,6 +73,8 @@ LineStream::LineStream(LineStream&&) noexcept = default;
 LineStream& LineStream::operator=(LineStream&&) noexcept = default;
 LineStream::~LineStream() = default;
 
+bool LineStream::no_content() const { return state_->exchange->status == 204; }
+
 asio::awaitable<std::expected<std::optional<std::string_view>, ApiError>> LineStream::next_line() {
   State& s = *state_;
   bool& skipping = s.skipping;

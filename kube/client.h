@@ -57,6 +57,10 @@ class LineStream {
   // time-out is an ErrorKind::Timeout.
   boost::asio::awaitable<std::expected<std::optional<std::string_view>, ApiError>> next_line();
 
+  // The server answered 204 No Content: there is nothing to stream. kube-apiserver answers a
+  // pod's log so while the pod has no node.
+  bool no_content() const;
+
  private:
   friend class Client;
   struct State;

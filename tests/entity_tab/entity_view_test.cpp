@@ -2,18 +2,22 @@
 // missing object too), switching pages, saving edited YAML (the server has the change, deleted
 // lines are gone or the fields the server kept are named, invalid YAML sends nothing, a server error is notified and Save works again, also once the tab closed;
 // a backend that is gone still answers), the object deleted while its tab is open, and the
-// question before unsaved edits are dropped; a node page following its usage.
+// question before unsaved edits are dropped; a node page following its usage; the Logs page of a pod
+// that waits for a node, until a Binding places it.
 
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
 #include <fmt/format.h>
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "app/controls/hyper_link_event.h"
+#include "app/controls/path/menu_item.h"
+#include "app/controls/path/path.h"
 #include "app/controls/style.h"
 #include "app/controls/table/table.h"
 #include "app/elements/metrics/metrics.h"
@@ -27,6 +31,7 @@
 #include "background/common/main_thread.h"
 #include "app/panels/entity/source_view.h"
 #include "app/panels/entity/yaml_editor.h"
+#include "application/api_request.h"
 #include "application/running_background.h"
 #include "live_backend.h"
 #include "ui/ui_actions.h"
@@ -349,6 +354,42 @@ TEST_F(EntityViewTest, ANodePageFollowsItsUsage) {
     const auto expected = fmt::format("CPU: 4000m/{:.0f}m", std::stod(usage));
     EXPECT_TRUE(ui_test::wait_until([&] { return cpu().starts_with(expected); }, 10000)) << cpu();
   }
+}
+
+// A pod no scheduler placed has no container statuses: its Logs page offers the containers of its
+// spec, says that the pod waits for a node (no end of the log), and streams once a Binding made
+// through the API put it on a node whose kubelet starts it.
+TEST_F(EntityViewTest, TheLogsOfAPodWaitingForANodeStartOnceItIsBound) {
+  create(R"({"apiVersion":"v1","kind":"Node","metadata":{"name":"node-2"},"spec":{"podCIDR":"10.244.2.0/24"},)"
+         R"("status":{"conditions":[{"type":"Ready","status":"True"}]}})");
+  const auto uid = create(
+      R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"queued","namespace":"shop"},)"
+      R"("spec":{"nodeSelector":{"disk":"nvme"},"containers":[{"name":"app","image":"x"},{"name":"sidecar","image":"x"}]},)"
+      R"("status":{"phase":"Pending","conditions":[{"type":"PodScheduled","status":"False","reason":"Unschedulable"}]}})");
+  auto view = open(EntityType::PodWithMetric{uid, "queued", "shop"}, State::Logs);
+  ASSERT_TRUE(reaches(*view, State::Logs));
+  auto* logs = view->logs_view();
+  ASSERT_NE(logs, nullptr);
+  auto* selector = dynamic_cast<controls::path::Path*>(&logs->selector());
+  ASSERT_NE(selector, nullptr);
+  QStringList offered;
+  for (auto* action : selector->menu()->actions()) offered << dynamic_cast<controls::path::MenuItem&>(*action).title();
+  EXPECT_EQ(offered, QStringList({"app", "sidecar"}));
+  const auto text = [&] { return logs->text_view().toPlainText(); };
+  const QString waits = QStringLiteral(R"(pod "queued" waits for a node: its logs follow once it is scheduled)");
+  ASSERT_TRUE(ui_test::wait_until([&] { return text().contains(waits); }, 10000)) << text().toStdString();
+
+  const auto bound = app_test::post_to_api(*server_, "/api/v1/namespaces/shop/bindings",
+                                           R"({"apiVersion":"v1","kind":"Binding","metadata":{"name":"queued"},)"
+                                           R"("target":{"kind":"Node","name":"node-2"}})");
+  ASSERT_TRUE(bound.has_value()) << bound.error().text();
+  server_->append_log("shop", "queued", "sidecar", "sidecar runs");
+  ASSERT_TRUE(ui_test::wait_until([&] { return text().contains(QStringLiteral("sidecar runs")); }, 20000))
+      << text().toStdString();
+  const QString line = text().split(QLatin1Char('\n')).filter(QStringLiteral("sidecar runs")).front();
+  EXPECT_TRUE(line.startsWith(QStringLiteral("sidecar: "))) << line.toStdString();
+  EXPECT_EQ(text().count(waits), 1);
+  EXPECT_FALSE(text().contains(QStringLiteral("EOF")));
 }
 
 TEST_F(EntityViewTest, UnsavedEditsAskBeforeEveryWayOfLeaving) {

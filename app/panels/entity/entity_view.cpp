@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/controls/hyper_link_event.h"
+#include "app/controls/path/container_menu.h"
 #include "app/controls/scroll_view.h"
 #include "app/controls/table/table.h"
 #include "app/controls/table/table_feed.h"
@@ -184,6 +185,8 @@ bool EntityView::show_page(EntityViewState state) {
         const auto pod = row_set::entities::pod::Pod::from_object(object_->get_if<Entity::PodWithMetric>()->object.value());
         LogsTarget target{pod.name, pod.namespace_.value_or(""), {}};
         for (const auto& container : pod.containers) target.containers.push_back(container.name);
+        // A pod that waits for a node has no container statuses yet: its spec names the containers.
+        if (target.containers.empty()) target.containers = elements::menu::container_names(*object_);
         place(new LogsView(setup_.style, std::move(target), setup_.background, this));
       }
       break;
