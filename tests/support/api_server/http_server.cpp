@@ -35,6 +35,17 @@ namespace {
 
 constexpr std::size_t body_limit = 64 * 1024 * 1024;
 
+// The form kube-apiserver gives a warning (net.NewWarningHeader): code 299, agent "-", the text
+// quoted with its quotes and backslashes escaped.
+std::string warning_header(std::string_view text) {
+  std::string out = "299 - \"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
 struct Connection {
   explicit Connection(tcp::socket socket, ssl::context& context) : stream(std::move(socket), context) {}
   beast::ssl_stream<beast::tcp_stream> stream;
@@ -262,8 +273,7 @@ struct HttpServer::Impl {
         if (response->retry_after_seconds > 0) {
           answer.set(http::field::retry_after, std::to_string(response->retry_after_seconds));
         }
-        // The form kube-apiserver gives its warnings: code 299, agent "-", the text quoted.
-        if (!response->warning.empty()) answer.set(http::field::warning, "299 - \"" + response->warning + "\"");
+        for (const auto& warning : response->warnings) answer.insert(http::field::warning, warning_header(warning));
         answer.body() = std::move(response->body);
         answer.keep_alive(keep_alive);
         answer.prepare_payload();
