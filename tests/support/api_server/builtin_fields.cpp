@@ -399,13 +399,6 @@ TopologySelectorLabelRequirement: key values[]
 CSIDriverSpec: attachRequired podInfoOnMount volumeLifecycleModes[] storageCapacity fsGroupPolicy
   tokenRequests[TokenRequest] requiresRepublish seLinuxMount nodeAllocatableUpdatePeriodSeconds
 TokenRequest: audience expirationSeconds
-CSINodeSpec: drivers[CSINodeDriver]
-CSINodeDriver: name nodeID topologyKeys[] allocatable:VolumeNodeResources
-VolumeNodeResources: count
-VolumeAttachmentSpec: attacher source:VolumeAttachmentSource nodeName
-VolumeAttachmentSource: persistentVolumeName inlineVolumeSpec:PersistentVolumeSpec
-VolumeAttachmentStatus: attached attachmentMetadata{} attachError:VolumeError detachError:VolumeError
-VolumeError: time message errorCode
 
 # The kinds
 v1.Pod: spec:PodSpec status:PodStatus
@@ -438,8 +431,6 @@ discovery.k8s.io/v1.EndpointSlice: addressType endpoints[Endpoint] ports[Endpoin
 storage.k8s.io/v1.StorageClass: provisioner parameters{} reclaimPolicy mountOptions[] allowVolumeExpansion
   volumeBindingMode allowedTopologies[TopologySelectorTerm]
 storage.k8s.io/v1.CSIDriver: spec:CSIDriverSpec
-storage.k8s.io/v1.CSINode: spec:CSINodeSpec
-storage.k8s.io/v1.VolumeAttachment: spec:VolumeAttachmentSpec status:VolumeAttachmentStatus
 rbac.authorization.k8s.io/v1.Role: rules[PolicyRule]
 rbac.authorization.k8s.io/v1.RoleBinding: subjects[Subject] roleRef:RoleRef
 rbac.authorization.k8s.io/v1.ClusterRole: rules[PolicyRule] aggregationRule:AggregationRule
