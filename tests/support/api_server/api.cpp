@@ -555,10 +555,10 @@ class Handler {
             return std::unexpected(strict_patch_error(strategic ? go_value_text(patch_value) : patched, errors));
           }
           if (*validation == FieldValidation::Warn) warnings_ = strict_warnings(errors);
-          json::object* checked = &decoded.get_object();
-          if (t_.type->has_status) keep_status(*checked, *current, status_only);
-          record_update(*checked, *current, manager, rfc3339(Clock::now()));
-          return std::move(*checked);
+          json::object& checked = decoded.get_object();
+          if (t_.type->has_status) keep_status(checked, *current, status_only);
+          record_update(checked, *current, manager, rfc3339(Clock::now()));
+          return std::move(checked);
         });
     if (!written) return error_response(written.error());
     return json_response(200, *written->json);
