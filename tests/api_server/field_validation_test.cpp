@@ -228,6 +228,35 @@ TEST_F(FieldValidationTest, UnknownFieldsAreDroppedWarnedOrRefused) {
   EXPECT_EQ(*at(json::parse(applied.body), {"spec", "replicas"}), 5);
 }
 
+// The Warning headers as kube-apiserver's warning recorder writes them: each quoted, with line
+// breaks written as spaces; past 4096 characters in all, each text cut to 256 characters and no
+// more written once that total is reached again.
+TEST_F(FieldValidationTest, WarningsAreWrittenAsTheRecorderWritesThem) {
+  const Answer quoted = request(*server_, "POST", "/api/v1/namespaces/default/configmaps",
+                                R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"q"},"a\"b\nc":1})");
+  ASSERT_EQ(quoted.status, 201) << quoted.body;
+  EXPECT_EQ(quoted.warnings, std::vector<std::string>{R"(299 - "unknown field \"a\"b c\"")"});
+
+  // Texts of 300 characters: 13 fit whole; the 14th starts the cutting, and 16 cut ones fill 4096.
+  std::string body = R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"many"})";
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40; ++i) {
+    const std::string key = std::to_string(100 + i) + std::string(281, 'x');
+    body += ",\"" + key + "\":1";
+    texts.push_back(unknown(key));
+    ASSERT_EQ(texts.back().size(), 300u);
+  }
+  const Answer many = request(*server_, "POST", "/api/v1/namespaces/default/configmaps", body + "}");
+  ASSERT_EQ(many.status, 201) << many.body;
+  ASSERT_EQ(many.warnings.size(), 16u);
+  for (std::size_t i = 0; i < many.warnings.size(); ++i) {
+    std::string cut = texts[i].substr(0, 256);
+    std::string escaped;
+    for (char ch : cut) escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+    EXPECT_EQ(many.warnings[i], "299 - \"" + escaped + "\"");
+  }
+}
+
 const std::string widget_definition = R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition",
   "metadata":{"name":"widgets.example.com"},"spec":{"group":"example.com","scope":"Namespaced",
   "names":{"plural":"widgets","singular":"widget","kind":"Widget"},"versions":[{"name":"v1","served":true,"storage":true,

@@ -98,15 +98,11 @@ std::string strict_decoding_error(const std::vector<std::string>& errors) {
 
 std::vector<std::string> strict_warnings(const std::vector<std::string>& errors) {
   std::vector<std::string> out;
-  const auto add = [&](std::string text) {
-    // The warning recorder sends a text once.
-    if (std::ranges::find(out, text) == out.end()) out.push_back(std::move(text));
-  };
   for (const auto& error : errors) {
     std::string_view rest = error;
     if (rest.starts_with(converting_prefix)) rest.remove_prefix(converting_prefix.size());
     if (!rest.starts_with(yaml_prefix)) {
-      add(error);
+      out.push_back(error);
       continue;
     }
     rest.remove_prefix(yaml_prefix.size());
@@ -114,7 +110,7 @@ std::vector<std::string> strict_warnings(const std::vector<std::string>& errors)
       const auto end = std::min(rest.find('\n'), rest.size());
       std::string_view line = rest.substr(0, end);
       line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-      add(std::string(line));
+      out.emplace_back(line);
       rest.remove_prefix(std::min(end + 1, rest.size()));
     }
   }
