@@ -20,7 +20,8 @@ class Walk {
         if (v.is_object()) object(v.get_object(), node);
         break;
       case FieldNode::Shape::Map:
-        if (!v.is_object() || node.element == nullptr) break;
+        // Labels and the like: a map of scalars has nothing to drop.
+        if (!v.is_object() || node.element == nullptr || node.element->shape == FieldNode::Shape::Scalar) break;
         for (const std::string& key : keys_of(v.get_object())) {
           const std::size_t mark = enter_member(key);
           value(v.get_object()[key], *node.element);
