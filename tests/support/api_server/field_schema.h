@@ -41,8 +41,7 @@ const FieldNode* builtin_fields(std::string_view api_version, std::string_view k
 const FieldNode& object_meta_fields();
 
 // The fields of the custom resources of one version of a definition, from its
-// `schema.openAPIV3Schema`: what apiextensions-apiserver's pruning keeps. Null when the version
-// has no schema, whose objects are stored as they come.
+// `schema.openAPIV3Schema`: what apiextensions-apiserver's pruning keeps.
 std::shared_ptr<const FieldSchema> custom_resource_fields(const boost::json::object& open_api_v3_schema);
 
 // The fields a write of this resource is checked against, or nullptr.
