@@ -93,7 +93,9 @@ TEST(PathBarCrumbs, InANarrowPanelTheButtonsKeepTheirTextAndTheBreadcrumbScrolls
       ASSERT_NE(scroll, nullptr);
       EXPECT_EQ(scroll->horizontalScrollBar()->maximum() == 0, c.crumbs_whole) << scroll->width();
       // All the room the buttons leave goes to the breadcrumb.
-      if (!c.crumbs_whole) EXPECT_EQ(scroll->width(), std::max(c.extra, 0));
+      if (!c.crumbs_whole) {
+        EXPECT_EQ(scroll->width(), std::max(c.extra, 0));
+      }
       // The buttons sit after the breadcrumb, not over it.
       EXPECT_GE(path->detail_button().x(), scroll->geometry().right());
     }
