@@ -73,7 +73,7 @@ TEST_F(ActionsTest, TheTablesMenuScalesAndDeletesThroughTheSheets) {
 }
 
 // A CronJob deleted with kubectl while its row's menu is open: the entry chosen then sends nothing
-// and the window is told, in plain words, that the object no longer exists.
+// and the window is told, in plain words, that the object is gone.
 TEST_F(ActionsTest, AMenuEntryForACronJobDeletedMeanwhileSaysItIsGone) {
   struct Case {
     const char* entry;
@@ -109,7 +109,7 @@ TEST_F(ActionsTest, AMenuEntryForACronJobDeletedMeanwhileSaysItIsGone) {
     });
     ASSERT_EQ(told.size(), 1U);
     EXPECT_EQ(told.front().title, c.title);
-    EXPECT_EQ(told.front().message, R"(CronJob "nightly" in namespace "default" no longer exists)");
+    EXPECT_EQ(told.front().message, R"(CronJob "nightly" in namespace "default" is gone: deleted, or no longer in this list, since the menu opened)");
     fence(++fence_count);  // a new count each time: the wait ends only once it is served
     EXPECT_EQ(requests_of("POST"), 0U);
     EXPECT_EQ(requests_of("PATCH"), 1U);  // the fence's scale

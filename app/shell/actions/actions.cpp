@@ -156,11 +156,14 @@ void Actions::terminal(const Entity& object, const std::optional<std::string>& c
 
 void Actions::objects_gone(std::string_view action, const std::vector<entity::EntityType>& objects) const {
   if (objects.empty() || !notify_) return;
+  // A row leaves its list when its object is deleted, and in a list filtered by labels or owner
+  // also when the object changes: both are said.
   std::string message = kind_and_name(objects.front());
   if (objects.size() == 1) {
-    message += " no longer exists";
+    message += " is gone: deleted, or no longer in this list, since the menu opened";
   } else {
-    message += fmt::format(" and {} more objects no longer exist", objects.size() - 1);
+    message += fmt::format(" and {} more objects are gone: deleted, or no longer in this list, since the menu opened",
+                           objects.size() - 1);
   }
   notify_(watcher::TaskResult::Error{fmt::format("error {}", action), std::move(message)});
 }

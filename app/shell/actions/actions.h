@@ -75,8 +75,9 @@ class Actions {
   // A shell in the pod's container (a pod row or object and a container name), or on the node
   // (a node row or object; the container is ignored). A launch that fails is logged and notified.
   void terminal(const entity::Entity& object, const std::optional<std::string>& container) const;
-  // Notifies that an action was chosen for objects that no longer exist, naming their kinds and
-  // names; `action` as the action's failures name it ("scale", "delete" …). Nothing for none.
+  // Notifies that an action was chosen for objects whose rows left the list (deleted, or no longer
+  // matching it), naming their kinds and names; `action` as the action's failures name it
+  // ("scale", "delete" …). Nothing for none.
   void objects_gone(std::string_view action, const std::vector<entity::EntityType>& objects) const;
 
   std::weak_ptr<watcher::Background> background() const { return background_; }
