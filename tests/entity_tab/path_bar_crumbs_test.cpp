@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <algorithm>
+
 #include <QMenu>
 
 #include "app/controls/path/path.h"
 #include "app/controls/style.h"
 #include "app/panels/entity/entity_view_path.h"
+#include "ui/ui_actions.h"
 
 namespace {
 
@@ -24,9 +26,13 @@ TEST(PathBarCrumbs, ALongContextNameGivesWayToTheNamespaceAndTheObject) {
                         context);
     path.resize(width, EntityViewPath::HEIGHT);
     path.show();
-    QCoreApplication::processEvents();
     const auto crumbs = path.crumbs();
     ASSERT_EQ(crumbs.size(), 3);
+    ASSERT_TRUE(ui_test::wait_until([&] {
+      return std::all_of(crumbs.begin() + 1, crumbs.end(), [](QWidget* crumb) {
+        return crumb->width() >= crumb->sizeHint().width();
+      });
+    })) << "the bar gives the namespace and the object their width";
     for (int i = 1; i < 3; ++i) {
       auto* crumb = dynamic_cast<controls::path::Path*>(crumbs[i]);
       SCOPED_TRACE(crumb->title().toStdString());
