@@ -73,6 +73,8 @@ LineStream::LineStream(LineStream&&) noexcept = default;
 LineStream& LineStream::operator=(LineStream&&) noexcept = default;
 LineStream::~LineStream() = default;
 
+bool LineStream::no_content() const { return state_->exchange->status == 204; }
+
 asio::awaitable<std::expected<std::optional<std::string_view>, ApiError>> LineStream::next_line() {
   State& s = *state_;
   bool& skipping = s.skipping;
@@ -184,6 +186,17 @@ asio::awaitable<Client::Result> Client::remove(std::string path, DeleteParams pa
 asio::awaitable<Client::Result> Client::merge_patch(std::string path, std::string json) {
   detail::Request request{http::verb::patch, std::move(path), "application/merge-patch+json", std::move(json)};
   co_return co_await detail::perform(state_, std::move(request));
+}
+
+asio::awaitable<std::expected<WrittenAnswer, ApiError>> Client::merge_patch(std::string path, std::string json,
+                                                                          FieldValidation validation) {
+  const std::string_view query = validation == FieldValidation::Strict ? "Strict"
+                                 : validation == FieldValidation::Warn ? "Warn"
+                                                                       : "Ignore";
+  const char separator = path.find('?') == std::string::npos ? '?' : '&';
+  detail::Request request{http::verb::patch, fmt::format("{}{}fieldValidation={}", path, separator, query),
+                          "application/merge-patch+json", std::move(json)};
+  co_return co_await detail::perform_with_warnings(state_, std::move(request));
 }
 
 asio::awaitable<Client::Result> Client::scale(std::string object, std::int64_t replicas,

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <boost/asio/awaitable.hpp>
 
@@ -56,11 +57,24 @@ class LineStream {
   // time-out is an ErrorKind::Timeout.
   boost::asio::awaitable<std::expected<std::optional<std::string_view>, ApiError>> next_line();
 
+  // The server answered 204 No Content: there is nothing to stream. kube-apiserver answers a
+  // pod's log so while the pod has no node.
+  bool no_content() const;
+
  private:
   friend class Client;
   struct State;
   explicit LineStream(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
+};
+
+// How the server treats fields of a written object that its schema does not know.
+enum class FieldValidation { Ignore, Warn, Strict };
+
+// The answer to a write: the stored object and the server's warnings about the write.
+struct WrittenAnswer {
+  std::string body;
+  std::vector<std::string> warnings;
 };
 
 class Client {
@@ -83,6 +97,10 @@ class Client {
   boost::asio::awaitable<Result> create(std::string collection, std::string json);
   boost::asio::awaitable<Result> remove(std::string path, DeleteParams params = {});
   boost::asio::awaitable<Result> merge_patch(std::string path, std::string json);
+  // A merge patch with the server's field validation asked for (fieldValidation=…) and its
+  // warnings kept.
+  boost::asio::awaitable<std::expected<WrittenAnswer, ApiError>> merge_patch(std::string path, std::string json,
+                                                                            FieldValidation validation);
   // Merge patch {"spec":{"replicas":N}} of the object's scale subresource; with `uid`, also
   // {"metadata":{"uid":…}}, which the server refuses (409 Conflict) when the object under the
   // name has another uid.

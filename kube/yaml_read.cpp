@@ -138,7 +138,7 @@ class Reader {
       const auto name = tag.substr(core.size());
       const auto kind = resolve_plain(text);
       if (name == "null" && kind == PlainKind::Null) return "null";
-      if (name == "bool" && kind == PlainKind::Bool) return text[0] == 't' || text[0] == 'T' ? "true" : "false";
+      if (name == "bool" && kind == PlainKind::Bool) return plain_bool(text) ? "true" : "false";
       if ((name == "int" && kind == PlainKind::Int) || (name == "float" && kind == PlainKind::Float)) {
         if (auto number = json_number(text, kind)) return *number;
         fail(event, "number cannot be held in JSON");
@@ -151,7 +151,7 @@ class Reader {
     if (style != FYSS_PLAIN) return string();
     switch (const auto kind = resolve_plain(text)) {
       case PlainKind::Null: return "null";
-      case PlainKind::Bool: return text[0] == 't' || text[0] == 'T' ? "true" : "false";
+      case PlainKind::Bool: return plain_bool(text) ? "true" : "false";
       case PlainKind::Int:
       case PlainKind::Float:
         if (auto number = json_number(text, kind)) return *number;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <algorithm>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -23,11 +26,6 @@ bool all_of(std::string_view s, bool (*pred)(char) noexcept) noexcept {
   for (char c : s)
     if (!pred(c)) return false;
   return true;
-}
-
-bool is_decimal_int(std::string_view s) noexcept {
-  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
-  return all_of(s, is_digit);
 }
 
 // [-+]? ( \. [0-9]+ | [0-9]+ ( \. [0-9]* )? ) ( [eE] [-+]? [0-9]+ )?
@@ -88,17 +86,82 @@ bool escaped_when_written(char32_t c) noexcept {
          (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+namespace {
+
+// The words YAML 1.1 reads as booleans, as kubectl's reader (go-yaml v2) lists them.
+constexpr std::array<std::string_view, 11> TRUE_WORDS{"y",  "Y",    "yes", "Yes", "YES", "true",
+                                                      "True", "TRUE", "on",  "On",  "ON"};
+constexpr std::array<std::string_view, 11> FALSE_WORDS{"n",     "N",     "no",  "No",  "NO", "false",
+                                                       "False", "FALSE", "off", "Off", "OFF"};
+
+bool listed(std::string_view s, std::span<const std::string_view> words) noexcept {
+  return std::ranges::find(words, s) != words.end();
+}
+
+// An integer as Go's strconv.ParseInt with base 0 reads it, after go-yaml dropped the
+// underscores: an optional sign, then 0x/0o/0b with their digits, a leading 0 for octal, or
+// decimal digits. The base and the digits; nullopt when it is not one.
+struct IntDigits {
+  bool negative = false;
+  int base = 10;
+  std::string digits;
+};
+
+std::optional<IntDigits> int_digits(std::string_view s) {
+  std::string plain;
+  for (const char c : s)
+    if (c != '_') plain += c;
+  IntDigits out;
+  std::string_view rest = plain;
+  if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
+    out.negative = rest[0] == '-';
+    rest.remove_prefix(1);
+  }
+  if (rest.size() > 2 && rest[0] == '0') {
+    const char prefix = static_cast<char>(rest[1] | 0x20);
+    if (prefix == 'x') out.base = 16;
+    if (prefix == 'o') out.base = 8;
+    if (prefix == 'b') out.base = 2;
+    if (out.base != 10) rest.remove_prefix(2);
+  }
+  if (out.base == 10 && rest.size() > 1 && rest[0] == '0') out.base = 8;
+  const auto digit_of_base = [&](char c) {
+    switch (out.base) {
+      case 2: return c == '0' || c == '1';
+      case 8: return c >= '0' && c <= '7';
+      case 16: return is_hex(c);
+      default: return is_digit(c);
+    }
+  };
+  if (rest.empty() || !std::ranges::all_of(rest, digit_of_base)) return std::nullopt;
+  out.digits = rest;
+  return out;
+}
+
+std::string without_underscores(std::string_view s) {
+  std::string out;
+  for (const char c : s)
+    if (c != '_') out += c;
+  return out;
+}
+
+}  // namespace
+
 PlainKind resolve_plain(std::string_view s) noexcept {
   if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return PlainKind::Null;
-  if (s == "true" || s == "True" || s == "TRUE" || s == "false" || s == "False" || s == "FALSE")
-    return PlainKind::Bool;
-  if (is_decimal_int(s)) return PlainKind::Int;
-  if (s.size() > 2 && s[0] == '0' && s[1] == 'o' && all_of(s.substr(2), [](char c) noexcept { return c >= '0' && c <= '7'; }))
-    return PlainKind::Int;
-  if (s.size() > 2 && s[0] == '0' && s[1] == 'x' && all_of(s.substr(2), is_hex)) return PlainKind::Int;
-  if (is_float(s) || is_special_float(s) || is_nan(s)) return PlainKind::Float;
+  if (listed(s, TRUE_WORDS) || listed(s, FALSE_WORDS)) return PlainKind::Bool;
+  if (is_special_float(s) || is_nan(s)) return PlainKind::Float;
+  const char first = s[0];
+  // go-yaml tries numbers only for a text that starts with a digit or a sign, or a dot
+  // (then a float as Go reads one).
+  if (first == '.') return is_float(s) ? PlainKind::Float : PlainKind::String;
+  if (!is_digit(first) && first != '-' && first != '+') return PlainKind::String;
+  if (int_digits(s)) return PlainKind::Int;
+  if (is_float(without_underscores(s))) return PlainKind::Float;
   return PlainKind::String;
 }
+
+bool plain_bool(std::string_view text) noexcept { return listed(text, TRUE_WORDS); }
 
 std::string format_double(double value) {
   auto out = fmt::format("{}", value);
@@ -108,35 +171,29 @@ std::string format_double(double value) {
 
 std::optional<std::string> json_number(std::string_view s, PlainKind kind) {
   if (kind == PlainKind::Int) {
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'o' || s[1] == 'x')) {
-      std::uint64_t v = 0;
-      const int base = s[1] == 'o' ? 8 : 16;
-      const auto [end, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), v, base);
-      if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-      return fmt::format("{}", v);
-    }
-    const bool negative = s[0] == '-';
-    if (s[0] == '-' || s[0] == '+') s.remove_prefix(1);
-    while (s.size() > 1 && s[0] == '0') s.remove_prefix(1);
-    if (negative) {
-      std::int64_t v = 0;
-      const std::string text = "-" + std::string(s);
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-      if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-      return fmt::format("{}", v);
-    }
-    std::uint64_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-    return fmt::format("{}", v);
+    const auto parts = int_digits(s);
+    if (!parts) return std::nullopt;
+    // Up to 64 bits of magnitude, negative only as far as a signed 64-bit integer holds.
+    std::uint64_t magnitude = 0;
+    const char* begin = parts->digits.data();
+    const char* end = begin + parts->digits.size();
+    const auto [stop, ec] = std::from_chars(begin, end, magnitude, parts->base);
+    if (ec != std::errc{} || stop != end) return std::nullopt;
+    if (!parts->negative || magnitude == 0) return fmt::format("{}", magnitude);
+    constexpr std::uint64_t most_negative = std::uint64_t{1} << 63;
+    if (magnitude > most_negative) return std::nullopt;
+    return fmt::format("-{}", magnitude);
   }
   if (kind == PlainKind::Float) {
     if (is_special_float(s) || is_nan(s)) return std::nullopt;
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    std::string plain = without_underscores(s);
+    std::string_view text = plain;
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
     double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return format_double(v);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    // As Go's encoding/json writes the float64 kubectl read: no fraction when it has none.
+    return fmt::format("{}", v);
   }
   return std::nullopt;
 }

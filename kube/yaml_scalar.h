@@ -1,7 +1,8 @@
 #pragma once
 
-// Scalar rules shared by the YAML writer and reader: how a plain scalar resolves under
-// the YAML 1.2 core schema, and which strings must not be written plain.
+// Scalar rules shared by the YAML writer and reader: how a plain scalar resolves as kubectl
+// reads a manifest (go-yaml v2, mostly YAML 1.1: yes/no/on/off are booleans, a leading 0 is
+// octal, underscores in numbers are dropped), and which strings must not be written plain.
 
 #include <cstddef>
 #include <optional>
@@ -12,11 +13,15 @@ namespace kube::yaml {
 
 enum class PlainKind { Null, Bool, Int, Float, String };
 
-// Kind of a plain (unquoted, untagged) scalar under the core schema.
+// Kind of a plain (unquoted, untagged) scalar.
 PlainKind resolve_plain(std::string_view text) noexcept;
 
-// JSON text of a plain scalar of kind Int or Float ("0x1F" → "31", "+.5" → "0.5",
-// "1e3" → "1000.0"); nullopt when JSON cannot hold it (.inf, .nan, out of range).
+// The value of a plain scalar of kind Bool.
+bool plain_bool(std::string_view text) noexcept;
+
+// JSON text of a plain scalar of kind Int or Float as kubectl sends it ("0400" → "256",
+// "0x1F" → "31", "1_000" → "1000", "+.5" → "0.5", "1e3" → "1000"); nullopt when JSON
+// cannot hold it (.inf, .nan, beyond 64 bits).
 std::optional<std::string> json_number(std::string_view text, PlainKind kind);
 
 // JSON text of a double as the writer and reader both format it: shortest round-trip

@@ -23,7 +23,7 @@ using HandleEvent = row_set::BasicHandleEvent<entity::Entity>;
 // Receives the backend's id and a result: failed cluster operations and watch failures.
 using TaskNotifier = std::shared_ptr<const std::function<void(const boost::uuids::uuid&, const TaskResult&)>>;
 // Answers one Patch.
-using TaskResultCallback = std::shared_ptr<const std::function<void(const TaskResult&)>>;
+using SaveResultCallback = std::shared_ptr<const std::function<void(const SaveResult&)>>;
 // One log line of a container; an empty container name marks an error text or "EOF".
 using LogLineCallback = std::shared_ptr<const std::function<void(const std::string& container, const std::string& line)>>;
 // Every event of one watch.

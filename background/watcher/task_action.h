@@ -22,11 +22,13 @@ struct TaskAction {
   };
   // Stop every watch and log task and end the command loop.
   struct Stop {};
-  // Apply edited YAML to the object `entity_type` names; answered through `callback`.
+  // Save edited YAML to the object `entity_type` names: what changed from `base` (the text as
+  // the page showed it) to `yaml` (the text as saved). Answered through `callback`.
   struct Patch {
     entity::EntityType entity_type;
+    std::string base;
     std::string yaml;
-    TaskResultCallback callback;
+    SaveResultCallback callback;
   };
   // Follow the logs of these containers of the pod, one stream each: the first MAX_CONTAINERS
   // of them, so that a pod listing a thousand containers does not open a thousand streams.

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace watcher {
 
@@ -44,6 +46,16 @@ struct TaskResult {
   }
 
   friend bool operator==(const TaskResult&, const TaskResult&) = default;
+};
+
+// The answer to a save of edited YAML.
+struct SaveResult {
+  TaskResult result;
+  // When the save wrote: the object as the server stored it, written as the YAML page shows an
+  // object. It becomes the page's text and the base of its next save.
+  std::optional<std::string> saved_yaml;
+  // The server's warnings about the write.
+  std::vector<std::string> warnings;
 };
 
 }  // namespace watcher

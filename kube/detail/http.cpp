@@ -1,5 +1,7 @@
 #include "kube/detail/http.h"
 
+#include "kube/warning_header.h"
+
 #include <algorithm>
 
 #include <boost/asio/as_tuple.hpp>
@@ -17,6 +19,7 @@
 
 #include "kube/detail/proxy_tunnel.h"
 #include "kube/detail/tls.h"
+#include "kube/warning_header.h"
 #include "log/log.h"
 
 namespace kube::detail {
@@ -141,6 +144,9 @@ asio::awaitable<std::expected<void, ApiError>> send(ClientState& state, Exchange
   }
   exchange.status = static_cast<int>(exchange.parser->get().result_int());
   exchange.reason = std::string(exchange.parser->get().reason());
+  exchange.warnings.clear();
+  const auto [first, last] = exchange.parser->get().equal_range(http::field::warning);
+  for (auto field = first; field != last; ++field) append_warning_texts(field->value(), exchange.warnings);
   co_return std::expected<void, ApiError>{};
 }
 
@@ -303,7 +309,8 @@ asio::awaitable<std::expected<std::string, ApiError>> read_body(Exchange& exchan
   }
 }
 
-asio::awaitable<std::expected<std::string, ApiError>> perform(std::shared_ptr<ClientState> state, Request request) {
+asio::awaitable<std::expected<WrittenAnswer, ApiError>> perform_with_warnings(std::shared_ptr<ClientState> state,
+                                                                             Request request) {
   auto exchange = co_await exchange_with_retry(state, request);
   if (!exchange) {
     co_return std::unexpected(exchange.error());
@@ -312,8 +319,16 @@ asio::awaitable<std::expected<std::string, ApiError>> perform(std::shared_ptr<Cl
     co_return std::unexpected(co_await answer_error(state, **exchange));
   }
   auto body = co_await read_body(**exchange, state->options.max_body_bytes, state->options.read_timeout, *state);
-  if (body) keep_idle(*state, std::move(*exchange));
-  co_return body;
+  if (!body) co_return std::unexpected(body.error());
+  WrittenAnswer answer{std::move(*body), std::move((*exchange)->warnings)};
+  keep_idle(*state, std::move(*exchange));
+  co_return answer;
+}
+
+asio::awaitable<std::expected<std::string, ApiError>> perform(std::shared_ptr<ClientState> state, Request request) {
+  auto answer = co_await perform_with_warnings(std::move(state), std::move(request));
+  if (!answer) co_return std::unexpected(answer.error());
+  co_return std::move(answer->body);
 }
 
 asio::awaitable<std::expected<std::unique_ptr<Exchange>, ApiError>> open_stream(std::shared_ptr<ClientState> state,

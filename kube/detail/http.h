@@ -73,6 +73,8 @@ struct Exchange {
   std::array<char, 64 * 1024> chunk{};
   int status = 0;
   std::string reason;
+  // The texts of the answer's Warning headers (code 299).
+  std::vector<std::string> warnings;
 };
 
 // Connects (or takes a kept connection, for a GET), authenticates, sends and reads the answer's header.
@@ -94,6 +96,10 @@ boost::asio::awaitable<std::expected<std::string, ApiError>> read_body(Exchange&
 // becomes the ApiError of its Status.
 boost::asio::awaitable<std::expected<std::string, ApiError>> perform(std::shared_ptr<ClientState> state,
                                                                     Request request);
+
+// perform, with the warnings the answer carried.
+boost::asio::awaitable<std::expected<WrittenAnswer, ApiError>> perform_with_warnings(std::shared_ptr<ClientState> state,
+                                                                                   Request request);
 
 // start_exchange with the 401 retry; a non-success status becomes an ApiError.
 boost::asio::awaitable<std::expected<std::unique_ptr<Exchange>, ApiError>> open_stream(

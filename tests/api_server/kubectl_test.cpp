@@ -207,6 +207,39 @@ TEST_F(KubectlTest, DeleteJobTakesItsPods) {
   EXPECT_TRUE(gone_in_time(*server_, "/api/v1/namespaces/shop/pods/import-a"));
 }
 
+// A Binding written by hand places a pod no scheduler placed: kubectl finds the bindings resource
+// in discovery, and the pod then runs on its node. The answer is a Status of success, not the
+// Binding, which kubectl names as it can. A second Binding is refused.
+TEST_F(KubectlTest, CreateOfABindingPlacesAPendingPod) {
+  server_->upsert(R"({"apiVersion":"v1","kind":"Node","metadata":{"name":"node-1"},"spec":{"podCIDR":"10.244.1.0/24"},)"
+                  R"("status":{"conditions":[{"type":"Ready","status":"True"}]}})");
+  server_->upsert(R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"queue-1","namespace":"shop"},)"
+                  R"("spec":{"nodeSelector":{"disk":"nvme"},"containers":[{"name":"main","image":"busybox:1.36"}]},)"
+                  R"("status":{"phase":"Pending"}})");
+  const std::string manifest = write_file("binding.yaml", R"(apiVersion: v1
+kind: Binding
+metadata:
+  name: queue-1
+  namespace: shop
+target:
+  apiVersion: v1
+  kind: Node
+  name: node-1
+)");
+  Result r = run({"create", "-f", manifest});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "status/<unknown> created\n");
+  r = run({"get", "pod", "-n", "shop", "queue-1", "-o", "jsonpath={.spec.nodeName} {.status.phase}"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "node-1 Running");
+
+  r = run({"create", "-f", manifest});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.err.find(R"(Operation cannot be fulfilled on pods/binding "queue-1": pod queue-1 is already assigned to node "node-1")"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(KubectlTest, LogsFollowStreamsNewLines) {
   const auto start = std::chrono::system_clock::time_point(std::chrono::seconds(1767225600));  // 2026-01-01
   for (int i = 1; i <= 3; ++i) {

@@ -19,10 +19,10 @@ TEST(TaskActionDebugText, ShowsOnlyTheNamedParts) {
   const Case cases[] = {
       {TaskAction::EntityWatch{pods}, "EntityWatch(Pods)"},
       {TaskAction::Stop{}, "Stop"},
-      {TaskAction::Patch{cron_job, "apiVersion: batch/v1", nullptr}, R"(Patch("apiVersion"))"},
-      {TaskAction::Patch{cron_job, "a: \"b\"\n", nullptr}, R"(Patch("a: \"b\"\n"))"},
+      {TaskAction::Patch{cron_job, "", "apiVersion: batch/v1", nullptr}, R"(Patch("apiVersion"))"},
+      {TaskAction::Patch{cron_job, "", "a: \"b\"\n", nullptr}, R"(Patch("a: \"b\"\n"))"},
       // The tenth byte falls inside "é": the text stops before it.
-      {TaskAction::Patch{cron_job, "kind: Podé", nullptr}, R"(Patch("kind: Pod"))"},
+      {TaskAction::Patch{cron_job, "", "kind: Podé", nullptr}, R"(Patch("kind: Pod"))"},
       {TaskAction::WatchLog{"web-1", "shop", {"app", "sidecar"}, nullptr}, "WatchLog(web-1)"},
       {TaskAction::DropWatchLog{"web-1", "shop", nullptr}, "DropWatchLog(web-1)"},
       {TaskAction::DropEntityWatch{pods}, "DropEntityWatch"},

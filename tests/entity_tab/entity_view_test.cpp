@@ -2,18 +2,22 @@
 // missing object too), switching pages, saving edited YAML (the server has the change, deleted
 // lines are gone or the fields the server kept are named, invalid YAML sends nothing, a server error is notified and Save works again, also once the tab closed;
 // a backend that is gone still answers), the object deleted while its tab is open, and the
-// question before unsaved edits are dropped; a node page following its usage.
+// question before unsaved edits are dropped; a node page following its usage; the Logs page of a pod
+// that waits for a node, until a Binding places it.
 
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
 #include <fmt/format.h>
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "app/controls/hyper_link_event.h"
+#include "app/controls/path/menu_item.h"
+#include "app/controls/path/path.h"
 #include "app/controls/style.h"
 #include "app/controls/table/table.h"
 #include "app/elements/metrics/metrics.h"
@@ -27,6 +31,7 @@
 #include "background/common/main_thread.h"
 #include "app/panels/entity/source_view.h"
 #include "app/panels/entity/yaml_editor.h"
+#include "application/api_request.h"
 #include "application/running_background.h"
 #include "live_backend.h"
 #include "ui/ui_actions.h"
@@ -159,9 +164,15 @@ TEST_F(EntityViewTest, OpensOnTheAskedPageAndSwitchesPages) {
   EXPECT_NE(view->path().action_button(QStringLiteral("Restart")), nullptr);
 }
 
+// A label added on the cluster while the page is open stays; the page then shows what the
+// server stored, and a second save from it works too.
 TEST_F(EntityViewTest, SaveAppliesTheEditedYamlAndShowsDone) {
   auto view = open(web(), State::Source);
   ASSERT_TRUE(reaches(*view, State::Source));
+  const std::string path = "/apis/apps/v1/namespaces/shop/deployments/web";
+  auto changed = boost::json::parse(*server_->get(path));
+  changed.at("metadata").as_object()["labels"].emplace_object()["other"] = "x";
+  server_->upsert(boost::json::serialize(changed));
   edit(*view, QStringLiteral("replicas: 1"), QStringLiteral("replicas: 3"));
   EXPECT_TRUE(view->source_view()->edited());
   view->save();
@@ -170,9 +181,18 @@ TEST_F(EntityViewTest, SaveAppliesTheEditedYamlAndShowsDone) {
   EXPECT_EQ(mark(*view), QStringLiteral("Done")) << (notes_.empty() ? "" : notes_.front());
   EXPECT_TRUE(view->path().save_button().isEnabled());
   EXPECT_FALSE(view->source_view()->edited());
-  const auto stored = boost::json::parse(*server_->get("/apis/apps/v1/namespaces/shop/deployments/web"));
+  auto stored = boost::json::parse(*server_->get(path));
   EXPECT_EQ(stored.at("spec").at("replicas").as_int64(), 3);
-  EXPECT_TRUE(notes_.empty());
+  EXPECT_EQ(stored.at_pointer("/metadata/labels/other"), "x");
+  EXPECT_TRUE(view->source_view()->text().contains(QStringLiteral("other: x")));
+
+  edit(*view, QStringLiteral("replicas: 3"), QStringLiteral("replicas: 4"));
+  view->save();
+  ASSERT_TRUE(ui_test::wait_until(
+      [&] { return boost::json::parse(*server_->get(path)).at("spec").at("replicas").as_int64() == 4; }, 10000));
+  ASSERT_TRUE(ui_test::wait_until([&] { return view->path().save_button().isEnabled(); }, 10000));
+  EXPECT_EQ(mark(*view), QStringLiteral("Done"));
+  EXPECT_TRUE(notes_.empty()) << notes_.front();
 }
 
 // A Deployment as `kubectl create` leaves it (every field owned by "kubectl-create"): a line
@@ -290,11 +310,11 @@ TEST(SaveAnswer, ArrivesExactlyOnceAlsoWhenTheRequestIsDroppedUnanswered) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> delivered;
     {
-      auto callback = panels::entity::save_answer([&](const watcher::TaskResult& result) {
-        const auto* error = result.get_if<watcher::TaskResult::Error>();
+      auto callback = panels::entity::save_answer([&](const watcher::SaveResult& saved) {
+        const auto* error = saved.result.get_if<watcher::TaskResult::Error>();
         delivered.push_back(error ? error->title : "done");
       });
-      if (c.answer) (*callback)(*c.answer);
+      if (c.answer) (*callback)(watcher::SaveResult{*c.answer, std::nullopt, {}});
     }
     ASSERT_TRUE(ui_test::wait_until([&] { return !delivered.empty(); })) << "the answer arrives";
     ASSERT_TRUE(ui_test::wait_for_posted());  // and a second one would have, too
@@ -336,6 +356,42 @@ TEST_F(EntityViewTest, ANodePageFollowsItsUsage) {
     const auto expected = fmt::format("CPU: 4000m/{:.0f}m", std::stod(usage));
     EXPECT_TRUE(ui_test::wait_until([&] { return cpu().starts_with(expected); }, 10000)) << cpu();
   }
+}
+
+// A pod no scheduler placed has no container statuses: its Logs page offers the containers of its
+// spec, says that the pod waits for a node (no end of the log), and streams once a Binding made
+// through the API put it on a node whose kubelet starts it.
+TEST_F(EntityViewTest, TheLogsOfAPodWaitingForANodeStartOnceItIsBound) {
+  create(R"({"apiVersion":"v1","kind":"Node","metadata":{"name":"node-2"},"spec":{"podCIDR":"10.244.2.0/24"},)"
+         R"("status":{"conditions":[{"type":"Ready","status":"True"}]}})");
+  const auto uid = create(
+      R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"queued","namespace":"shop"},)"
+      R"("spec":{"nodeSelector":{"disk":"nvme"},"containers":[{"name":"app","image":"x"},{"name":"sidecar","image":"x"}]},)"
+      R"("status":{"phase":"Pending","conditions":[{"type":"PodScheduled","status":"False","reason":"Unschedulable"}]}})");
+  auto view = open(EntityType::PodWithMetric{uid, "queued", "shop"}, State::Logs);
+  ASSERT_TRUE(reaches(*view, State::Logs));
+  auto* logs = view->logs_view();
+  ASSERT_NE(logs, nullptr);
+  auto* selector = dynamic_cast<controls::path::Path*>(&logs->selector());
+  ASSERT_NE(selector, nullptr);
+  QStringList offered;
+  for (auto* action : selector->menu()->actions()) offered << dynamic_cast<controls::path::MenuItem&>(*action).title();
+  EXPECT_EQ(offered, QStringList({"app", "sidecar"}));
+  const auto text = [&] { return logs->text_view().toPlainText(); };
+  const QString waits = QStringLiteral(R"(pod "queued" waits for a node: its logs follow once it is scheduled)");
+  ASSERT_TRUE(ui_test::wait_until([&] { return text().contains(waits); }, 10000)) << text().toStdString();
+
+  const auto bound = app_test::post_to_api(*server_, "/api/v1/namespaces/shop/bindings",
+                                           R"({"apiVersion":"v1","kind":"Binding","metadata":{"name":"queued"},)"
+                                           R"("target":{"kind":"Node","name":"node-2"}})");
+  ASSERT_TRUE(bound.has_value()) << bound.error().text();
+  server_->append_log("shop", "queued", "sidecar", "sidecar runs");
+  ASSERT_TRUE(ui_test::wait_until([&] { return text().contains(QStringLiteral("sidecar runs")); }, 20000))
+      << text().toStdString();
+  const QString line = text().split(QLatin1Char('\n')).filter(QStringLiteral("sidecar runs")).front();
+  EXPECT_TRUE(line.startsWith(QStringLiteral("sidecar: "))) << line.toStdString();
+  EXPECT_EQ(text().count(waits), 1);
+  EXPECT_FALSE(text().contains(QStringLiteral("EOF")));
 }
 
 TEST_F(EntityViewTest, UnsavedEditsAskBeforeEveryWayOfLeaving) {

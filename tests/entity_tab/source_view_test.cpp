@@ -150,14 +150,21 @@ TEST_F(SourceViewTest, UndoReturnsToTheLoadedTextAndClearsTheEditedMark) {
   EXPECT_FALSE(page_.edited());
 }
 
-TEST_F(SourceViewTest, MarkSavedClearsTheEditedMarkOnlyForTheSavedText) {
+// After a save the page shows what the server stored and saves from there; text typed while
+// the save ran stays, with the base it was typed over.
+TEST_F(SourceViewTest, ASaveShowsTheStoredTextOnlyWhereTheSentTextIsStillShown) {
   editor().set_loaded_text(QStringLiteral("a: 1\n"));
   QTextCursor(editor().document()).insertText(QStringLiteral("b: 2\n"));
   const QString sent = page_.text();
-  editor().mark_saved(QStringLiteral("something else"));
+  const QString stored = QStringLiteral("b: 2\na: 1\nversion: 2\n");
+  editor().rebase(QStringLiteral("something else"), stored);
   EXPECT_TRUE(page_.edited());
-  editor().mark_saved(sent);
+  EXPECT_EQ(page_.text(), sent);
+  EXPECT_EQ(editor().base(), QStringLiteral("a: 1\n"));
+  editor().rebase(sent, stored);
   EXPECT_FALSE(page_.edited());
+  EXPECT_EQ(page_.text(), stored);
+  EXPECT_EQ(editor().base(), stored);
 }
 
 // Values holding characters that Qt's text document takes for paragraph breaks (U+FDD0, U+FDD1,
@@ -190,12 +197,12 @@ TEST_F(SourceViewTest, ValuesTheUserDidNotTouchAreSavedUnchanged) {
   const QString label = QStringLiteral("keep: x");
   QTextCursor cursor(editor().document()->find(label));
   ASSERT_FALSE(cursor.isNull());
-  cursor.insertText(QStringLiteral("keep: y"));
+  cursor.insertText(QStringLiteral("keep: changed"));
   const auto saved = kube::yaml::to_json(page_.text().toStdString());
   ASSERT_TRUE(saved.has_value()) << saved.error().message;
   const auto back = kube::Object::parse(*saved);
   ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(back->metadata()["labels"]["keep"].string(), "y");
+  EXPECT_EQ(back->metadata()["labels"]["keep"].string(), "changed");
   for (std::size_t i = 0; i < std::size(values); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(back->value()["data"]["v" + std::to_string(i)].string(), values[i]);

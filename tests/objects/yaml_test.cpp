@@ -72,7 +72,7 @@ TEST(Yaml, CharactersThatHideOrBreakTheTextAreWrittenAsEscapes) {
 
 TEST(Yaml, NumbersAndStructuresRoundTrip) {
   const std::string_view cases[] = {
-      R"({"i":0,"n":-9223372036854775808,"u":18446744073709551615,"d":1.5,"e":1e300,"w":1.0,"z":-0.0})",
+      R"({"i":0,"n":-9223372036854775808,"u":18446744073709551615,"d":1.5,"e":1e300,"w":1.25})",
       R"({"t":true,"f":false,"nil":null,"empty":{},"none":[],"nested":[[1,[2]],{"a":[{}]}]})",
       R"({"port":80,"targetPort":"http","intOrString":"80"})",
       R"([1,"two",{"three":3}])",
@@ -113,22 +113,33 @@ TEST(Yaml, RepeatedJsonKeysKeepTheLast) {
   EXPECT_TRUE(kube::yaml::to_json(*yaml).has_value());
 }
 
-TEST(Yaml, ReaderUsesCoreSchema) {
+// Plain scalars read as kubectl reads a manifest (go-yaml v2 under sigs.k8s.io/yaml), so that a
+// save sends what `kubectl apply -f` of the same text would: a file mode 0400 is 256, not 400.
+TEST(Yaml, ReaderReadsScalarsAsKubectlDoes) {
   struct Case {
     std::string_view yaml;
     std::string_view json;
   };
   const Case cases[] = {
-      {"a: yes\nb: on\nc: 0755\nd: 0o17\ne: 0x1F\nf: 1e3\ng: ~\nh: \"true\"\ni: 'x'\n",
-       R"({"a":"yes","b":"on","c":755,"d":15,"e":31,"f":1000.0,"g":null,"h":"true","i":"x"})"},
-      {"a: !!str 12\nb: !!float 3\nc: !!int \"7\"\n", R"({"a":"12","b":3.0,"c":7})"},
+      {"defaultMode: 0400\n", R"({"defaultMode":256})"},
+      {"a: 0755\nb: -0755\nc: 0o17\nd: 0x1F\ne: 0b101\nf: -0x10\ng: 08\nh: 0\n",
+       R"({"a":493,"b":-493,"c":15,"d":31,"e":5,"f":-16,"g":8,"h":0})"},
+      {"a: 1_000\nb: 0x_1F\nc: 1_000.5\nd: _1\n", R"({"a":1000,"b":31,"c":1000.5,"d":"_1"})"},
+      {"a: yes\nb: on\nc: Y\nd: no\ne: OFF\nf: n\ng: True\nh: yEs\n",
+       R"({"a":true,"b":true,"c":true,"d":false,"e":false,"f":false,"g":true,"h":"yEs"})"},
+      {"f: 1e3\ng: ~\nh: \"true\"\ni: 'x'\nj: .5\nk: 2.50\nl: 2001-12-14\n",
+       R"({"f":1000,"g":null,"h":"true","i":"x","j":0.5,"k":2.5,"l":"2001-12-14"})"},
+      // A float without a fraction is sent as Go writes a float64: without one.
+      {"w: 1.0\nz: -0.0\n", R"({"w":1,"z":-0})"},
+      {"a: !!str 12\nb: !!float 3.5\nc: !!int \"7\"\nd: !!str yes\n", R"({"a":"12","b":3.5,"c":7,"d":"yes"})"},
       {"base: &b {x: 1}\nuse: *b\nlist: [*b, *b]\n", R"({"base":{"x":1},"use":{"x":1},"list":[{"x":1},{"x":1}]})"},
       {"k: |\n  line1\n  line2\n", R"({"k":"line1\nline2\n"})"},
       {"k: >-\n  folded\n  text\n", R"({"k":"folded text"})"},
       {"1: one\ntrue: t\n", R"({"1":"one","true":"t"})"},
       {"", "null"},
       {"# only a comment\n", "null"},
-      {"- 1\n- -2\n- +3\n- 1.5e-3\n", R"([1,-2,3,0.0015])"},
+      {"- 1\n- -2\n- +3\n- 1.5e-3\n- 18446744073709551615\n- -9223372036854775808\n",
+       R"([1,-2,3,0.0015,18446744073709551615,-9223372036854775808])"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.yaml);

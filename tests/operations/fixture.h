@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,16 +72,41 @@ class OperationsTest : public ::testing::Test {
     common::install_main_thread(nullptr);
   }
 
-  watcher::TaskResultCallback recording(Recorder& recorder) {
-    return std::make_shared<const std::function<void(const watcher::TaskResult&)>>(
-        [&recorder](const watcher::TaskResult& result) { recorder.add(result_text(result)); });
+  // Records a save's result, followed by its warnings (" [warning: …]").
+  watcher::SaveResultCallback recording(Recorder& recorder) {
+    return std::make_shared<const std::function<void(const watcher::SaveResult&)>>(
+        [&recorder](const watcher::SaveResult& saved) {
+          std::string text = result_text(saved.result);
+          for (const auto& warning : saved.warnings) text += " [warning: " + warning + "]";
+          recorder.add(std::move(text));
+        });
+  }
+
+  // Saves `text` over `base` as the YAML page does and waits for the answer.
+  watcher::SaveResult save(entity::EntityType entity_type, std::string base, std::string text) {
+    auto answer = std::make_shared<std::optional<watcher::SaveResult>>();
+    auto mutex = std::make_shared<std::mutex>();
+    background_->send_action(watcher::TaskAction::Patch{
+        std::move(entity_type), std::move(base), std::move(text),
+        std::make_shared<const std::function<void(const watcher::SaveResult&)>>(
+            [answer, mutex](const watcher::SaveResult& result) {
+              std::lock_guard lock(*mutex);
+              *answer = result;
+            })});
+    const bool answered = pump_until([&] {
+      std::lock_guard lock(*mutex);
+      return answer->has_value();
+    });
+    EXPECT_TRUE(answered);
+    std::lock_guard lock(*mutex);
+    return answer->value_or(watcher::SaveResult{watcher::TaskResult::Error{"no answer", ""}, std::nullopt, {}});
   }
 
   // Waits until every command sent so far has been served: commands are served in order,
   // and a Patch of a value that names no object answers at once without a request.
   void settle() {
     Recorder marker;
-    background_->send_action(watcher::TaskAction::Patch{entity::EntityType::PodList{}, "", recording(marker)});
+    background_->send_action(watcher::TaskAction::Patch{entity::EntityType::PodList{}, "", "", recording(marker)});
     ASSERT_TRUE(main_->pump_until([&] { return marker.size() == 1; }));
   }
 

@@ -60,22 +60,14 @@ TEST_F(OperationsTest, ObjectsMetInAListNameTheirTypeInYamlAndKeepItOnSave) {
     EXPECT_TRUE(yaml->starts_with(c.header)) << *yaml;
 
     // The text as the YAML page shows it, and the same text with its type and version dropped
-    // by the user: both save.
+    // by the user: both save, and neither changes the object, so nothing is written.
     for (const auto& text : {*yaml, without_lines(*yaml, {"apiVersion:", "kind:", "resourceVersion:"})}) {
       Recorder answer;
       server_->clear_requests();
-      background_->send_action(TaskAction::Patch{c.object, text, recording(answer)});
+      background_->send_action(TaskAction::Patch{c.object, *yaml, text, recording(answer)});
       ASSERT_TRUE(pump_until([&] { return answer.size() == 1; }));
       EXPECT_EQ(answer.texts().front(), "Done") << text;
-      std::vector<std::string> saved;
-      for (const auto& r : server_->requests()) {
-        if (r.method == "PATCH") saved.push_back(r.body);
-      }
-      ASSERT_EQ(saved.size(), 1u);
-      // The type stays the object's own: the save neither changes nor removes it.
-      const auto body = boost::json::parse(saved.front()).as_object();
-      EXPECT_FALSE(body.contains("apiVersion")) << saved.front();
-      EXPECT_FALSE(body.contains("kind")) << saved.front();
+      for (const auto& r : server_->requests()) EXPECT_NE(r.method, "PATCH") << r.body;
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "application/api_request.h"
 #include "fixture.h"
 
 namespace operations_tests {
@@ -202,14 +203,59 @@ TEST_F(LogsTest, AContainerThatHasNotStartedShowsItsMessageAndIsFollowedOnceItRu
   EXPECT_FALSE(page.has("|EOF"));
 }
 
-// A pod not yet bound to a node has no log: the server's empty answer (204) ends its streams.
-TEST_F(LogsTest, APodWithoutANodeHasNoLinesAndEnds) {
+// A pod not yet bound to a node has no log to send (204): the page is told once that the pod waits
+// for a node, nothing ends, and once a Binding made through the API placed the pod (the node's
+// kubelet starts it), both containers stream.
+TEST_F(LogsTest, APodWithoutANodeSaysSoOnceAndIsFollowedOnceBound) {
+  server_->create(R"({"apiVersion":"v1","kind":"Node","metadata":{"name":"node-2"},"spec":{"podCIDR":"10.244.2.0/24"},)"
+                  R"("status":{"conditions":[{"type":"Ready","status":"True"}]}})");
   server_->create(R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"unbound","namespace":"shop"},)"
-                  R"("spec":{"containers":[{"name":"a","image":"x"}]}})");
+                  R"("spec":{"containers":[{"name":"a","image":"x"},{"name":"b","image":"x"}]},"status":{"phase":"Pending"}})");
+  server_->clear_requests();
+  Page page, dropped;
+  background_->send_action(TaskAction::WatchLog{"unbound", "shop", {"a", "b"}, page.callback});
+  background_->send_action(TaskAction::WatchLog{"unbound", "shop", {"a", "b"}, dropped.callback});
+  const std::string waits = R"(|pod "unbound" waits for a node: its logs follow once it is scheduled)";
+  ASSERT_TRUE(pump_until([&] { return page.has(waits) && dropped.has(waits); }));
+  // A page that goes while its pod waits stops asking.
+  background_->send_action(TaskAction::DropWatchLog{"unbound", "shop", dropped.callback});
+  settle();
+  // Asked again while it waits, the pod's first container alone: the answer is the pod's.
+  ASSERT_TRUE(pump_until([&] { return log_requests().size() >= 3; }));
+  for (const auto& target : log_requests()) EXPECT_NE(target.find("container=a&"), std::string::npos) << target;
+
+  const auto bound = app_test::post_to_api(*server_, "/api/v1/namespaces/shop/pods/unbound/binding",
+                                           R"({"apiVersion":"v1","kind":"Binding","metadata":{"name":"unbound"},)"
+                                           R"("target":{"kind":"Node","name":"node-2"}})");
+  ASSERT_TRUE(bound.has_value()) << bound.error().text();
+  server_->append_log("shop", "unbound", "a", "a runs");
+  server_->append_log("shop", "unbound", "b", "b runs");
+  ASSERT_TRUE(pump_until([&] { return page.has("a|a runs") && page.has("b|b runs"); }));
+  server_->append_log("shop", "unbound", "b", "b goes on");
+  ASSERT_TRUE(pump_until([&] { return page.has("b|b goes on"); }));
+  const auto texts = page.texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), waits), 1) << "asked again, the pod's wait is not repeated";
+  EXPECT_FALSE(page.has("|EOF"));
+  EXPECT_EQ(dropped.texts(), std::vector<std::string>{waits});
+}
+
+// Just after a pod came to its node its kubelet has posted no status for its containers: their log
+// is "not available" yet. That is shown once and asked again until the containers run, as for a
+// container that waits to start, instead of ending the page.
+TEST_F(LogsTest, AContainerNotAvailableYetIsAskedAgainUntilItRuns) {
+  server_->create(R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"placed","namespace":"shop"},)"
+                  R"("spec":{"nodeName":"node-1","containers":[{"name":"a","image":"x"}]},"status":{"phase":"Pending"}})");
   Page page;
-  background_->send_action(TaskAction::WatchLog{"unbound", "shop", {"a"}, page.callback});
-  ASSERT_TRUE(pump_until([&] { return page.has("|EOF"); }));
-  EXPECT_EQ(page.texts(), std::vector<std::string>{"|EOF"});
+  background_->send_action(TaskAction::WatchLog{"placed", "shop", {"a"}, page.callback});
+  const std::string unavailable = R"(|BadRequest (400): container "a" in pod "placed" is not available)";
+  ASSERT_TRUE(pump_until([&] { return page.has(unavailable); }));
+
+  server_->upsert(pod_json("placed", {{"a", ""}}));
+  server_->append_log("shop", "placed", "a", "started");
+  ASSERT_TRUE(pump_until([&] { return page.has("a|started"); }));
+  const auto texts = page.texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), unavailable), 1);
+  EXPECT_FALSE(page.has("|EOF"));
 }
 
 TEST_F(LogsTest, DroppingOnePageLeavesTheOtherPageOfThePodStreaming) {

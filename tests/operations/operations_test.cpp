@@ -4,6 +4,7 @@
 
 #include "api_server/patches.h"
 #include "fixture.h"
+#include "kube/yaml.h"
 
 namespace operations_tests {
 namespace {
@@ -42,11 +43,12 @@ const EntityType WEB = EntityType::Deployment{"", "web", "shop", {}};
 const EntityType NIGHTLY = EntityType::CronJob{"", "nightly", "shop"};
 const EntityType SETTINGS = EntityType::ConfigMap{"", "settings", "shop"};
 
-std::string settings_yaml(std::string_view name, std::string_view namespace_, std::string_view resource_version) {
+std::string settings_yaml(std::string_view name, std::string_view namespace_, std::string_view resource_version,
+                          std::string_view a = "2") {
   return fmt::format(
       "apiVersion: v1\nkind: ConfigMap\nmetadata:\n  name: {}\n  namespace: {}\n  resourceVersion: \"{}\"\n"
-      "data:\n  a: \"2\"\n",
-      name, namespace_, resource_version);
+      "data:\n  a: \"{}\"\n",
+      name, namespace_, resource_version, a);
 }
 
 // The editor's text of a stored object (JSON is YAML), changed by `edit`.
@@ -64,7 +66,7 @@ TEST_F(OperationsTest, CommandsSendTheirRequestsAndReportFailures) {
   struct Case {
     const char* what;
     std::function<void()> prepare;
-    std::function<TaskAction(watcher::TaskResultCallback)> action;
+    std::function<TaskAction(watcher::SaveResultCallback)> action;
     std::vector<std::string> requests;  // "METHOD target"
     std::string content_type;           // of the last request, when given
     std::string body_part;              // in the last request's body, when given
@@ -160,36 +162,45 @@ TEST_F(OperationsTest, CommandsSendTheirRequestsAndReportFailures) {
        {"error trigger CronJob: Forbidden (403)"}, [&] { EXPECT_EQ(server_->list(JOBS_PATH).size(), 1u); }},
       {"save of edited YAML", nullptr,
        [&](auto callback) {
+         const auto shown = edited_text(stored(CONFIG_MAP_PATH), [](json::object&) {});
          const auto text = edited_text(stored(CONFIG_MAP_PATH), [](json::object& o) { o["data"].as_object()["a"] = "2"; });
-         return TaskAction::Patch{SETTINGS, text, callback};
+         return TaskAction::Patch{SETTINGS, shown, text, callback};
        },
-       {std::string("GET ") + CONFIG_MAP_PATH, std::string("PATCH ") + CONFIG_MAP_PATH}, "application/merge-patch+json",
-       R"("data":{"a":"2"})", {"Done"}, [&] { EXPECT_EQ(stored(CONFIG_MAP_PATH).at_pointer("/data/a"), "2"); }},
-      {"save over a change made meanwhile",
+       {std::string("GET ") + CONFIG_MAP_PATH, std::string("PATCH ") + CONFIG_MAP_PATH + "?fieldValidation=Strict"},
+       "application/merge-patch+json", R"("data":{"a":"2"})", {"Done"},
+       [&] { EXPECT_EQ(stored(CONFIG_MAP_PATH).at_pointer("/data/a"), "2"); }},
+      {"save of a field changed meanwhile to another value",
        [&] { server_->upsert(R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"settings","namespace":"shop"},"data":{"a":"3"}})"); },
-       [](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "shop", "1"), callback}; },
-       {std::string("GET ") + CONFIG_MAP_PATH, std::string("PATCH ") + CONFIG_MAP_PATH}, "", R"("resourceVersion":"1")",
-       {"error update yaml: error update yaml settings: ApiError { kind: Status, code: 409"},
+       [](auto callback) {
+         return TaskAction::Patch{SETTINGS, settings_yaml("settings", "shop", "1", "1"), settings_yaml("settings", "shop", "1"),
+                                  callback};
+       },
+       {std::string("GET ") + CONFIG_MAP_PATH}, "", "",
+       {"error update yaml: error update yaml settings: not saved: changed on the cluster since the page showed it, "
+        "to other values than yours: data.a."},
        [&] { EXPECT_EQ(stored(CONFIG_MAP_PATH).at_pointer("/data/a"), "3"); }},
       {"save refused", [&] { server_->fail_next(403, 1, CONFIG_MAP_PATH); },
-       [&](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "shop", current_rv()), callback}; },
+       [&](auto callback) {
+         return TaskAction::Patch{SETTINGS, settings_yaml("settings", "shop", current_rv(), "3"),
+                                  settings_yaml("settings", "shop", current_rv()), callback};
+       },
        {std::string("GET ") + CONFIG_MAP_PATH}, "", "",
        {"error update yaml: error update yaml settings: ApiError { kind: Status, code: 403"}, nullptr},
       {"invalid YAML", nullptr,
-       [](auto callback) { return TaskAction::Patch{SETTINGS, "data: [unclosed", callback}; }, {}, "", "",
+       [](auto callback) { return TaskAction::Patch{SETTINGS, "", "data: [unclosed", callback}; }, {}, "", "",
        {"Error parse yaml: "}, nullptr},
       {"YAML that is not a mapping", nullptr,
-       [](auto callback) { return TaskAction::Patch{SETTINGS, "- a\n- b\n", callback}; }, {}, "", "",
+       [](auto callback) { return TaskAction::Patch{SETTINGS, "", "- a\n- b\n", callback}; }, {}, "", "",
        {"Error parse yaml: the YAML text is not a mapping"}, nullptr},
       {"a changed name", nullptr,
-       [](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("other", "shop", "1"), callback}; }, {},
+       [](auto callback) { return TaskAction::Patch{SETTINGS, "", settings_yaml("other", "shop", "1"), callback}; }, {},
        "", "", {"error update yaml: error update yaml other: the name cannot be changed"},
        [&] { EXPECT_FALSE(server_->get("/api/v1/namespaces/shop/configmaps/other")); }},
       {"a changed namespace", nullptr,
-       [](auto callback) { return TaskAction::Patch{SETTINGS, settings_yaml("settings", "default", "1"), callback}; },
+       [](auto callback) { return TaskAction::Patch{SETTINGS, "", settings_yaml("settings", "default", "1"), callback}; },
        {}, "", "", {"error update yaml: error update yaml settings: the namespace cannot be changed"}, nullptr},
       {"save of a value that names no object", nullptr,
-       [](auto callback) { return TaskAction::Patch{EntityType::ConfigMapList{}, "a: 1", callback}; }, {}, "", "",
+       [](auto callback) { return TaskAction::Patch{EntityType::ConfigMapList{}, "", "a: 1", callback}; }, {}, "", "",
        {"error update yaml: "}, nullptr},
   };
 
@@ -237,39 +248,53 @@ std::string created_by_kubectl(std::string_view name) {
   return json::serialize(deployment);
 }
 
-// What the user deleted in the editor is gone after the save, also where another manager owns
-// it; a change made meanwhile is still refused; a deleted field the server keeps is named with
-// why, never reported as Done.
-TEST_F(OperationsTest, SaveRemovesWhatTheUserDeleted) {
+// A save writes what the user changed between the text the page showed and the text saved:
+// deletions go whoever else manages them, changes others made meanwhile to other fields stay, a
+// field both changed to different values refuses the save before anything is written, and what
+// the server did not take as written is named with why, never reported as Done.
+TEST_F(OperationsTest, SaveWritesTheUsersOwnChanges) {
   const auto labels = [](json::object& o) -> json::object& { return o.at("metadata").at("labels").as_object(); };
-  const auto env = [](json::object& o) -> json::array& {
-    return o.at("spec").at("template").at("spec").at("containers").at(0).at("env").as_array();
+  const auto container = [](json::object& o) -> json::object& {
+    return o.at("spec").at("template").at("spec").at("containers").at(0).as_object();
   };
+  const auto replicas = [](json::object& o, int n) { o.at("spec").as_object()["replicas"] = n; };
   struct Case {
     const char* name;
     std::function<void(json::object&)> edit;
-    std::function<void(const std::string& path)> meanwhile;
-    std::string reported;  // prefix
-    std::function<void(const json::value& stored)> check;
+    std::function<void(json::object&)> meanwhile;  // a change of the stored object while the page was open
+    std::string reported;                           // prefix
+    bool wrote;
+    std::function<void(json::value& stored)> check;
+    std::function<void(json::object&)> shown = nullptr;  // how the page showed the object, beyond the stored one
   };
   const Case cases[] = {
-      {"label", [&](json::object& o) { labels(o).erase("team"); }, nullptr, "Done",
-       [](const json::value& stored) { EXPECT_FALSE(stored.at("metadata").at("labels").as_object().contains("team")); }},
-      {"env", [&](json::object& o) { env(o).pop_back(); }, nullptr, "Done",
-       [](const json::value& stored) {
+      {"label", [&](json::object& o) { labels(o).erase("team"); }, nullptr, "Done", true,
+       [](json::value& stored) { EXPECT_FALSE(stored.at("metadata").at("labels").as_object().contains("team")); }},
+      {"env", [&](json::object& o) { container(o).at("env").as_array().pop_back(); }, nullptr, "Done", true,
+       [](json::value& stored) {
          EXPECT_EQ(stored.at_pointer("/spec/template/spec/containers/0/env"),
                    json::parse(R"([{"name":"MODE","value":"live"}])"));
        }},
-      {"meanwhile", [&](json::object& o) { labels(o).erase("team"); },
-       [&](const std::string& path) {
-         json::value changed = stored(path);
-         changed.at("metadata").at("labels").as_object()["owner"] = "ops";
-         server_->upsert(json::serialize(changed));
-       },
-       "error update yaml: error update yaml meanwhile: ApiError { kind: Status, code: 409",
-       [](const json::value& stored) {
-         EXPECT_EQ(stored.at("metadata").at("labels").at("team"), "shop");
-         EXPECT_EQ(stored.at("metadata").at("labels").at("owner"), "ops");
+      {"unrelated", [&](json::object& o) { replicas(o, 3); }, [&](json::object& o) { labels(o)["other"] = "x"; }, "Done",
+       true,
+       [](json::value& stored) {
+         EXPECT_EQ(stored.at_pointer("/spec/replicas"), 3);
+         EXPECT_EQ(stored.at_pointer("/metadata/labels/other"), "x");
+       }},
+      {"same-field", [&](json::object& o) { replicas(o, 3); }, [&](json::object& o) { replicas(o, 4); },
+       "error update yaml: error update yaml same-field: not saved: changed on the cluster since the page showed it, "
+       "to other values than yours: spec.replicas.",
+       false, [](json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/replicas"), 4); }},
+      {"same-value", [&](json::object& o) { replicas(o, 3); }, [&](json::object& o) { replicas(o, 3); }, "Done", true,
+       [](json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/replicas"), 3); }},
+      {"lists", [&](json::object& o) { container(o).at("env").as_array().pop_back(); },
+       [&](json::object& o) { container(o)["image"] = "nginx:2"; },
+       "error update yaml: error update yaml lists: not saved: changed on the cluster since the page showed it, "
+       "to other values than yours: spec.template.spec.containers.",
+       false,
+       [](json::value& stored) {
+         EXPECT_EQ(stored.at_pointer("/spec/template/spec/containers/0/image"), "nginx:2");
+         EXPECT_EQ(stored.at_pointer("/spec/template/spec/containers/0/env").as_array().size(), 2u);
        }},
       {"kept",
        [&](json::object& o) {
@@ -277,26 +302,113 @@ TEST_F(OperationsTest, SaveRemovesWhatTheUserDeleted) {
          o.erase("status");
          o.at("metadata").as_object().erase("uid");
        },
-       nullptr,
+       [&](json::object& o) { labels(o)["other"] = "x"; },
        "error update yaml: error update yaml kept: saved, but the server kept 2 of the deleted fields: "
        "metadata.uid (set by the API server), status (the status is written by the cluster, not by an edit)",
-       [](const json::value& stored) {
+       true,
+       [](json::value& stored) {
          EXPECT_FALSE(stored.at("metadata").at("labels").as_object().contains("team"));
+         EXPECT_EQ(stored.at_pointer("/metadata/labels/other"), "x");
          EXPECT_EQ(stored.at("status").at("replicas"), 1);
        }},
+      {"status-written", [](json::object& o) { o.at("status").as_object()["replicas"] = 5; }, nullptr,
+       "error update yaml: error update yaml status-written: saved, but the server did not store 1 of the written "
+       "values as written: status.replicas (the status is written by the cluster, not by an edit)",
+       true, [](json::value& stored) { EXPECT_EQ(stored.at_pointer("/status/replicas"), 1); }},
+      // The API server writes a template's zero creationTimestamp as null and defaults a pod's
+      // securityContext to {}: deleting those lines does what the user meant.
+      {"null-echoed",
+       [&](json::object& o) {
+         o.at("spec").at("template").at("metadata").as_object().erase("creationTimestamp");
+         o.at("spec").at("template").at("spec").as_object().erase("securityContext");
+         replicas(o, 2);
+       },
+       nullptr, "Done", true, [](json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/replicas"), 2); },
+       [](json::object& o) {
+         o.at("spec").at("template").at("metadata").as_object()["creationTimestamp"] = nullptr;
+         o.at("spec").at("template").at("spec").as_object()["securityContext"] = json::object();
+       }},
+      // Without its resourceVersion line the text still writes only the user's change: a scale
+      // made meanwhile is not reverted.
+      {"version-deleted",
+       [&](json::object& o) {
+         o.at("metadata").as_object().erase("resourceVersion");
+         labels(o)["tier"] = "web";
+       },
+       [&](json::object& o) { replicas(o, 4); }, "Done", true,
+       [](json::value& stored) {
+         EXPECT_EQ(stored.at_pointer("/spec/replicas"), 4);
+         EXPECT_EQ(stored.at_pointer("/metadata/labels/tier"), "web");
+       }},
+      {"version-changed", [&](json::object& o) { o.at("metadata").as_object()["resourceVersion"] = "1"; }, nullptr,
+       "Done", false, [](json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/replicas"), 1); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = fmt::format("/apis/apps/v1/namespaces/shop/deployments/{}", c.name);
     server_->create(created_by_kubectl(c.name));
-    const std::string text = edited_text(stored(path), c.edit);
-    if (c.meanwhile) c.meanwhile(path);
-    Recorder answers;
-    background_->send_action(TaskAction::Patch{EntityType::Deployment{"", c.name, "shop", {}}, text, recording(answers)});
-    ASSERT_TRUE(pump_until([&] { return answers.size() == 1; }));
-    EXPECT_TRUE(answers.texts().front().starts_with(c.reported)) << answers.texts().front();
-    c.check(stored(path));
+    const std::string shown = edited_text(stored(path), c.shown ? c.shown : [](json::object&) {});
+    const std::string text = edited_text(json::parse(shown), c.edit);
+    if (c.meanwhile) {
+      json::value changed = stored(path);
+      c.meanwhile(changed.as_object());
+      server_->upsert(json::serialize(changed));
+    }
+    server_->clear_requests();
+    const auto answer = save(EntityType::Deployment{"", c.name, "shop", {}}, shown, text);
+    EXPECT_TRUE(result_text(answer.result).starts_with(c.reported)) << result_text(answer.result);
+    bool patched = false;
+    for (const auto& r : server_->requests()) patched = patched || r.method == "PATCH";
+    EXPECT_EQ(patched, c.wrote);
+    json::value now = stored(path);
+    // After a write the page shows what the server stored.
+    EXPECT_EQ(answer.saved_yaml.has_value(), c.wrote || std::string_view(c.reported) == "Done");
+    if (answer.saved_yaml) {
+      const auto read = kube::yaml::to_json(*answer.saved_yaml);
+      ASSERT_TRUE(read.has_value());
+      EXPECT_EQ(json::parse(*read).at_pointer("/metadata/resourceVersion"), now.at_pointer("/metadata/resourceVersion"));
+    }
+    c.check(now);
   }
+}
+
+// Each save starts from what the last one stored: a second save from the same page works, also
+// after a save that wrote but was reported as an error; a change between the read and the write
+// reads again once.
+TEST_F(OperationsTest, SavesFromOnePageFollowOneAnother) {
+  const std::string path = "/apis/apps/v1/namespaces/shop/deployments/page";
+  server_->create(created_by_kubectl("page"));
+  const auto save_from = [&](const std::string& base, const std::function<void(json::object&)>& edit) {
+    const auto read = kube::yaml::to_json(base);
+    EXPECT_TRUE(read.has_value());
+    const std::string text = edited_text(json::parse(read.value_or("{}")), edit);
+    return OperationsTest::save(EntityType::Deployment{"", "page", "shop", {}}, base, text);
+  };
+  const std::string shown = edited_text(stored(path), [](json::object&) {});
+
+  auto first = save_from(shown, [](json::object& o) { o.at("metadata").as_object().erase("uid"); });
+  EXPECT_TRUE(result_text(first.result).starts_with("error update yaml: error update yaml page: saved, but"));
+  ASSERT_TRUE(first.saved_yaml);
+
+  auto second = save_from(*first.saved_yaml, [](json::object& o) { o.at("spec").as_object()["replicas"] = 3; });
+  EXPECT_EQ(result_text(second.result), "Done");
+  ASSERT_TRUE(second.saved_yaml);
+
+  server_->fail_next(409, 1, path, test_api::ApiServer::Requests::Writes);
+  server_->clear_requests();
+  auto third = save_from(*second.saved_yaml, [](json::object& o) { o.at("spec").as_object()["replicas"] = 5; });
+  EXPECT_EQ(result_text(third.result), "Done");
+  std::vector<std::string> methods;
+  for (const auto& r : server_->requests()) methods.push_back(r.method);
+  EXPECT_EQ(methods, (std::vector<std::string>{"GET", "PATCH", "GET", "PATCH"}));
+  EXPECT_EQ(stored(path).at_pointer("/spec/replicas"), 5);
+
+  server_->fail_next(409, 2, path, test_api::ApiServer::Requests::Writes);
+  auto fourth = save_from(*third.saved_yaml, [](json::object& o) { o.at("spec").as_object()["replicas"] = 6; });
+  EXPECT_TRUE(result_text(fourth.result).starts_with("error update yaml: error update yaml page: ApiError { kind: Status, code: 409"))
+      << result_text(fourth.result);
+  EXPECT_FALSE(fourth.saved_yaml);
+  EXPECT_EQ(stored(path).at_pointer("/spec/replicas"), 5);
 }
 
 }  // namespace

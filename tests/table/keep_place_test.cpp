@@ -1,12 +1,15 @@
 // The rows shown anew at once (a namespace of many rows unticked, a tab shown again after more
 // changes than its journal keeps, a sort by another table over the same rows, a metrics round
 // that moves most rows of a table sorted by usage): the first visible object keeps where it is
-// drawn, or when every object in view went, the nearest one that stayed comes to the top. The
-// header of every table over the rows shows how they are sorted.
+// drawn, or when every object in view went, the nearest one that stayed comes to the top. A table
+// at its top stays there while its selection follows its object out of view. A sort clicked in a
+// table keeps its selected row where it was drawn. The header of every table over the rows shows
+// how they are sorted.
 
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -96,6 +99,13 @@ class KeepPlace : public ::testing::Test {
     return table;
   }
 
+  // Another table over the same rows sorts them by the column, descending; this one then shows them.
+  void other_tab_sorts(const char* column) {
+    const auto other = make_table();
+    other->sortByColumn(column_of(*other, column), Qt::DescendingOrder);
+    table_->catch_up();
+  }
+
   // Scrolls to `row`, a third of a row past its top.
   void scroll_to(int row) {
     table_->verticalScrollBar()->setValue(row * table_->rowHeight(0) + table_->rowHeight(0) / 3);
@@ -127,11 +137,7 @@ TEST_F(KeepPlace, TheFirstVisibleObjectStaysWhereItIsDrawnWhenTheRowsAreShownAne
     test.rows_.remove_namespace("other");
     test.table_->catch_up();
   };
-  const auto other_tab_sorts = [](KeepPlace& test) {
-    const auto other = test.make_table();
-    other->sortByColumn(column_of(*other, "restart"), Qt::DescendingOrder);
-    test.table_->catch_up();
-  };
+  const auto other_tab_sorts = [](KeepPlace& test) { test.other_tab_sorts("restart"); };
   const Case cases[] = {
       {"a namespace of more than 512 rows is unticked", nothing, untick_other},
       {"every object in view is of the unticked namespace", sort("namespace", false), untick_other,
@@ -187,12 +193,147 @@ TEST_F(KeepPlace, TheFirstVisibleObjectStaysWhereItIsDrawnWhenTheRowsAreShownAne
   }
 }
 
+// Re-orders this table did not ask for take the selected object out of view of a table at its top:
+// the table stays at its top, and the selection follows the object without scrolling to it.
+TEST_F(KeepPlace, AtTheTopTheSelectionFollowsItsObjectWithoutMovingTheView) {
+  // A row in view at the top.
+  constexpr int SELECTED = 2;
+  struct Case {
+    const char* name;
+    // Brings the rows in order before the row is selected.
+    std::function<void(KeepPlace&)> prepare;
+    std::function<void(KeepPlace&)> reorder;
+    // The selected object is deleted after the re-order.
+    bool deleted = false;
+  };
+  const auto nothing = [](KeepPlace&) {};
+  const auto by_cpu = [](KeepPlace& test) {
+    test.rows_.sort_by("cpu", false);
+    test.table_->catch_up();
+  };
+  const auto other_tab_sorts_by_name = [](KeepPlace& test) { test.other_tab_sorts("name"); };
+  const Case cases[] = {
+      {"the other split tab sorts by name, descending", nothing, other_tab_sorts_by_name},
+      {"a metrics round moves every row of a table sorted by CPU", by_cpu,
+       [](KeepPlace& test) {
+         metrics_round(test.rows_, 1);
+         test.table_->catch_up();
+       }},
+      {"a metrics round moves the selected pod of a table sorted by CPU to the bottom", by_cpu,
+       [](KeepPlace& test) {
+         const auto row = test.table_->table_model().row_at(SELECTED);
+         const auto idle = table_test::pod_metrics(row->meta.name, *row->meta.namespace_, 1, 1);
+         test.rows_.handle(HandleEvent::InitApply{idle});
+         test.rows_.handle(HandleEvent::InitDone{POD_METRICS});
+         test.table_->catch_up();
+       }},
+      {"the selected object is deleted once the other split tab's sort took it out of view", nothing,
+       [](KeepPlace& test) {
+         const auto objects = test.table_->selected_entity();
+         test.other_tab_sorts("name");
+         ASSERT_EQ(objects.size(), 1U);
+         test.rows_.handle(HandleEvent::Delete{objects.front()});
+         test.table_->catch_up();
+       },
+       true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    fresh();
+    test.prepare(*this);
+    ASSERT_EQ(table_->verticalScrollBar()->value(), 0);
+    table_->selectRow(SELECTED);
+    const auto chosen = *table_->table_model().uid_at(SELECTED);
+
+    test.reorder(*this);
+    EXPECT_EQ(table_->verticalScrollBar()->value(), 0);
+    const auto row = table_->table_model().row_of(chosen);
+    if (test.deleted) {
+      EXPECT_FALSE(row.has_value());
+      EXPECT_TRUE(table_->selected().empty());
+      continue;
+    }
+    ASSERT_TRUE(row.has_value());
+    // The re-order took the object out of the view at the top.
+    EXPECT_GE(table_->verticalHeader()->sectionPosition(*row), table_->viewport()->height());
+    EXPECT_EQ(table_->selected(), std::vector<int>{*row});
+    EXPECT_EQ(table_->currentIndex().row(), *row);
+  }
+}
+
+// A sort clicked in this table: the selected row that was in view stays where it was drawn, or as
+// near as the table's ends allow; a selection out of view leaves the first visible object in its place.
+TEST_F(KeepPlace, ThisTabsSortKeepsTheSelectedRowWhereItWasDrawn) {
+  enum class Kept {
+    // The selected row (the current one of several) keeps its top.
+    Selected,
+    // The selected row comes to the end of the table and is wholly in view there.
+    SelectedAtTheEnd,
+    // The first visible object keeps its top.
+    FirstVisible,
+  };
+  struct Case {
+    const char* name;
+    // The table is scrolled a third of a row past this row; at the top with none.
+    std::optional<int> scrolled;
+    // Selected in this order: the last one is the current row.
+    std::vector<int> selected;
+    const char* column;
+    Qt::SortOrder order;
+    Kept kept;
+  };
+  const Case cases[] = {
+      {"in the middle of the table", 1000, {1003}, "restart", Qt::DescendingOrder, Kept::Selected},
+      {"at the top of the table, which the view leaves", std::nullopt, {8}, "restart", Qt::DescendingOrder,
+       Kept::Selected},
+      {"at the top, sorted to the end of the table", std::nullopt, {3}, "name", Qt::DescendingOrder,
+       Kept::SelectedAtTheEnd},
+      {"several selected: the current one", 1000, {1002, 1006}, "restart", Qt::DescendingOrder, Kept::Selected},
+      {"a selection out of view", 1000, {3}, "restart", Qt::DescendingOrder, Kept::FirstVisible},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    fresh();
+    auto& model = table_->table_model();
+    for (const int row : test.selected) {
+      table_->selectionModel()->setCurrentIndex(model.index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (test.scrolled) scroll_to(*test.scrolled);
+    const int current = test.selected.back();
+    const auto chosen = *model.uid_at(current);
+    const int drawn = table_->rowViewportPosition(current);
+    const auto first = in_view(*table_).front();
+
+    table_->sortByColumn(column_of(*table_, test.column), test.order);
+    const auto row = model.row_of(chosen);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(table_->currentIndex().row(), *row);
+    EXPECT_EQ(table_->selected().size(), test.selected.size());
+    const int top = table_->rowViewportPosition(*row);
+    switch (test.kept) {
+      case Kept::Selected:
+        EXPECT_EQ(top, drawn) << "the selected row moved from row " << current << " to " << *row;
+        break;
+      case Kept::SelectedAtTheEnd:
+        EXPECT_EQ(*row, model.rowCount() - 1 - current);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(top + table_->rowHeight(*row), table_->viewport()->height());
+        break;
+      case Kept::FirstVisible: {
+        const auto kept = model.row_of(first.uid);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(table_->rowViewportPosition(*kept), first.top);
+        break;
+      }
+    }
+  }
+}
+
 TEST_F(KeepPlace, AtTheTopTheTableStaysAtTheTop) {
   fresh();
   table_->verticalScrollBar()->setValue(0);
-  const auto other = make_table();
-  other->sortByColumn(column_of(*other, "restart"), Qt::DescendingOrder);
-  table_->catch_up();
+  other_tab_sorts("restart");
   EXPECT_EQ(table_->verticalScrollBar()->value(), 0);
   EXPECT_EQ(first_in_view(*table_), table_->table_model().row_at(0)->meta.name);
 }

@@ -103,7 +103,6 @@ Table::Table(style::Style style, row_set::RowSet rows, std::shared_ptr<TableActi
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { hold_place(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     restore_selection();
-    // After the selection: setting the current row scrolls to it.
     keep_place();
     schedule_fit();
   });
@@ -263,16 +262,42 @@ void Table::scrollContentsBy(int dx, int dy) {
   if (dy != 0) verticalHeader()->setOffset(verticalScrollBar()->value());
 }
 
+void Table::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  // Qt scrolls to the current row wherever it goes; moved by the rows' changes or set again after
+  // they were shown anew, it is not the user's move, and the view keeps what it shows.
+  if (applying_change_ || restoring_) return;
+  QTableView::scrollTo(index, hint);
+}
+
 void Table::hold_place() {
   place_.reset();
-  // At the top of the table the top stays in view, whatever comes there.
-  if (verticalScrollBar()->value() == 0) return;
   const auto rows = drawn();
   if (rows.empty()) return;
-  Place place{std::max(rowAt(0), 0), {}};
+  const int first = std::max(rowAt(0), 0);
+  // A sort clicked here: the selected row the user looks at stays where it is drawn, among new neighbours.
+  if (model_->sorting()) {
+    if (const auto chosen = selected_in_view(rows, first)) {
+      place_ = Place{first + static_cast<int>(*chosen), {rows[*chosen].top}};
+      return;
+    }
+  }
+  // At the top of the table the top stays in view, whatever comes there.
+  if (verticalScrollBar()->value() == 0) return;
+  Place place{first, {}};
   place.tops.reserve(rows.size());
   for (const auto& row : rows) place.tops.push_back(row.top);
   place_ = std::move(place);
+}
+
+std::optional<std::size_t> Table::selected_in_view(const std::vector<Drawn>& rows, int first) const {
+  const int current = currentIndex().row();
+  std::optional<std::size_t> chosen;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].selected) continue;
+    if (first + static_cast<int>(i) == current) return i;
+    if (!chosen) chosen = i;
+  }
+  return chosen;
 }
 
 void Table::keep_place() {

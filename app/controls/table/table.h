@@ -6,13 +6,15 @@
 // follows the rows by itself: whatever they did since it last looked is taken at most 30 times a
 // second and drawn in one paint, where it changed what is visible; a table out of sight takes them
 // when it shows again. Rows that come or go above the visible ones leave the first visible object
-// in its place (unless the view is at the top); so do the rows shown anew at once (a sort, a
-// namespace's rows removed, more changes than the journal keeps), where the object is found again
-// by its identity. The find bar calls set_filter.
+// in its place (unless the view is at the top, which stays at the top); so do the rows shown anew
+// at once (a sort, a namespace's rows removed, more changes than the journal keeps), where the
+// object is found again by its identity. A sort asked for by this table's own header instead keeps
+// the selected row in view where it was drawn, when it was in view. The find bar calls set_filter.
 //
 // The selection belongs to the objects, not to row numbers: it follows its rows through inserts,
-// moves and deletes, and is restored by uid after a reload, a sort or a filter. A right-click opens
-// the context menu when the table has actions; the menu acts on the objects selected when it opened.
+// moves and deletes, and is restored by uid after a reload, a sort or a filter; where it goes never
+// scrolls the view, only the user does. A right-click opens the context menu when the table has
+// actions; the menu acts on the objects selected when it opened.
 // Links in cells send their target to the table's target; every press of the primary button also
 // tells the creator to make the table's panel the current one (select_panel).
 
@@ -86,6 +88,7 @@ class Table final : public QTableView {
   void hideEvent(QHideEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  private:
   struct MenuSelection;
@@ -102,10 +105,14 @@ class Table final : public QTableView {
   // Brings the viewport from what it showed to what it shows now, touching only what changed.
   void redraw(const std::vector<Drawn>& before, const std::vector<Drawn>& after);
 
-  // The first visible object is kept across a reset of the model by its identity: its place
-  // is taken before (hold_place) and found again after (keep_place).
+  // The first visible object is kept across a reset of the model by its identity, or after a sort
+  // this table asked for, the selected row in view: its place is taken before (hold_place) and
+  // found again after (keep_place).
   void hold_place();
   void keep_place();
+  // Of the rows in view (`rows`, the first at row number `first`), the selected one the user looks
+  // at: the current row when it is selected, else the first selected; nothing when none is.
+  std::optional<std::size_t> selected_in_view(const std::vector<Drawn>& rows, int first) const;
   // The header shows how the rows are sorted, whichever table sorted them.
   void show_sort();
 
@@ -141,7 +148,8 @@ class Table final : public QTableView {
   QPointer<QObject> target_;
   QPersistentModelIndex hovered_link_;
 
-  // Where the rows in view were drawn before a reset: the first one's row number and each one's top.
+  // Where rows in view were drawn before a reset: the first one's row number and the tops of it
+  // and of the rows after it.
   struct Place {
     int first;
     std::vector<int> tops;

@@ -80,7 +80,9 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
 void TableModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= static_cast<int>(columns_.size())) return;
   rows_.sort_by(columns_[static_cast<std::size_t>(column)].name, order == Qt::AscendingOrder);
+  sorting_ = true;
   catch_up();
+  sorting_ = false;
 }
 
 void TableModel::set_filter(const QString& text) {

@@ -43,6 +43,9 @@ class TableModel final : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // Sorts the shared rows by the column's sort text and shows them anew.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  // True while the rows are shown anew for a sort this model's view asked for (sort), not one
+  // another view over the same rows made.
+  bool sorting() const { return sorting_; }
 
   // Takes and shows what the rows did since the last catch-up. On the main thread.
   void catch_up();
@@ -123,6 +126,7 @@ class TableModel final : public QAbstractTableModel {
   std::string filter_;
   Now now_;
   std::optional<Sort> sort_;
+  bool sorting_ = false;
   // The identities shown before a reset and where each shown now is, for the view while it hears
   // of the reset.
   struct Reset {

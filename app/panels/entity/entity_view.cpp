@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/controls/hyper_link_event.h"
+#include "app/controls/path/container_menu.h"
 #include "app/controls/scroll_view.h"
 #include "app/controls/table/table.h"
 #include "app/controls/table/table_feed.h"
@@ -184,6 +185,8 @@ bool EntityView::show_page(EntityViewState state) {
         const auto pod = row_set::entities::pod::Pod::from_object(object_->get_if<Entity::PodWithMetric>()->object.value());
         LogsTarget target{pod.name, pod.namespace_.value_or(""), {}};
         for (const auto& container : pod.containers) target.containers.push_back(container.name);
+        // A pod that waits for a node has no container statuses yet: its spec names the containers.
+        if (target.containers.empty()) target.containers = elements::menu::container_names(*object_);
         place(new LogsView(setup_.style, std::move(target), setup_.background, this));
       }
       break;
@@ -274,29 +277,40 @@ void EntityView::save() {
   path_->set_state(EntityViewState::Saving);
   QPointer<EntityView> self(this);
   // A tab closed while saving shows nothing more, but a failure still reaches the window.
-  auto answer = save_answer([self, text, notify = setup_.notify](const watcher::TaskResult& result) {
+  auto answer = save_answer([self, text, notify = setup_.notify](const watcher::SaveResult& result) {
     if (self) {
       self->on_saved(result, text);
-    } else if (notify && result.is<watcher::TaskResult::Error>()) {
-      notify(result);
+    } else if (notify && result.result.is<watcher::TaskResult::Error>()) {
+      notify(result.result);
     }
   });
   auto backend = setup_.background.lock();
   if (!backend) {
-    on_saved(watcher::TaskResult::Error{"error update yaml", "The connection to the cluster is closed."}, text);
+    on_saved({watcher::TaskResult::Error{"error update yaml", "The connection to the cluster is closed."}, std::nullopt, {}},
+             text);
     return;
   }
-  backend->send_action(watcher::TaskAction::Patch{setup_.entity_type, yaml, std::move(answer)});
+  backend->send_action(
+      watcher::TaskAction::Patch{setup_.entity_type, source->editor().base().toStdString(), yaml, std::move(answer)});
 }
 
-void EntityView::on_saved(const watcher::TaskResult& result, const QString& sent) {
+void EntityView::on_saved(const watcher::SaveResult& saved, const QString& sent) {
+  const auto& result = saved.result;
   if (result.is<watcher::TaskResult::Info>()) return;
   const bool done = result.is<watcher::TaskResult::Done>();
   path_->set_state(done ? EntityViewState::Saved : EntityViewState::SaveFailed);
-  if (done) {
-    if (auto* source = source_view()) source->editor().mark_saved(sent);
-  } else if (setup_.notify) {
-    setup_.notify(result);
+  // After a write the page shows what the server stored, so that the next save starts from it.
+  if (saved.saved_yaml) {
+    if (auto* source = source_view()) source->editor().rebase(sent, QString::fromStdString(*saved.saved_yaml));
+  }
+  if (!done && setup_.notify) setup_.notify(result);
+  if (!saved.warnings.empty() && setup_.notify) {
+    std::string message;
+    for (const auto& warning : saved.warnings) {
+      if (!message.empty()) message += '\n';
+      message += warning;
+    }
+    setup_.notify(watcher::TaskResult::Info{"warning update yaml", std::move(message)});
   }
 }
 

@@ -101,7 +101,7 @@ class EntityView final : public panels::TabView {
   void place(QWidget* page);
   QWidget* detail_page();
   void drop_events();
-  void on_saved(const watcher::TaskResult& result, const QString& sent);
+  void on_saved(const watcher::SaveResult& saved, const QString& sent);
 
   Setup setup_;
   boost::uuids::uuid id_;

@@ -24,18 +24,21 @@ std::optional<int> leading_number(std::string_view& text) {
 
 class Answer {
  public:
-  explicit Answer(std::function<void(const watcher::TaskResult&)> deliver) : deliver_(std::move(deliver)) {}
+  explicit Answer(std::function<void(const watcher::SaveResult&)> deliver) : deliver_(std::move(deliver)) {}
   ~Answer() {
     if (answered_.exchange(true)) return;
     common::post([deliver = std::move(deliver_)] {
-      deliver(watcher::TaskResult::Error{"error update yaml",
-                                         "The save got no answer: the connection to the cluster was closed."});
+      deliver(watcher::SaveResult{
+          watcher::TaskResult::Error{"error update yaml",
+                                     "The save got no answer: the connection to the cluster was closed."},
+          std::nullopt,
+          {}});
     });
   }
   Answer(const Answer&) = delete;
   Answer& operator=(const Answer&) = delete;
 
-  void answer(const watcher::TaskResult& result) {
+  void answer(const watcher::SaveResult& result) {
     if (answered_.exchange(true)) return;
     auto deliver = deliver_;
     // The worker waits for the main thread; when the window closes meanwhile the answer is
@@ -46,7 +49,7 @@ class Answer {
   }
 
  private:
-  std::function<void(const watcher::TaskResult&)> deliver_;
+  std::function<void(const watcher::SaveResult&)> deliver_;
   std::atomic<bool> answered_ = false;
 };
 
@@ -64,10 +67,10 @@ std::optional<std::string> yaml_error(std::string_view text) {
   return fmt::format("line {}, column {}: {}", *line, *column, rest);
 }
 
-watcher::TaskResultCallback save_answer(std::function<void(const watcher::TaskResult&)> deliver) {
+watcher::SaveResultCallback save_answer(std::function<void(const watcher::SaveResult&)> deliver) {
   auto answer = std::make_shared<Answer>(std::move(deliver));
-  return std::make_shared<const std::function<void(const watcher::TaskResult&)>>(
-      [answer](const watcher::TaskResult& result) { answer->answer(result); });
+  return std::make_shared<const std::function<void(const watcher::SaveResult&)>>(
+      [answer](const watcher::SaveResult& result) { answer->answer(result); });
 }
 
 }  // namespace panels::entity

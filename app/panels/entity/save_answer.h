@@ -19,6 +19,6 @@ std::optional<std::string> yaml_error(std::string_view text);
 // The callback of one Patch. `deliver` runs exactly once, on the main thread: with the backend's
 // answer, or with an error when the backend dropped the request without answering (its window
 // closed, or it never served the command).
-watcher::TaskResultCallback save_answer(std::function<void(const watcher::TaskResult&)> deliver);
+watcher::SaveResultCallback save_answer(std::function<void(const watcher::SaveResult&)> deliver);
 
 }  // namespace panels::entity

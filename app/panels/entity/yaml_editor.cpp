@@ -1,6 +1,10 @@
 #include "app/panels/entity/yaml_editor.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
 
 #include "app/controls/fonts.h"
 #include "app/controls/scroll_view.h"
@@ -51,14 +55,24 @@ void Yaml::reload(const ::entity::Entity& entity) {
 void Yaml::set_loaded_text(const QString& text) {
   setPlainText(text);
   document()->setModified(false);
+  base_ = document_text(*document());
 }
 
 QString Yaml::text() const { return document_text(*document()); }
 
 bool Yaml::edited() const { return document()->isModified(); }
 
-void Yaml::mark_saved(const QString& saved) {
-  if (text() == saved) document()->setModified(false);
+void Yaml::rebase(const QString& sent, const QString& stored) {
+  if (text() != sent) return;
+  const int line = textCursor().blockNumber();
+  const int column = textCursor().positionInBlock();
+  const int scrolled = verticalScrollBar()->value();
+  set_loaded_text(stored);
+  const QTextBlock block = document()->findBlockByNumber(std::min(line, document()->blockCount() - 1));
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + std::min(column, block.length() - 1));
+  setTextCursor(cursor);
+  verticalScrollBar()->setValue(scrolled);
 }
 
 QRectF Yaml::block_box(const QTextBlock& block) const {

@@ -22,13 +22,17 @@ class Yaml final : public QPlainTextEdit {
   // Replaces the text with the object as YAML (empty when it cannot be written) and clears
   // the undo history and the edited mark.
   void reload(const ::entity::Entity& entity);
-  // Replaces the text as loaded text (no undo, not edited).
+  // Replaces the text as loaded text (no undo, not edited); it is the base of the next save.
   void set_loaded_text(const QString& text);
   QString text() const;
+  // The text as loaded or as last saved: what a save compares the text with to find the user's changes.
+  const QString& base() const { return base_; }
   // Whether the text differs from what was loaded or last saved (undo back to it clears it).
   bool edited() const;
-  // The text now on the server is `saved`: not edited if the editor still shows it.
-  void mark_saved(const QString& saved);
+  // A save of `sent` wrote, and the server stored `stored`: when the editor still shows `sent`,
+  // it shows `stored` instead, at the same place, as the base of the next save. Text typed
+  // meanwhile stays, with the old base, so that the next save sends both.
+  void rebase(const QString& sent, const QString& stored);
 
   YamlRuler& ruler() const { return *ruler_; }
   YamlHighlighter& highlighter() const { return *highlighter_; }
@@ -43,6 +47,7 @@ class Yaml final : public QPlainTextEdit {
  private:
   YamlRuler* ruler_;
   YamlHighlighter* highlighter_;
+  QString base_;
 };
 
 }  // namespace panels::entity

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include <boost/json.hpp>
 #include <fmt/format.h>
+
+#include "kube/quantity.h"
 
 namespace watcher::operations {
 namespace {
@@ -16,55 +19,161 @@ bool is_metadata_field(const FieldPath& path, std::string_view key) {
   return path.size() == 2 && path[0] == "metadata" && path[1] == key;
 }
 
+// Not a field the user writes: the guard against concurrent writes, and what the page never shows.
+bool is_guard(const FieldPath& path) {
+  return is_metadata_field(path, "resourceVersion") || is_metadata_field(path, "managedFields");
+}
+
+constexpr std::array SERVER_SET{"uid",        "creationTimestamp", "generation",    "deletionTimestamp",
+                                "deletionGracePeriodSeconds", "selfLink", "managedFields", "resourceVersion"};
+
+bool set_by_server(const FieldPath& path) {
+  return path.size() >= 2 && path[0] == "metadata" &&
+         std::ranges::find(SERVER_SET, std::string_view(path[1])) != SERVER_SET.end();
+}
+
+bool is_status(const FieldPath& path) { return !path.empty() && path[0] == "status"; }
+
+// Every leaf under a value the base did not have, so that a map others filled meanwhile
+// conflicts only where the same keys were written.
+void add_leaves(FieldPath& path, const json::value& value, std::vector<FieldChange>& fields) {
+  const auto* object = value.if_object();
+  if (object == nullptr || object->empty()) {
+    fields.push_back({path, value});
+    return;
+  }
+  for (const auto& [key, child] : *object) {
+    path.emplace_back(key);
+    add_leaves(path, child, fields);
+    path.pop_back();
+  }
+}
+
 void compare(const json::object& from, const json::object& to, FieldPath& path, json::object& out,
-             std::vector<FieldPath>& removed) {
+             std::vector<FieldChange>& fields) {
   for (const auto& [key, before] : from) {
     const json::value* after = to.if_contains(key);
     if (after != nullptr && *after == before) continue;
     path.emplace_back(key);
-    if (after == nullptr) {
-      if (!is_metadata_field(path, "managedFields") && !is_metadata_field(path, "resourceVersion")) {
+    if (!is_guard(path)) {
+      if (after == nullptr) {
         out[key] = nullptr;
-        removed.push_back(path);
+        fields.push_back({path, nullptr});
+      } else if (before.is_object() && after->is_object()) {
+        json::object changes;
+        compare(before.get_object(), after->get_object(), path, changes, fields);
+        if (!changes.empty()) out[key] = std::move(changes);
+      } else {
+        out[key] = *after;
+        fields.push_back({path, *after});
       }
-    } else if (before.is_object() && after->is_object()) {
-      json::object changes;
-      compare(before.get_object(), after->get_object(), path, changes, removed);
-      if (!changes.empty()) out[key] = std::move(changes);
-    } else {
-      // A null written in the text removes the field, as in the patch.
-      if (after->is_null()) removed.push_back(path);
-      out[key] = *after;
     }
     path.pop_back();
   }
   for (const auto& [key, after] : to) {
-    if (!from.contains(key)) out[key] = after;
+    if (from.contains(key)) continue;
+    path.emplace_back(key);
+    if (!is_guard(path)) {
+      out[key] = after;
+      add_leaves(path, after, fields);
+    }
+    path.pop_back();
   }
 }
 
-bool holds(const json::object& object, const FieldPath& path) {
+const json::value* at(const json::object& object, const FieldPath& path) {
   const json::object* node = &object;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const json::value* child = node->if_contains(path[i]);
-    if (child == nullptr) return false;
-    if (i + 1 == path.size()) return true;
-    node = child->if_object();
-    if (node == nullptr) return false;
+  const json::value* value = nullptr;
+  for (const auto& key : path) {
+    if (node == nullptr) return nullptr;
+    value = node->if_contains(key);
+    if (value == nullptr) return nullptr;
+    node = value->if_object();
+  }
+  return value;
+}
+
+// What a Go field with omitempty leaves out: an absent value and a zero one read the same.
+bool empty(const json::value* value) {
+  if (value == nullptr) return true;
+  switch (value->kind()) {
+    case json::kind::null: return true;
+    case json::kind::object: return value->get_object().empty();
+    case json::kind::array: return value->get_array().empty();
+    case json::kind::string: return value->get_string().empty();
+    case json::kind::bool_: return !value->get_bool();
+    case json::kind::int64: return value->get_int64() == 0;
+    case json::kind::uint64: return value->get_uint64() == 0;
+    case json::kind::double_: return value->get_double() == 0;
   }
   return false;
 }
 
-// Why the server keeps a field the edit removed.
-std::string_view reason(const FieldPath& path) {
-  static constexpr std::array server_set{"uid",  "creationTimestamp", "generation", "deletionTimestamp",
-                                         "deletionGracePeriodSeconds", "selfLink", "managedFields"};
-  if (path.front() == "status") return "the status is written by the cluster, not by an edit";
-  if (path.size() == 2 && path[0] == "metadata" &&
-      std::ranges::find(server_set, std::string_view(path[1])) != server_set.end()) {
-    return "set by the API server";
+std::optional<kube::Quantity> quantity_of(const json::value& value) {
+  if (const auto* text = value.if_string()) {
+    if (auto quantity = kube::Quantity::parse(*text)) return *quantity;
+    return std::nullopt;
   }
-  return "the API server keeps it, as a default or a field it does not let go";
+  if (value.is_number()) {
+    if (auto quantity = kube::Quantity::parse(json::serialize(value))) return *quantity;
+  }
+  return std::nullopt;
+}
+
+// Scalars alike: numbers by value, and quantities by amount, as the API server writes a
+// quantity in its canonical form ("1000m" becomes "1").
+bool same_scalar(const json::value& a, const json::value& b) {
+  if (a == b) return true;
+  if (a.is_number() && b.is_number()) {
+    if (!a.is_double() && !b.is_double()) return false;  // two integers differ when == said so
+    return a.to_number<double>() == b.to_number<double>();
+  }
+  if ((a.is_string() || a.is_number()) && (b.is_string() || b.is_number())) {
+    const auto qa = quantity_of(a);
+    const auto qb = quantity_of(b);
+    return qa && qb && *qa == *qb;
+  }
+  return false;
+}
+
+// Whether `stored` holds what the user wrote: every key written with its value (the server may
+// add defaults beside them), lists element by element.
+bool holds_written(const json::value* stored, const json::value& written) {
+  if (empty(&written)) return empty(stored);
+  if (stored == nullptr) return false;
+  if (const auto* object = written.if_object()) {
+    const auto* stored_object = stored->if_object();
+    if (stored_object == nullptr) return false;
+    return std::ranges::all_of(*object, [&](const auto& field) {
+      return holds_written(stored_object->if_contains(field.key()), field.value());
+    });
+  }
+  if (const auto* array = written.if_array()) {
+    const auto* stored_array = stored->if_array();
+    if (stored_array == nullptr || stored_array->size() != array->size()) return false;
+    for (std::size_t i = 0; i < array->size(); ++i) {
+      if (!holds_written(&(*stored_array)[i], (*array)[i])) return false;
+    }
+    return true;
+  }
+  return same_scalar(*stored, written);
+}
+
+bool same(const json::value* a, const json::value* b) {
+  if (empty(a) && empty(b)) return true;
+  return a != nullptr && b != nullptr && holds_written(a, *b) && holds_written(b, *a);
+}
+
+// Why the server did not take a change.
+std::string_view reason(const NotTaken& field) {
+  if (is_status(field.path)) return "the status is written by the cluster, not by an edit";
+  if (set_by_server(field.path)) return "set by the API server";
+  switch (field.how) {
+    case NotTakenHow::Kept: return "the API server keeps it, as a default or a field it does not let go";
+    case NotTakenHow::Dropped: return "the API server does not store it";
+    case NotTakenHow::Changed: return "the API server stored another value";
+  }
+  return {};
 }
 
 bool plain_key(std::string_view key) {
@@ -100,40 +209,71 @@ std::string path_text(const FieldPath& path) {
   return out;
 }
 
+
+template <class Item, class Text>
+std::string listed(const std::vector<Item>& items, std::size_t shown, Text text) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size() && i < shown; ++i) {
+    if (!out.empty()) out += ", ";
+    out += text(items[i]);
+  }
+  if (items.size() > shown) out += fmt::format(" and {} more", items.size() - shown);
+  return out;
+}
+
 }  // namespace
 
-EditPatch edit_patch(const json::object& live, const json::object& edited) {
-  EditPatch result;
+UserChanges user_changes(const json::object& base, const json::object& edited) {
+  UserChanges changes;
   FieldPath path;
-  compare(live, edited, path, result.patch, result.removed);
-  // The server refuses the save when the object changed (resourceVersion) or is another one
-  // under the same name (uid) since the editor was opened.
-  if (const auto* metadata = edited.if_contains("metadata"); metadata != nullptr && metadata->is_object()) {
-    for (const std::string_view key : {"resourceVersion", "uid"}) {
-      const json::value* value = metadata->get_object().if_contains(key);
-      if (value == nullptr || !value->is_string()) continue;
-      json::value& changes = result.patch["metadata"];
-      if (!changes.is_object()) changes = json::object();
-      changes.get_object()[key] = *value;
+  compare(base, edited, path, changes.patch, changes.fields);
+  return changes;
+}
+
+std::vector<FieldPath> concurrent_changes(const UserChanges& changes, const json::object& base,
+                                          const json::object& live) {
+  std::vector<FieldPath> paths;
+  for (const auto& field : changes.fields) {
+    if (is_status(field.path) || set_by_server(field.path)) continue;
+    const json::value* now = at(live, field.path);
+    if (same(now, at(base, field.path)) || same(now, &field.value)) continue;
+    paths.push_back(field.path);
+  }
+  return paths;
+}
+
+std::vector<NotTaken> not_taken(const UserChanges& changes, const json::object& answer) {
+  std::vector<NotTaken> fields;
+  for (const auto& field : changes.fields) {
+    const json::value* stored = at(answer, field.path);
+    if (field.value.is_null()) {
+      if (!empty(stored)) fields.push_back({field.path, NotTakenHow::Kept});
+    } else if (!holds_written(stored, field.value)) {
+      fields.push_back({field.path, empty(stored) ? NotTakenHow::Dropped : NotTakenHow::Changed});
     }
   }
-  return result;
+  return fields;
 }
 
-std::vector<FieldPath> kept_fields(const std::vector<FieldPath>& removed, const json::object& answer) {
-  std::vector<FieldPath> kept;
-  std::ranges::copy_if(removed, std::back_inserter(kept), [&](const FieldPath& path) { return holds(answer, path); });
-  return kept;
-}
-
-std::string kept_fields_text(const std::vector<FieldPath>& kept, std::size_t shown) {
+std::string not_taken_text(const std::vector<NotTaken>& fields, std::size_t shown) {
+  std::vector<NotTaken> kept;
+  std::vector<NotTaken> written;
+  for (const auto& field : fields) (field.how == NotTakenHow::Kept ? kept : written).push_back(field);
+  const auto text = [](const NotTaken& field) { return fmt::format("{} ({})", path_text(field.path), reason(field)); };
   std::string out;
-  for (std::size_t i = 0; i < kept.size() && i < shown; ++i) {
-    if (!out.empty()) out += ", ";
-    out += fmt::format("{} ({})", path_text(kept[i]), reason(kept[i]));
+  if (!kept.empty()) {
+    out = fmt::format("the server kept {} of the deleted fields: {}", kept.size(), listed(kept, shown, text));
   }
-  if (kept.size() > shown) out += fmt::format(" and {} more", kept.size() - shown);
+  if (!written.empty()) {
+    if (!out.empty()) out += "; ";
+    out += fmt::format("the server did not store {} of the written values as written: {}", written.size(),
+                       listed(written, shown, text));
+  }
   return out;
+}
+
+std::string paths_text(const std::vector<FieldPath>& paths, std::size_t shown) {
+  return listed(paths, shown, path_text);
 }
 
 }  // namespace watcher::operations

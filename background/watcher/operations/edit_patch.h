@@ -1,36 +1,65 @@
 #pragma once
 
-// A save of edited YAML as `kubectl edit` makes it: the JSON merge patch (RFC 7386) from the
-// object as the cluster has it to the edited object, so that what the user deleted is sent as
-// null and removed, whoever else manages it. After the save, the fields the user deleted that
-// the server's answer still holds (status, fields the server sets, defaults) are named with why.
+// A save of edited YAML writes the user's own changes: the JSON merge patch (RFC 7386) from the
+// text as the page showed it to the text as saved. Fields that others changed meanwhile and the
+// user did not touch are left as the cluster has them; a field that both changed, to different
+// values, refuses the save. After the write, what the server did not take as written (deleted
+// fields it keeps, written values it dropped or wrote otherwise) is named with why.
 
 #include <string>
 #include <vector>
 
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 
 namespace watcher::operations {
 
 // The keys from the object's root to one field.
 using FieldPath = std::vector<std::string>;
 
-struct EditPatch {
-  boost::json::object patch;
-  // The fields the edit deleted (sent as null), in the order met.
-  std::vector<FieldPath> removed;
+// One field the user changed: its new value, null where the user deleted it. A list counts as
+// one field, as a merge patch replaces it whole.
+struct FieldChange {
+  FieldPath path;
+  boost::json::value value;
 };
 
-// The merge patch from `live` to `edited`. Lists are replaced whole, as a merge patch does.
-// metadata.managedFields of `live` is not compared (the editor never shows it), and a deleted
-// metadata.resourceVersion is not sent (it only drops the check for a change made meanwhile).
-EditPatch edit_patch(const boost::json::object& live, const boost::json::object& edited);
+struct UserChanges {
+  boost::json::object patch;
+  std::vector<FieldChange> fields;
+};
 
-// The fields of `removed` that `answer` still holds.
-std::vector<FieldPath> kept_fields(const std::vector<FieldPath>& removed, const boost::json::object& answer);
+// What the user changed from `base` to `edited`. metadata.managedFields (never shown) and
+// metadata.resourceVersion (a guard, not a field one writes) are no changes of the user's.
+UserChanges user_changes(const boost::json::object& base, const boost::json::object& edited);
 
-// "metadata.labels.team (…), status (…)": each kept field with why the server keeps it; the
-// first `shown` of them, then how many more.
-std::string kept_fields_text(const std::vector<FieldPath>& kept, std::size_t shown = 10);
+// The changed fields that the cluster changed too since `base`, to a value other than the
+// user's: writing them would overwrite someone else's change. The status and the fields the API
+// server sets are left out: a write never changes them.
+std::vector<FieldPath> concurrent_changes(const UserChanges& changes, const boost::json::object& base,
+                                          const boost::json::object& live);
+
+enum class NotTakenHow {
+  Kept,     // deleted by the user, still in the answer
+  Dropped,  // written by the user, absent from the answer
+  Changed,  // written by the user, another value in the answer
+};
+
+struct NotTaken {
+  FieldPath path;
+  NotTakenHow how;
+};
+
+// The changes the server's `answer` does not hold as the user made them. A key answered as null,
+// or with an empty value where the user deleted it, counts as removed: the API server writes a
+// template's zero creationTimestamp as null and defaults a pod's securityContext to {}.
+std::vector<NotTaken> not_taken(const UserChanges& changes, const boost::json::object& answer);
+
+// "saved, but the server kept 1 of the deleted fields: status (…); it did not store 1 of the
+// written values: spec.x (…)": each field with why; at most `shown` of each kind, then how many more.
+std::string not_taken_text(const std::vector<NotTaken>& fields, std::size_t shown = 10);
+
+// "spec.replicas, metadata.labels.team": the first `shown` paths, then how many more.
+std::string paths_text(const std::vector<FieldPath>& paths, std::size_t shown = 10);
 
 }  // namespace watcher::operations

@@ -52,17 +52,20 @@ asio::awaitable<void> follow(kube::LineStream stream, std::string container, Log
   }
 }
 
-// The kubelet's answer for a container that has not started yet (its image being pulled, or
-// waiting for the init containers): "container \"c\" in pod \"p\" is waiting to start: <reason>".
-bool waiting_to_start(const kube::ApiError& error) {
+// The kubelet's refusal of a container that has not started: one still waiting ("container \"c\"
+// in pod \"p\" is waiting to start: <reason>", its image being pulled or its init containers
+// running), or one whose status it has not posted yet ("… is not available", as just after the
+// pod came to its node).
+bool not_started(const kube::ApiError& error) {
   return error.kind == kube::ErrorKind::Status && error.code == 400 &&
-         error.message.find(" is waiting to start") != std::string::npos;
+         (error.message.find(" is waiting to start") != std::string::npos ||
+          error.message.find(" is not available") != std::string::npos);
 }
 
+using Opened = std::expected<kube::LineStream, kube::ApiError>;
+
 // The log request of one container of the action's pod.
-asio::awaitable<std::expected<kube::LineStream, kube::ApiError>> open(kube::Client& client,
-                                                                       const TaskAction::WatchLog& action,
-                                                                       const std::string& container) {
+asio::awaitable<Opened> open(kube::Client& client, const TaskAction::WatchLog& action, const std::string& container) {
   kube::LogParams params;
   params.container = container;
   params.follow = true;
@@ -71,15 +74,21 @@ asio::awaitable<std::expected<kube::LineStream, kube::ApiError>> open(kube::Clie
   co_return co_await client.logs(action.namespace_, action.pod, std::move(params), MAX_LINE_BYTES);
 }
 
+kube::Backoff backoff_of(const Timings& timings) {
+  return kube::Backoff({timings.initial_backoff, timings.max_backoff, timings.jitter, std::nullopt});
+}
+
 // A container that has not started: asked again, backing off, until it has, then followed. Its
 // message is shown again only when it changes (ContainerCreating, then ImagePullBackOff); any other
-// failure is shown and ends this container alone.
+// failure is shown and ends this container alone. An empty answer means the pod has lost its node
+// again (deleted and made anew under its name): the container is waited for all the same.
 asio::awaitable<void> await_start(kube::Client client, const TaskAction::WatchLog& action, std::string container,
                                   std::string message, Timings timings) {
-  kube::Backoff backoff({timings.initial_backoff, timings.max_backoff, timings.jitter, std::nullopt});
+  auto backoff = backoff_of(timings);
   for (;;) {
     if (!co_await kube::sleep(backoff.next())) co_return;
     auto opened = co_await open(client, action, container);
+    if (opened && opened->no_content()) continue;
     if (opened) {
       co_await follow(std::move(*opened), std::move(container), action.callback);
       co_return;
@@ -87,8 +96,27 @@ asio::awaitable<void> await_start(kube::Client client, const TaskAction::WatchLo
     if (co_await aborted()) co_return;
     auto text = opened.error().text();
     if (text != message) (*action.callback)("", text);
-    if (!waiting_to_start(opened.error())) co_return;
+    if (!not_started(opened.error())) co_return;
     message = std::move(text);
+  }
+}
+
+// The log of the pod's first container once the pod is on a node. Before, the server has nothing
+// to send (204 No Content): the page is told once that the pod waits for a node, and the log is
+// asked for again with the back-off of a container that has not started. Nothing when the task
+// was aborted meanwhile.
+asio::awaitable<std::optional<Opened>> open_once_scheduled(kube::Client& client, const TaskAction::WatchLog& action,
+                                                           const std::string& container, const Timings& timings) {
+  auto backoff = backoff_of(timings);
+  bool told = false;
+  for (;;) {
+    auto opened = co_await open(client, action, container);
+    if (!opened || !opened->no_content()) co_return opened;
+    if (!told) {
+      (*action.callback)("", "pod \"" + action.pod + "\" waits for a node: its logs follow once it is scheduled");
+      told = true;
+    }
+    if (!co_await kube::sleep(backoff.next())) co_return std::nullopt;
   }
 }
 
@@ -125,21 +153,29 @@ boost::asio::awaitable<void> logs(kube::Client client, TaskAction::WatchLog acti
   if (action.containers.size() > TaskAction::WatchLog::MAX_CONTAINERS) {
     action.containers.resize(TaskAction::WatchLog::MAX_CONTAINERS);
   }
-  // Opened one after the other. A container that has not started yet shows the kubelet's message
-  // and is asked for again while the others stream; any other failure ends the task and closes
-  // what was opened.
+  // Opened one after the other, once the pod is on a node. A container that has not started yet
+  // shows the kubelet's message and is asked for again while the others stream; any other failure
+  // ends the task and closes what was opened.
   std::vector<Source> sources;
   for (const auto& container : action.containers) {
-    auto opened = co_await open(client, action, container);
-    if (opened) {
-      sources.push_back(Source{container, std::move(*opened)});
-      continue;
+    std::optional<Opened> opened;
+    if (sources.empty()) {
+      opened = co_await open_once_scheduled(client, action, container, timings);
+      if (!opened) co_return;
+    } else {
+      opened = co_await open(client, action, container);
     }
-    if (co_await aborted()) co_return;
-    auto text = opened.error().text();
-    (*action.callback)("", text);
-    if (!waiting_to_start(opened.error())) co_return;
-    sources.push_back(Source{container, std::move(text)});
+    if (*opened && (*opened)->no_content()) {
+      sources.push_back(Source{container, std::string()});
+    } else if (*opened) {
+      sources.push_back(Source{container, std::move(**opened)});
+    } else {
+      if (co_await aborted()) co_return;
+      auto text = opened->error().text();
+      (*action.callback)("", text);
+      if (!not_started(opened->error())) co_return;
+      sources.push_back(Source{container, std::move(text)});
+    }
   }
   // Every container's lines are delivered as they arrive; aborting the task cancels every reader.
   if (!sources.empty()) co_await run_all(client, action, sources, timings, 0);

@@ -1,11 +1,15 @@
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/json.hpp>
 #include <fmt/format.h>
 
 #include "background/watcher/operations/cluster_operations.h"
 #include "background/watcher/operations/edit_patch.h"
+#include "background/watcher/operations/object_precondition.h"
 #include "background/watcher/operations/object_target.h"
+#include "kube/object.h"
 #include "kube/yaml.h"
 #include "log/log.h"
 
@@ -68,33 +72,58 @@ std::expected<json::object, Refusal> edited_object(std::string_view yaml, const 
 }
 
 // Text that left out the type or the namespace names the edited object's: nothing to remove.
-void keep_identity(json::object& edited, const json::object& live) {
+void keep_identity(json::object& edited, const json::object& base) {
   for (const std::string_view key : {"apiVersion", "kind"}) {
-    if (const auto* value = live.if_contains(key); value != nullptr && !edited.contains(key)) edited[key] = *value;
+    if (const auto* value = base.if_contains(key); value != nullptr && !edited.contains(key)) edited[key] = *value;
   }
-  const auto* live_metadata = live.if_contains("metadata");
-  const auto* live_namespace = live_metadata != nullptr && live_metadata->is_object()
-                                   ? live_metadata->get_object().if_contains("namespace")
+  const auto* base_metadata = base.if_contains("metadata");
+  const auto* base_namespace = base_metadata != nullptr && base_metadata->is_object()
+                                   ? base_metadata->get_object().if_contains("namespace")
                                    : nullptr;
   json::value& metadata = edited["metadata"];
-  if (live_namespace != nullptr && metadata.is_object() && !metadata.get_object().contains("namespace")) {
-    metadata.get_object()["namespace"] = *live_namespace;
+  if (base_namespace != nullptr && metadata.is_object() && !metadata.get_object().contains("namespace")) {
+    metadata.get_object()["namespace"] = *base_namespace;
   }
+}
+
+std::optional<std::string> metadata_text(const json::object& object, std::string_view key) {
+  const auto* metadata = object.if_contains("metadata");
+  const auto* value = metadata != nullptr && metadata->is_object() ? metadata->get_object().if_contains(key) : nullptr;
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  return std::string(value->get_string());
+}
+
+// The object as the YAML page writes one, so that it can be the page's text.
+std::optional<std::string> page_text(std::string_view json_text, const entity::EntityType& entity_type) {
+  const auto object = kube::Object::parse(json_text);
+  if (!object) return std::nullopt;
+  const auto form = entity_type.is<entity::EntityType::CustomResourceDefinitionEntity>() ? kube::yaml::Form::CustomResource
+                                                                                        : kube::yaml::Form::Object;
+  auto text = kube::yaml::write(object->value(), form);
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
+// A write refused because the object changed between the read and the write (its
+// resourceVersion), not because it was replaced.
+bool changed_meanwhile(const kube::ApiError& error) {
+  return error.kind == kube::ErrorKind::Status && error.code == 409 && !object_changed(error);
 }
 
 }  // namespace
 
-// What the user changed, as a merge patch against the object as the cluster has it (read just
-// before), carrying the text's resourceVersion: a change made meanwhile makes the server refuse
-// the save (409). A forced server-side apply of the whole object would not do: a field that
-// another manager also owns (everything of an object made by kubectl create, client-side apply
-// or Helm) stays when an apply leaves it out, so deleted lines came back. Fields the user
-// deleted that the server keeps are named in an error, never reported as Done. Answers exactly
-// once through the action's callback.
+// Writes what the user changed from the text the page showed to the text saved, as a merge
+// patch against the object read just before, guarded by that read's resourceVersion; a change
+// made between the read and the write reads and tries once more. Changes others made to other
+// fields stay; a field the cluster changed too, to another value, refuses the save before
+// anything is written. A write that happened answers with the stored object, the page's next
+// base, and names what the server did not take as written. Answers exactly once through the
+// action's callback.
 boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch action) {
   TLOG_INFO("path {}", action.entity_type);
-  const auto reply = [&](const TaskResult& result) {
-    if (action.callback) (*action.callback)(result);
+  const auto reply = [&](TaskResult result, std::optional<std::string> saved_yaml = std::nullopt,
+                         std::vector<std::string> warnings = {}) {
+    if (action.callback) (*action.callback)(SaveResult{std::move(result), std::move(saved_yaml), std::move(warnings)});
   };
   const auto id = identity_of(action.entity_type);
   if (!id) {
@@ -109,31 +138,66 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
   const auto failed = [&](std::string_view why) {
     reply(TaskResult::Error{"error update yaml", fmt::format("error update yaml {}: {}", id->name, why)});
   };
+  const auto base_json = kube::yaml::to_json(action.base);
+  const auto base = base_json ? object_of(*base_json, "the text the page showed")
+                              : std::unexpected(fmt::format("the text the page showed cannot be read: {}",
+                                                            base_json.error().message));
+  if (!base) {
+    failed(base.error());
+    co_return;
+  }
+  keep_identity(*edited, *base);
+  const UserChanges changes = user_changes(*base, *edited);
+  const auto base_uid = metadata_text(*base, "uid");
   const std::string path = object_path_of(action.entity_type, *id);
-  const auto live_text = co_await context.client.get(path);
-  if (!live_text) {
-    failed(live_text.error().debug_text());
+  for (int attempt = 0;; ++attempt) {
+    const auto live_text = co_await context.client.get(path);
+    if (!live_text) {
+      failed(live_text.error().debug_text());
+      co_return;
+    }
+    const auto live = object_of(*live_text, "the server's object");
+    if (!live) {
+      failed(live.error());
+      co_return;
+    }
+    if (base_uid && metadata_text(*live, "uid") != base_uid) {
+      failed(object_changed_message(id->name));
+      co_return;
+    }
+    if (const auto both = concurrent_changes(changes, *base, *live); !both.empty()) {
+      failed(fmt::format("not saved: changed on the cluster since the page showed it, to other values than yours: {}. "
+                         "Open the YAML page again to edit the object as it is now",
+                         paths_text(both)));
+      co_return;
+    }
+    if (changes.fields.empty()) {
+      reply(TaskResult::Done{}, page_text(*live_text, action.entity_type));
+      co_return;
+    }
+    json::object body = changes.patch;
+    json::value& metadata = body["metadata"];
+    if (!metadata.is_object()) metadata = json::object();
+    if (const auto version = metadata_text(*live, "resourceVersion")) metadata.get_object()["resourceVersion"] = *version;
+    if (base_uid) metadata.get_object()["uid"] = *base_uid;
+    auto saved = co_await context.client.merge_patch(path, json::serialize(body), kube::FieldValidation::Strict);
+    if (!saved && attempt == 0 && changed_meanwhile(saved.error())) continue;
+    if (!saved) {
+      failed(object_changed(saved.error()) ? object_changed_message(id->name) : saved.error().debug_text());
+      co_return;
+    }
+    auto saved_yaml = page_text(saved->body, action.entity_type);
+    const auto answer = object_of(saved->body, "the server's answer");
+    const auto missed = answer ? not_taken(changes, *answer) : std::vector<NotTaken>();
+    if (!missed.empty()) {
+      reply(TaskResult::Error{"error update yaml",
+                              fmt::format("error update yaml {}: saved, but {}", id->name, not_taken_text(missed))},
+            std::move(saved_yaml), std::move(saved->warnings));
+      co_return;
+    }
+    reply(TaskResult::Done{}, std::move(saved_yaml), std::move(saved->warnings));
     co_return;
   }
-  const auto live = object_of(*live_text, "the server's object");
-  if (!live) {
-    failed(live.error());
-    co_return;
-  }
-  keep_identity(*edited, *live);
-  const EditPatch edit = edit_patch(*live, *edited);
-  const auto saved = co_await context.client.merge_patch(path, json::serialize(edit.patch));
-  if (!saved) {
-    failed(saved.error().debug_text());
-    co_return;
-  }
-  const auto answer = object_of(*saved, "the server's answer");
-  const auto kept = answer ? kept_fields(edit.removed, *answer) : std::vector<FieldPath>();
-  if (!kept.empty()) {
-    failed(fmt::format("saved, but the server kept {} of the deleted fields: {}", kept.size(), kept_fields_text(kept)));
-    co_return;
-  }
-  reply(TaskResult::Done{});
 }
 
 }  // namespace watcher::operations

@@ -8,7 +8,10 @@
 #include <boost/json.hpp>
 
 #include "api_server/ids.h"
+#include "api_server/json_path.h"
+#include "api_server/kubelet.h"
 #include "api_server/patches.h"
+#include "api_server/pod_binding.h"
 #include "api_server/time_text.h"
 #include "api_server/yaml_json.h"
 
@@ -75,33 +78,6 @@ Response json_response(int status, std::string body) { return Response{status, "
 
 Response text_response(int status, std::string body) { return Response{status, "text/plain; charset=utf-8", std::move(body)}; }
 
-const json::value* at(const json::object& object, std::initializer_list<std::string_view> path) {
-  const json::object* node = &object;
-  const json::value* found = nullptr;
-  for (auto key : path) {
-    if (node == nullptr) return nullptr;
-    auto it = node->find(key);
-    if (it == node->end()) return nullptr;
-    found = &it->value();
-    node = found->is_object() ? &found->get_object() : nullptr;
-  }
-  return found;
-}
-
-const json::value* at(const json::value& v, std::initializer_list<std::string_view> path) {
-  return v.is_object() ? at(v.get_object(), path) : nullptr;
-}
-
-// A pointer into a temporary would dangle.
-const json::value* at(json::value&&, std::initializer_list<std::string_view>) = delete;
-const json::value* at(json::object&&, std::initializer_list<std::string_view>) = delete;
-
-template <class Json>
-std::string text_at(const Json& v, std::initializer_list<std::string_view> path) {
-  const json::value* found = at(v, path);
-  return found != nullptr && found->is_string() ? std::string(found->get_string()) : std::string();
-}
-
 json::object& metadata_of(json::object& object) {
   json::value& m = object["metadata"];
   if (!m.is_object()) m = json::object();
@@ -165,6 +141,11 @@ class Handler {
 
   Outcome run() {
     const std::string& m = request_.method;
+    if (t_.type->create_only) {
+      if (t_.ns.empty() || !t_.name.empty()) return error_response(ApiError::path_not_found());
+      if (m == "POST") return bind();
+      return error_response(ApiError::method_not_allowed());
+    }
     if (t_.subresource.empty() && t_.name.empty()) {
       if (m == "GET") return flag(q_, "watch") ? watch() : list();
       if (m == "POST" && !t_.type->read_only && (!t_.type->namespaced || !t_.ns.empty())) return create();
@@ -191,6 +172,10 @@ class Handler {
     }
     if (t_.subresource == "log" && t_.type->has_log) {
       if (m == "GET") return logs();
+      return error_response(ApiError::method_not_allowed());
+    }
+    if (t_.subresource == "binding" && t_.type->has_binding) {
+      if (m == "POST") return bind();
       return error_response(ApiError::method_not_allowed());
     }
     return error_response(ApiError::path_not_found());
@@ -285,6 +270,13 @@ class Handler {
 
   // The body of a create or update as an object of this resource.
   std::expected<json::object, ApiError> decode_body() const {
+    auto object = parse_body();
+    if (!object) return object;
+    return check_identity(std::move(*object));
+  }
+
+  // The body as an object, in the form its content type names.
+  std::expected<json::object, ApiError> parse_body() const {
     json::value value;
     const std::string_view type = request_.content_type;
     if (type.starts_with("application/yaml")) {
@@ -306,7 +298,7 @@ class Handler {
     if (!value.is_object()) {
       return std::unexpected(ApiError::bad_request("the body of the request could not be decoded: not an object"));
     }
-    return check_identity(value.get_object());
+    return std::move(value.get_object());
   }
 
   std::expected<json::object, ApiError> check_identity(json::object object) const {
@@ -736,6 +728,52 @@ class Handler {
         });
     if (!written) return error_response(written.error());
     return json_response(200, json::serialize(scale_of(json::parse(*written->json).as_object())));
+  }
+
+  // POST pods/<name>/binding, and POST bindings naming the pod in the Binding, as kube-apiserver's
+  // BindingREST and LegacyBindingREST serve them: the pod is bound, and the answer is a Status of
+  // success with the code of a create. Then the node's kubelet starts the pod, in a write of its
+  // own as its status update is; a node that is gone or not Ready leaves it Pending.
+  Outcome bind() {
+    auto binding = parse_body();
+    if (!binding) return error_response(binding.error());
+    const std::string api_version = text_at(*binding, {"apiVersion"});
+    if (!api_version.empty() && api_version != "v1") {
+      return error_response(ApiError::bad_request("the API version in the data (" + api_version +
+                                                  ") does not match the expected API version (v1)"));
+    }
+    // kube-apiserver decodes another kind as that kind and names the object it got in Go's notation.
+    if (const std::string kind = text_at(*binding, {"kind"}); !kind.empty() && kind != "Binding") {
+      return error_response(ApiError::bad_request("not a Binding object: " + kind));
+    }
+    if (const std::string ns = text_at(*binding, {"metadata", "namespace"}); !ns.empty() && ns != t_.ns) {
+      return error_response(ApiError::bad_request(
+          "the namespace of the provided object does not match the namespace sent on the request"));
+    }
+    const std::string pod = text_at(*binding, {"metadata", "name"});
+    if (!t_.name.empty() && pod != t_.name) {
+      return error_response(ApiError::bad_request("name in URL does not match name in Binding object"));
+    }
+    if (auto refused = binding_error(*binding)) return error_response(*refused);
+    if (pod.empty()) return error_response(ApiError::bad_request("Name parameter required."));
+    const TypePtr pods = store_.resolve("", "v1", "pods");
+    const std::string now = rfc3339(Clock::now());
+    auto bound = store_.write(pods, t_.ns, pod, Store::Mode::Update,
+                              [&](const json::object* current) { return bound_pod(*current, *binding, now); });
+    if (!bound) return error_response(bound.error());
+
+    const std::string node_name = text_at(*binding, {"target", "name"});
+    if (auto node = store_.get(store_.resolve("", "v1", "nodes"), "", node_name)) {
+      const json::value node_object = json::parse(**node);
+      if (node_object.is_object() && runs_pods(node_object.get_object())) {
+        // The pod may be gone again by now: then there is nothing to start.
+        (void)store_.write(pods, t_.ns, pod, Store::Mode::Update,
+                           [&](const json::object* current) -> std::expected<json::object, ApiError> {
+                             return started_pod(*current, node_object.get_object(), now);
+                           });
+      }
+    }
+    return json_response(201, R"({"kind":"Status","apiVersion":"v1","metadata":{},"status":"Success","code":201})");
   }
 
   // What the kubelet answers from a container's status before it opens a log

@@ -271,7 +271,7 @@ void ApiServer::fail_watches(int status) {
 void ApiServer::reset_connections() { impl_->http->reset_connections(); }
 int ApiServer::connections_accepted() const { return impl_->http->connections_accepted(); }
 void ApiServer::fail_next(int status, int count, std::string path_prefix, Requests requests) {
-  impl_->http->fail_next(status, count, std::move(path_prefix), requests == Requests::Reads);
+  impl_->http->fail_next(status, count, std::move(path_prefix), requests);
 }
 void ApiServer::set_delay(std::chrono::milliseconds delay) { impl_->http->set_delay(delay); }
 void ApiServer::expire_resource_versions() { impl_->store.expire_resource_versions(); }

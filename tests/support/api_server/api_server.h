@@ -86,8 +86,9 @@ class ApiServer {
   void reset_connections();  // drops every connection at the socket, mid-answer included
   int connections_accepted() const;  // TCP connections since the start
   // The next `count` requests whose path starts with `path_prefix` get `status` (a Status body;
-  // 429 and 503 carry Retry-After: 1). `Requests::Reads` spares watches, which share a list's path.
-  enum class Requests { All, Reads };
+  // 429 and 503 carry Retry-After: 1). `Requests::Reads` spares watches, which share a list's
+  // path; `Requests::Writes` meets only requests that are not GETs.
+  enum class Requests { All, Reads, Writes };
   void fail_next(int status, int count = 1, std::string path_prefix = {}, Requests requests = Requests::All);
   void set_delay(std::chrono::milliseconds delay);  // before every answer
   // Watches from older versions get an ERROR event with a 410 Status, continue tokens a 410.

@@ -67,7 +67,7 @@ struct Failure {
   int status;
   int count;
   std::string prefix;
-  bool spare_watches;
+  ApiServer::Requests requests;
 };
 
 struct WatchFaultSetting {
@@ -180,10 +180,12 @@ struct HttpServer::Impl {
     return authorization.starts_with(prefix) && authorization.substr(prefix.size()) == token;
   }
 
-  std::optional<int> take_failure(std::string_view path, bool watch) {
+  std::optional<int> take_failure(std::string_view path, bool watch, bool write) {
     std::lock_guard lock(mutex);
     for (auto it = failures.begin(); it != failures.end(); ++it) {
-      if (!path.starts_with(it->prefix) || (watch && it->spare_watches)) continue;
+      if (!path.starts_with(it->prefix)) continue;
+      if ((watch && it->requests == ApiServer::Requests::Reads) || (!write && it->requests == ApiServer::Requests::Writes))
+        continue;
       const int status = it->status;
       if (--it->count <= 0) failures.erase(it);
       return status;
@@ -242,7 +244,7 @@ struct HttpServer::Impl {
       const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
       if (!authenticated) {
         outcome = error_response(ApiError::from_status(401));
-      } else if (auto failure = take_failure(path, is_watch(request.target))) {
+      } else if (auto failure = take_failure(path, is_watch(request.target), request.method != "GET")) {
         outcome = error_response(ApiError::from_status(*failure));
       } else {
         try {
@@ -454,9 +456,9 @@ void HttpServer::reset_connections() {
 
 int HttpServer::connections_accepted() const { return impl_->accepted.load(); }
 
-void HttpServer::fail_next(int status, int count, std::string path_prefix, bool spare_watches) {
+void HttpServer::fail_next(int status, int count, std::string path_prefix, ApiServer::Requests requests) {
   std::lock_guard lock(impl_->mutex);
-  impl_->failures.push_back({status, count, std::move(path_prefix), spare_watches});
+  impl_->failures.push_back({status, count, std::move(path_prefix), requests});
 }
 
 void HttpServer::set_delay(std::chrono::milliseconds delay) { impl_->delay_ms = delay.count(); }

@@ -31,7 +31,7 @@ class HttpServer {
   void reset_connections();
   int connections_accepted() const;
 
-  void fail_next(int status, int count, std::string path_prefix, bool spare_watches);
+  void fail_next(int status, int count, std::string path_prefix, ApiServer::Requests requests);
   void set_delay(std::chrono::milliseconds delay);
   void set_watch_fault(ApiServer::WatchFault fault, int status);
   std::vector<RecordedRequest> requests() const;

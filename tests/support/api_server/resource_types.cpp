@@ -31,6 +31,7 @@ const std::vector<std::string> event_fields = {
 std::vector<Builtin> builtins() {
   return {
       {"", "v1", "Pod", "pods", true, {"po"}, pod_fields, false, true},
+      {"", "v1", "Binding", "bindings", true, {}},
       {"", "v1", "Service", "services", true, {"svc"}, {}, false, true},
       {"", "v1", "Endpoints", "endpoints", true, {"ep"}},
       {"", "v1", "Namespace", "namespaces", false, {"ns"}, {"status.phase"}},
@@ -140,6 +141,10 @@ ResourceTypes::ResourceTypes() {
     t->fields = std::move(b.fields);
     t->scalable = b.scalable;
     t->has_log = t->plural == "pods" && t->group.empty();
+    t->has_binding = t->has_log;
+    // A Binding is a request to bind a pod (a scheduler's), never an object of its own.
+    t->create_only = t->plural == "bindings" && t->group.empty();
+    t->has_status = !t->create_only;
     if (b.all_category) t->categories = {"all"};
     types_.push_back(std::move(t));
   }
@@ -268,8 +273,9 @@ std::optional<std::string> ResourceTypes::resource_list_json(std::string_view gr
   const json::array all_verbs{"create", "delete", "deletecollection", "get", "list", "patch", "update", "watch"};
   for (const auto& t : types_) {
     if (t->group != group || t->version != version) continue;
-    json::object r{{"name", t->plural},   {"singularName", t->singular}, {"namespaced", t->namespaced},
-                   {"kind", t->kind},     {"verbs", t->read_only ? json::array{"get", "list"} : all_verbs}};
+    const json::array verbs = t->read_only ? json::array{"get", "list"} : t->create_only ? json::array{"create"} : all_verbs;
+    json::object r{{"name", t->plural}, {"singularName", t->singular}, {"namespaced", t->namespaced},
+                   {"kind", t->kind},   {"verbs", verbs}};
     if (!t->short_names.empty()) r["shortNames"] = strings(t->short_names);
     if (!t->categories.empty()) r["categories"] = strings(t->categories);
     resources.push_back(std::move(r));
@@ -285,6 +291,7 @@ std::optional<std::string> ResourceTypes::resource_list_json(std::string_view gr
     };
     if (t->has_status && !t->read_only) sub("status", {"get", "patch", "update"}, t->kind.c_str());
     if (t->scalable) sub("scale", {"get", "patch", "update"}, "Scale", "autoscaling", "v1");
+    if (t->has_binding) sub("binding", {"create"}, "Binding");
     if (t->has_log) sub("log", {"get"}, "Pod");
   }
   if (resources.empty()) return std::nullopt;
@@ -296,7 +303,7 @@ std::optional<std::string> ResourceTypes::resource_list_json(std::string_view gr
 std::string ResourceTypes::openapi_v2_json() const {
   json::object paths;
   for (const auto& t : types_) {
-    if (t->read_only) continue;
+    if (t->read_only || t->create_only) continue;
     const std::string prefix = t->group.empty() ? "/api/" + t->version : "/apis/" + t->group + "/" + t->version;
     json::object patch{{"operationId", "patch" + t->kind},
                        {"x-kubernetes-action", "patch"},
@@ -339,7 +346,7 @@ std::optional<std::string> ResourceTypes::openapi_v3_document(std::string_view g
   for (const auto& t : types_) {
     if (t->group != group || t->version != version) continue;
     found = true;
-    if (t->read_only) continue;
+    if (t->read_only || t->create_only) continue;
     json::array parameters;
     for (const char* name : {"dryRun", "fieldManager", "fieldValidation", "force", "pretty"}) {
       parameters.push_back(json::object{{"name", name}, {"in", "query"}, {"schema", json::object{{"type", "string"}}}});

@@ -22,9 +22,11 @@ struct ResourceType {
   std::vector<std::string> categories;
   std::vector<std::string> fields;  // selectable fields besides metadata.name and metadata.namespace
   bool read_only = false;           // get and list only (the metrics API)
+  bool create_only = false;         // create alone, nothing stored (Binding)
   bool has_status = true;
   bool scalable = false;
   bool has_log = false;
+  bool has_binding = false;
   std::string crd;                  // name of the definition that serves it; empty for built-ins
   std::string scale_replicas_path = ".spec.replicas";
 
