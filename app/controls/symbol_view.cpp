@@ -72,10 +72,11 @@ void SymbolView::run(QAbstractAnimation* animation, float repeat_count) {
   delete animation_;  // a new animation replaces the running one
   animation_ = animation;
   animation->setLoopCount(loop_count(repeat_count));
+  // The symbol stays: a result mark says what happened until the next result replaces it.
   connect(animation, &QAbstractAnimation::finished, this, [this] {
     opacity_ = 1.0;
     offset_ = 0.0;
-    hide();
+    update();
   });
   animation->start();
 }

@@ -16,7 +16,8 @@ class SymbolView final : public QWidget {
  public:
   SymbolView(QIcon image, int pixels, QWidget* parent = nullptr);
 
-  // Starts the animation; a counted one hides the view when its repeats are done.
+  // Starts the animation; a counted one ends, when its repeats are done, with the symbol shown
+  // as it was before.
   void pulse(const Symbol::Pulse& pulse);
   void shake(const Symbol::Shake& shake);
 

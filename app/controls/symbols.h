@@ -47,7 +47,7 @@ QIcon symbol_image_with_monochrome(SymbolName name, QColor tint = QColor(255, 25
 QPixmap symbol_pixmap(const QIcon& image, int pixels, qreal device_pixel_ratio);
 
 // The description of a symbol view: what it shows, at which size, its tooltip and whether it
-// pulses or shakes. The view hides itself when a counted animation has ended.
+// pulses or shakes. A counted animation ends with the symbol shown as it was.
 struct Symbol {
   struct PointSize {
     double size = DEFAULT_POINT_SIZE;

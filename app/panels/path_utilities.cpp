@@ -12,10 +12,19 @@ namespace {
 constexpr int SPOKES = 8;
 constexpr int TICK_MS = 90;
 
+// A breadcrumb gives way before the buttons beside it: it asks for no width of its own (a scroll
+// area otherwise asks for room for its scroll bars) and scrolls what does not fit.
+class PathScroll final : public QScrollArea {
+ public:
+  explicit PathScroll(QWidget* parent) : QScrollArea(parent) { controls::scroll_view::set_up_scroll_area(*this); }
+
+  QSize minimumSizeHint() const override { return {0, QScrollArea::minimumSizeHint().height()}; }
+};
+
 }  // namespace
 
 QScrollArea* path_scroll(QWidget* parent) {
-  auto* scroll = new controls::scroll_view::ScrollView(parent);
+  auto* scroll = new PathScroll(parent);
   scroll->setWidgetResizable(true);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   controls::scroll_view::hide_scroller(*scroll, Qt::Horizontal);

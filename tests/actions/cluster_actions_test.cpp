@@ -220,6 +220,50 @@ TEST_F(ActionsTest, ScaleSheetSendsTheCountShown) {
   EXPECT_TRUE(notes_.empty());
 }
 
+// A workload whose pods lag behind what it asks for (a quota refuses them, a scale-down is under
+// way): the sheet opened from its row starts from the asked count, so Update unchanged keeps it
+// and one step moves it by one.
+TEST_F(ActionsTest, ScaleSheetOfARowStartsFromTheAskedCountNotTheReportedOne) {
+  struct Case {
+    const char* kind;
+    const char* plural;
+    EntityType list;
+    int asked;
+    int reported;
+    std::vector<bool> clicks;  // true: "+", false: "-"
+    int sent;
+  };
+  const Case cases[] = {
+      {"Deployment", "deployments", EntityType::DeploymentList{}, 3, 0, {true}, 4},
+      {"StatefulSet", "statefulsets", EntityType::StatefulSetList{}, 0, 2, {}, 0},
+      {"ReplicaSet", "replicasets", EntityType::ReplicaSetList{}, 2, 5, {false}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    server_->create(fmt::format(
+        R"({{"apiVersion":"apps/v1","kind":"{0}","metadata":{{"name":"lagging","namespace":"default"}},
+        "spec":{{"replicas":{1},"selector":{{"matchLabels":{{"app":"lagging"}}}},
+        "template":{{"metadata":{{"labels":{{"app":"lagging"}}}},"spec":{{"containers":[{{"name":"main","image":"nginx"}}]}}}}}},
+        "status":{{"replicas":{2}}}}})",
+        c.kind, c.asked, c.reported));
+    const std::string path = test_api::ApiServer::object_path("apps/v1", c.plural, "default", "lagging");
+    actions().scale_entity(entity_of(c.list, *server_->get(path)), window_.get(), STYLE);
+    auto* sheet = this->sheet<ModalWindowScale>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->replicas(), c.asked);
+    for (const bool up : c.clicks) ui_test::click(up ? sheet->add_button() : sheet->sub_button());
+    ui_test::click(sheet->action_button());
+    EXPECT_TRUE(ui_test::wait_until([&] { return open_sheets() == 0; }));
+    // The test cluster's scale moves the status as well: the count is served once both say it.
+    EXPECT_TRUE(ui_test::wait_until([&] {
+      const auto object = kube::Object::parse(*server_->get(path));
+      return object && object->spec()["replicas"].int64() == c.sent &&
+             object->status()["replicas"].int64() == c.sent;
+    }));
+  }
+  EXPECT_TRUE(notes_.empty());
+}
+
 TEST_F(ActionsTest, ScaleOfAnObjectReadsItsSpecAndOpensNothingWithoutACount) {
   server_->create(deployment_json("web", 4));
   const auto detail = entity_of(EntityType::Deployment{}, *server_->get(deployment_path("web")));

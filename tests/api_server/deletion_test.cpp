@@ -194,7 +194,7 @@ TEST_F(DeletionTest, DependentsFollowTheOwnersPropagationPolicy) {
     server_->create(pod_json(name + "-b", 30, "", "Pending", owners));
     const Answer answer = remove(c.owner_path + c.query, c.body);
     ASSERT_EQ(answer.status, 200) << answer.body;
-    EXPECT_EQ(answer.warning, c.warned ? warning : "");
+    EXPECT_EQ(answer.warnings, c.warned ? std::vector<std::string>{warning} : std::vector<std::string>{});
     EXPECT_FALSE(server_->get(c.owner_path));
     for (const std::string& pod : {name + "-a", name + "-b"}) {
       SCOPED_TRACE(pod);

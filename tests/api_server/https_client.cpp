@@ -47,8 +47,10 @@ Answer request(const test_api::ApiServer& server, const std::string& method, con
   parser.body_limit(1024 * 1024 * 1024);
   http::read(stream, buffer, parser);
   auto& res = parser.get();
-  return Answer{static_cast<int>(res.result_int()), std::string(res[http::field::content_type]), res.body(),
-                std::string(res[http::field::retry_after]), std::string(res[http::field::warning])};
+  Answer answer{static_cast<int>(res.result_int()), std::string(res[http::field::content_type]), res.body(),
+                std::string(res[http::field::retry_after]), {}};
+  for (auto [it, end] = res.equal_range(http::field::warning); it != end; ++it) answer.warnings.emplace_back(it->value());
+  return answer;
 }
 
 }  // namespace api_server_test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "api_server/api_server.h"
 
@@ -13,7 +14,7 @@ struct Answer {
   std::string content_type;
   std::string body;
   std::string retry_after;
-  std::string warning;
+  std::vector<std::string> warnings;  // the Warning headers, as sent
 };
 
 // One HTTPS request to the test server over a fresh connection, verifying the server

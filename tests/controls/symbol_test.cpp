@@ -68,23 +68,39 @@ TEST(SymbolView, TooltipOnlyWhenGiven) {
   EXPECT_EQ(done->animation(), nullptr);
 }
 
-TEST(SymbolView, CountedShakeHidesTheViewWhenDone) {
-  QWidget window;
-  const Symbol mark{.name = SymbolName::XmarkCircleFill,
-                    .tooltip = "Error",
-                    .animation = Symbol::Shake{2.0f},
-                    .color = RED};
-  SymbolView* view = mark.build(&window);
-  window.show();
-  ASSERT_NE(view->animation(), nullptr);
-  EXPECT_EQ(view->animation()->loopCount(), 2);
-  qreal widest = 0;
-  EXPECT_TRUE(ui_test::wait_until([&] {
-    widest = std::max(widest, std::abs(view->offset()));
-    return view->isHidden();
-  }, 5000));
-  EXPECT_GT(widest, 0.0);
-  EXPECT_LE(widest, 1.0);
+// A result mark must say what happened until the next result replaces it: the animation plays
+// (the view moves or fades) and ends with the symbol shown, in place and opaque.
+TEST(SymbolView, CountedAnimationsEndWithTheSymbolShownAsItWas) {
+  struct Case {
+    const char* name;
+    Symbol::Animation animation;
+    int loops;
+  };
+  const Case cases[] = {
+      {"shake", Symbol::Shake{2.0f}, 2},
+      {"pulse", Symbol::Pulse{1.0f, 1.0, 0.2}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    const Symbol mark{.name = SymbolName::XmarkCircleFill, .tooltip = "Error", .animation = c.animation, .color = RED};
+    SymbolView* view = mark.build(&window);
+    window.show();
+    ASSERT_NE(view->animation(), nullptr);
+    EXPECT_EQ(view->animation()->loopCount(), c.loops);
+    qreal widest = 0;
+    qreal faintest = 1;
+    EXPECT_TRUE(ui_test::wait_until([&] {
+      widest = std::max(widest, std::abs(view->offset()));
+      faintest = std::min(faintest, view->opacity());
+      return view->animation()->state() == QAbstractAnimation::Stopped;
+    }, 20000));
+    EXPECT_TRUE(widest > 0.0 || faintest < 1.0) << "the animation never moved the symbol";
+    EXPECT_LE(widest, 1.0);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->offset(), 0.0);
+    EXPECT_EQ(view->opacity(), 1.0);
+  }
 }
 
 TEST(SymbolView, EndlessPulseKeepsLooping) {

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "app/controls/style.h"
+#include "app/controls/symbol_view.h"
 #include "app/panels/entity/entity_view_path.h"
 #include "background/entity/entity.h"
 #include "kube/object.h"
@@ -130,6 +132,39 @@ TEST(PathBar, SavePhasesDisableSaveOnlyWhileSavingAndReplaceTheMark) {
     return path->result_mark() != nullptr && path->result_mark()->objectName() == QStringLiteral("Done");
   })) << "the replaced mark goes";
   EXPECT_EQ(path->result_mark()->objectName(), QStringLiteral("Done"));
+}
+
+// The mark says how the last save went until the next save's mark replaces it: its shake ends
+// with the mark in place, and pages changed afterwards keep it.
+TEST(PathBar, TheResultMarkStaysWhenItsShakeHasEnded) {
+  struct Case {
+    EntityViewState result;
+    const char* mark;
+  };
+  const Case cases[] = {{EntityViewState::Saved, "Done"}, {EntityViewState::SaveFailed, "Error"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mark);
+    auto path = bar(EntityType::Deployment{"", "web", "shop", {}});
+    path->set_state(EntityViewState::Source);
+    path->set_state(EntityViewState::Saving);
+    path->set_state(c.result);
+    auto* mark = dynamic_cast<controls::symbols::SymbolView*>(path->result_mark());
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->objectName(), QString::fromLatin1(c.mark));
+    QAbstractAnimation* shake = mark->animation();
+    ASSERT_NE(shake, nullptr);
+    ASSERT_EQ(shake->state(), QAbstractAnimation::Running);
+    // A view added to a shown bar is shown by the next turn of the event loop.
+    ASSERT_TRUE(ui_test::wait_until([&] { return mark->isVisible(); }));
+    // The shake's own clock run to its end, as its timer does after two or three cycles.
+    shake->setCurrentTime(shake->totalDuration());
+    ASSERT_EQ(shake->state(), QAbstractAnimation::Stopped);
+    path->set_state(EntityViewState::Events);
+    path->set_state(EntityViewState::Source);
+    EXPECT_EQ(path->result_mark(), mark);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->offset(), 0.0);
+  }
 }
 
 TEST(PathBar, ShellMenuListsTheReadyContainersOfEachCopy) {

@@ -54,6 +54,29 @@ TEST_F(RequestsTest, CreateGetPatchScaleDelete) {
   }
 }
 
+// A merge patch asks for the server's field validation and keeps its warnings: Warn stores
+// without the unknown field and says so, Strict refuses.
+TEST_F(RequestsTest, MergePatchAsksForFieldValidationAndKeepsWarnings) {
+  auto client = make_client(config());
+  const auto web = kube::object_path(PODS, "default", "web");
+  server->create(pod_json("web"));
+  const std::string mistyped = R"({"spec":{"nodeNamee":"node-1"},"metadata":{"labels":{"a":"b"}}})";
+
+  auto warned = run(client.merge_patch(web, mistyped, kube::FieldValidation::Warn));
+  ASSERT_TRUE(warned.has_value()) << warned.error().text();
+  EXPECT_EQ(warned->warnings, std::vector<std::string>{R"(unknown field "spec.nodeNamee")"});
+  EXPECT_EQ(warned->body.find("nodeNamee"), std::string::npos) << warned->body;
+  EXPECT_NE(warned->body.find(R"("a":"b")"), std::string::npos) << warned->body;
+
+  auto refused = run(client.merge_patch(web, mistyped, kube::FieldValidation::Strict));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_NE(refused.error().message.find(R"(strict decoding error: unknown field "spec.nodeNamee")"), std::string::npos)
+      << refused.error().debug_text();
+  const auto requests = server->requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().target, web + "?fieldValidation=Strict");
+}
+
 // kube-apiserver reads the query only when the body is empty: a forced delete of a running pod
 // whose body carries a precondition goes at once only when its grace period is in the body too.
 TEST_F(RequestsTest, DeleteSendsEveryOptionInTheBody) {

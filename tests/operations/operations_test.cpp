@@ -263,7 +263,7 @@ TEST_F(OperationsTest, SaveWritesTheUsersOwnChanges) {
     std::function<void(json::object&)> edit;
     std::function<void(json::object&)> meanwhile;  // a change of the stored object while the page was open
     std::string reported;                           // prefix
-    bool wrote;
+    bool wrote;                                     // a PATCH was sent
     std::function<void(json::value& stored)> check;
     std::function<void(json::object&)> shown = nullptr;  // how the page showed the object, beyond the stored one
   };
@@ -342,6 +342,10 @@ TEST_F(OperationsTest, SaveWritesTheUsersOwnChanges) {
        }},
       {"version-changed", [&](json::object& o) { o.at("metadata").as_object()["resourceVersion"] = "1"; }, nullptr,
        "Done", false, [](json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/replicas"), 1); }},
+      // Field validation as kubectl asks for it: a mistyped field refuses the save, named.
+      {"mistyped", [&](json::object& o) { o.at("spec").as_object()["replicass"] = 3; }, nullptr,
+       R"(error update yaml: error update yaml mistyped: strict decoding error: unknown field "spec.replicass")", true,
+       [](json::value& stored) { EXPECT_FALSE(stored.at("spec").as_object().contains("replicass")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -362,7 +366,8 @@ TEST_F(OperationsTest, SaveWritesTheUsersOwnChanges) {
     EXPECT_EQ(patched, c.wrote);
     json::value now = stored(path);
     // After a write the page shows what the server stored.
-    EXPECT_EQ(answer.saved_yaml.has_value(), c.wrote || std::string_view(c.reported) == "Done");
+    const bool stored_text = c.reported == "Done" || c.reported.find("saved, but") != std::string::npos;
+    EXPECT_EQ(answer.saved_yaml.has_value(), stored_text);
     if (answer.saved_yaml) {
       const auto read = kube::yaml::to_json(*answer.saved_yaml);
       ASSERT_TRUE(read.has_value());

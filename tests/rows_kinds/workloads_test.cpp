@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,33 @@ TEST(WorkloadRows, TargetsCarryTheSelectorAsReceived) {
     EXPECT_EQ(row.meta.entity_type, c.target);
     EXPECT_EQ(std::get<row_set::CellView::TitleLink>(row.cells[0].value).target, c.target);
     EXPECT_EQ(EntityType::from(row.raw), c.target);
+  }
+}
+
+// The count the spec asks for, beside the status counts the columns show: the scale sheet starts
+// from it.
+TEST(WorkloadRows, ScalableRecordsKeepTheAskedCount) {
+  struct Case {
+    const char* key;
+    EntityType view;
+    const char* name;
+    std::optional<std::int32_t> asked;
+  };
+  const Case cases[] = {
+      {"deployments", EntityType::DeploymentList{}, "web", 5},  // three pods so far
+      {"deployments", EntityType::DeploymentList{}, "fresh", std::nullopt},
+      {"replica_sets", EntityType::ReplicaSetList{}, "web-7d4f", 3},
+      {"stateful_sets", EntityType::StatefulSetList{}, "cache", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto table = rows("workloads.json", c.key, c.view);
+    const auto& raw = row_named(table, c.name).raw;
+    std::optional<std::int32_t> asked;
+    if (const auto* row = raw.get_if<entity::Entity::DeploymentList>()) asked = row->row_record().asked;
+    if (const auto* row = raw.get_if<entity::Entity::ReplicaSetList>()) asked = row->row_record().asked;
+    if (const auto* row = raw.get_if<entity::Entity::StatefulSetList>()) asked = row->row_record().asked;
+    EXPECT_EQ(asked, c.asked);
   }
 }
 

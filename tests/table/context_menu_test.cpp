@@ -199,7 +199,58 @@ TEST_F(TableMenu, ActsOnTheObjectsSelectedWhenItOpened) {
   open_menu(*table, row_point(*table, 2), QStringLiteral("Scale"), [&] {
     rows.handle(row_set::HandleEvent::Delete{deployment("web", uid(3))});
   });
-  EXPECT_TRUE(actions->calls.empty()) << "scaled an object that is gone";
+  ASSERT_EQ(actions->calls.size(), 1U) << "scaled an object that is gone";
+  EXPECT_EQ(describe(actions->calls.front()), "gone web:scale");
+}
+
+// An entry chosen for an object deleted while the menu was open acts on nothing and says that the
+// object is gone, under the name of what it would have done; a delete of several acts on the
+// ones still there.
+TEST_F(TableMenu, AnEntryForAnObjectDeletedMeanwhileSaysItIsGone) {
+  using namespace table_test;
+  struct Case {
+    const char* name;
+    std::vector<entity::Entity> objects;
+    std::vector<int> selected;
+    QString choose;
+    std::vector<entity::Entity> deleted;
+    Strings calls;
+  };
+  const Case cases[] = {
+      {"scale", {deployment("web", uid(1))}, {0}, "Scale", {deployment("web", uid(1))}, {"gone web:scale"}},
+      {"restart", {daemon_set("agent", uid(1))}, {0}, "Restart", {daemon_set("agent", uid(1))},
+       {"gone agent:rollout restart"}},
+      {"resume", {cron_job("backup", uid(1), true)}, {0}, "Resume", {cron_job("backup", uid(1), true)},
+       {"gone backup:resume"}},
+      {"suspend", {cron_job("backup", uid(1), false)}, {0}, "Suspend", {cron_job("backup", uid(1), false)},
+       {"gone backup:suspend"}},
+      {"trigger", {cron_job("backup", uid(1), false)}, {0}, "Trigger", {cron_job("backup", uid(1), false)},
+       {"gone backup:trigger CronJob"}},
+      {"pod shell", {pod("api", uid(1))}, {0}, "Shell>app", {pod("api", uid(1))}, {"gone api:open terminal"}},
+      {"node shell", {node("worker-1", uid(1))}, {0}, "Shell", {node("worker-1", uid(1))},
+       {"gone worker-1:open terminal"}},
+      {"delete one", {pod("a", uid(1))}, {0}, "Delete", {pod("a", uid(1))}, {"gone a:delete"}},
+      {"delete several, one gone", {pod("a", uid(1)), pod("b", uid(2)), pod("c", uid(3))}, {0, 1, 2}, "Delete",
+       {pod("b", uid(2))}, {"gone b:delete", "delete a,c"}},
+      {"another object deleted", {pod("a", uid(1)), pod("b", uid(2))}, {0}, "Delete", {pod("b", uid(2))},
+       {"delete a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto actions = std::make_shared<RecordingActions>();
+    auto rows = listed(list_of(c.objects.front()), c.objects);
+    auto table = make_table(rows, actions);
+    const auto handler = controls::table::follow_rows(rows, *table);
+    select(*table, c.selected);
+    const auto menu = open_menu(*table, row_point(*table, c.selected.front()), c.choose, [&] {
+      for (const auto& object : c.deleted) rows.handle(row_set::HandleEvent::Delete{object});
+    });
+    ASSERT_TRUE(menu.shown);
+    Strings calls;
+    for (const auto& call : actions->calls) calls.push_back(describe(call));
+    EXPECT_EQ(calls, c.calls);
+    rows.drop_handler(handler);
+  }
 }
 
 TEST_F(TableMenu, ARowNumberMeansTheObjectDrawnThereWhileTheRowsMove) {

@@ -28,6 +28,12 @@ std::string name_of(const entity::Entity& object) {
   return std::string(object.metadata().name().value_or(std::string_view{}));
 }
 
+std::vector<std::string> names_of(const std::vector<EntityType>& objects) {
+  std::vector<std::string> names;
+  for (const auto& object : objects) names.push_back(object.extract_id() ? object.extract_id()->name : "?");
+  return names;
+}
+
 }  // namespace
 
 std::string uid(int number) { return fmt::format("00000000-0000-4000-8000-{:012d}", number); }
@@ -146,9 +152,11 @@ void RecordingActions::terminal(const entity::Entity& object, const std::optiona
 
 void RecordingActions::delete_entity(const std::vector<entity::EntityType>& objects, QWidget*,
                                      const controls::style::Style&) {
-  Call call{"delete", {}, std::nullopt};
-  for (const auto& object : objects) call.names.push_back(object.extract_id() ? object.extract_id()->name : "?");
-  calls.push_back(std::move(call));
+  calls.push_back({"delete", names_of(objects), std::nullopt});
+}
+
+void RecordingActions::objects_gone(std::string_view action, const std::vector<entity::EntityType>& objects) {
+  calls.push_back({"gone", names_of(objects), std::string(action)});
 }
 
 }  // namespace table_test

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QObject>
@@ -73,6 +74,7 @@ class RecordingActions final : public controls::table::TableActions {
   void trigger_cronjob(const entity::Entity& object) override;
   void terminal(const entity::Entity& object, const std::optional<std::string>& container) override;
   void delete_entity(const std::vector<entity::EntityType>& objects, QWidget*, const controls::style::Style&) override;
+  void objects_gone(std::string_view action, const std::vector<entity::EntityType>& objects) override;
 
   std::vector<Call> calls;
 };

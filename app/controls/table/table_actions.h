@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/controls/style.h"
@@ -27,6 +28,10 @@ class TableActions {
   virtual void terminal(const entity::Entity& object, const std::optional<std::string>& container) = 0;
   virtual void delete_entity(const std::vector<entity::EntityType>& objects, QWidget* window,
                              const style::Style& style) = 0;
+  // The objects an entry was chosen for left the table while its menu was open (they were
+  // deleted): the user is told instead of the entry doing nothing. `action` is what the entry
+  // does, as the action's failures name it ("scale", "trigger CronJob" …).
+  virtual void objects_gone(std::string_view action, const std::vector<entity::EntityType>& objects) = 0;
 };
 
 }  // namespace controls::table

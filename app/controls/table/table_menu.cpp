@@ -1,6 +1,7 @@
 // The context menu of a resource table: navigation to the selected objects and the cluster actions
 // that suit the listed kind and the one selected object. The menu holds the objects selected when it
-// opened, by uid: a change of the rows while it is open never redirects an action to another object.
+// opened, by uid: a change of the rows while it is open never redirects an action to another object,
+// and an action on an object deleted meanwhile tells the user so.
 
 #include <QWidget>
 
@@ -63,23 +64,30 @@ std::vector<ContextMenuItem> Table::menu_items(std::shared_ptr<const MenuSelecti
                                              if (self) self->navigate(*chosen, tab, flags);
                                            }}});
   };
-  // A cluster action on the one chosen object, as the rows hold it when the entry is chosen.
-  const auto on_object = [&](QString title, SymbolName symbol, std::function<void(Table&, const entity::Entity&)> run) {
-    return ContextMenuItem::Item{std::move(title), symbol, [self, chosen, run = std::move(run)] {
+  // A cluster action on the one chosen object, as the rows hold it when the entry is chosen; an
+  // object that left the rows meanwhile is reported gone under `action`.
+  const auto on_object = [&](QString title, SymbolName symbol, std::string_view action,
+                             std::function<void(Table&, const entity::Entity&)> run) {
+    return ContextMenuItem::Item{std::move(title), symbol, [self, chosen, action, run = std::move(run)] {
                                    if (!self || !self->actions_) return;
-                                   if (const auto object = self->object_now(*chosen)) run(*self, *object);
+                                   if (const auto object = self->object_now(*chosen)) {
+                                     run(*self, *object);
+                                   } else if (chosen->rows.size() == 1) {
+                                     self->actions_->objects_gone(action, {chosen->rows.front().target});
+                                   }
                                  }};
   };
 
   if (chosen->rows.size() == 1) {
     navigation("Open", SymbolName::Macwindow, hyper_link::PAGE_DEFAULT, 0);
     if (scales(chosen->kind)) {
-      items.push_back({on_object("Scale", SymbolName::SquareResizeUp, [](Table& table, const entity::Entity& object) {
-        table.actions_->scale_entity(object, table.window(), table.style_);
-      })});
+      items.push_back({on_object("Scale", SymbolName::SquareResizeUp, "scale",
+                                 [](Table& table, const entity::Entity& object) {
+                                   table.actions_->scale_entity(object, table.window(), table.style_);
+                                 })});
     }
     if (entity::rolls_out_on_restart(chosen->kind)) {
-      items.push_back({on_object("Restart", SymbolName::ArrowTriangleheadTwoClockwise,
+      items.push_back({on_object("Restart", SymbolName::ArrowTriangleheadTwoClockwise, "rollout restart",
                                  [](Table& table, const entity::Entity& object) {
                                    table.actions_->restart_entity(object, table.window(), table.style_);
                                  })});
@@ -88,18 +96,21 @@ std::vector<ContextMenuItem> Table::menu_items(std::shared_ptr<const MenuSelecti
     if (const auto* cron_job = object ? object->get_if<entity::Entity::CronJobList>() : nullptr) {
       const bool suspended = cron_job->row_record().suspend;
       items.push_back({on_object(suspended ? "Resume" : "Suspend", suspended ? SymbolName::Play : SymbolName::PauseFill,
+                                 suspended ? "resume" : "suspend",
                                  [suspend = !suspended](Table& table, const entity::Entity& now) {
                                    table.actions_->suspend_cronjob(now, suspend);
                                  })});
-      items.push_back({on_object("Trigger", SymbolName::Memories, [](Table& table, const entity::Entity& now) {
-        table.actions_->trigger_cronjob(now);
-      })});
+      items.push_back({on_object("Trigger", SymbolName::Memories, "trigger CronJob",
+                                 [](Table& table, const entity::Entity& now) {
+                                   table.actions_->trigger_cronjob(now);
+                                 })});
     }
     if (const auto* pod = object ? object->get_if<entity::Entity::PodListWithMetrics>() : nullptr) {
       ContextMenuItem::Submenu shell{QStringLiteral("Shell"), SymbolName::AppleTerminal, {}};
       for (const auto& container : pod->row_record().containers) {
         if (!container.ready) continue;
         shell.items.push_back(on_object(QString::fromStdString(container.name), SymbolName::AppleTerminal,
+                                        "open terminal",
                                         [name = container.name](Table& table, const entity::Entity& now) {
                                           table.actions_->terminal(now, name);
                                         }));
@@ -108,9 +119,10 @@ std::vector<ContextMenuItem> Table::menu_items(std::shared_ptr<const MenuSelecti
       navigation("Logs", SymbolName::ListBulletRectanglePortrait, hyper_link::PAGE_LOGS, COMMAND_FLAG);
     }
     if (object && object->is<entity::Entity::NodeListWithMetrics>()) {
-      items.push_back({on_object("Shell", SymbolName::AppleTerminal, [](Table& table, const entity::Entity& now) {
-        table.actions_->terminal(now, std::nullopt);
-      })});
+      items.push_back({on_object("Shell", SymbolName::AppleTerminal, "open terminal",
+                                 [](Table& table, const entity::Entity& now) {
+                                   table.actions_->terminal(now, std::nullopt);
+                                 })});
     }
     navigation("Events", SymbolName::BoltBadgeClockFill, hyper_link::PAGE_EVENTS, COMMAND_FLAG);
   }
@@ -141,12 +153,18 @@ std::optional<entity::Entity> Table::object_now(const MenuSelection& chosen) con
 void Table::delete_chosen(const MenuSelection& chosen) {
   if (!actions_) return;
   std::vector<entity::EntityType> objects;
+  std::vector<entity::EntityType> gone;
   {
     const auto locked = model_->rows().lock_rows();
     for (const auto& row : chosen.rows) {
-      if (auto object = locked->get_raw_by_id(row.id)) objects.push_back(entity::EntityType::from(*object));
+      if (auto object = locked->get_raw_by_id(row.id)) {
+        objects.push_back(entity::EntityType::from(*object));
+      } else {
+        gone.push_back(row.target);
+      }
     }
   }
+  if (!gone.empty()) actions_->objects_gone("delete", gone);
   if (objects.empty()) return;
   actions_->delete_entity(objects, window(), style_);
 }

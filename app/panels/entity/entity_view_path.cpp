@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -88,10 +89,12 @@ EntityViewPath::EntityViewPath(const controls::style::Style& style, const Entity
   spinner_ = new panels::LoadSpinner(this);
   spinner_->hide();
   bar->addWidget(spinner_);
+  // Empty until the first result: till then it takes no room from the breadcrumb.
   result_holder_ = new QWidget(this);
   result_holder_->setFixedSize(BUTTON_IMAGE + 6, BUTTON_IMAGE + 6);
   auto* holder_layout = new QHBoxLayout(result_holder_);
   holder_layout->setContentsMargins(0, 0, 0, 0);
+  result_holder_->hide();
   bar->addWidget(result_holder_);
   bar->addStretch(1);
 
@@ -244,13 +247,25 @@ void EntityViewPath::set_state(EntityViewState state) {
       mark.animation = controls::symbols::Symbol::Shake{saved ? 2.0f : 3.0f};
       auto* view = mark.build(result_holder_);
       view->setObjectName(mark.tooltip);
+      view->setAccessibleName(mark.tooltip);
       result_holder_->layout()->addWidget(view);
+      result_holder_->show();
       break;
     }
   }
 }
 
 QWidget& EntityViewPath::save_spinner() const { return *spinner_; }
+
+// The layout would cut every control down alike, the Detail and Save buttons to a letter, when
+// the bar is narrower than its controls: it is never that narrow. The breadcrumb, which asks for
+// no width of its own, gives way first; a panel narrower still cuts the bar off at its right end.
+bool EntityViewPath::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest && layout() != nullptr) {
+    setMinimumWidth(layout()->minimumSize().width());
+  }
+  return QWidget::event(event);
+}
 
 QWidget* EntityViewPath::result_mark() const {
   for (auto* child : result_holder_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -76,6 +76,7 @@ class EntityViewPath final : public QWidget {
   void terminal(const std::optional<std::string>& container);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <fmt/format.h>
+
 #include <utility>
 
 #include "app/shell/actions/modal_window_delete.h"
@@ -30,10 +32,14 @@ struct ScaleTarget {
   std::int32_t replicas;
 };
 
+// The count the workload asks for, not the one it reports: the sheet changes the asked count,
+// and the reported one may lag far behind it.
 template <class Row>
 std::optional<ScaleTarget> row_target(const Row* row, const Entity& object) {
   if (row == nullptr) return std::nullopt;
-  return ScaleTarget{entity::EntityType::from(object), row->row_record().replicas};
+  const auto asked = row->row_record().asked;
+  if (!asked) return std::nullopt;
+  return ScaleTarget{entity::EntityType::from(object), *asked};
 }
 
 template <class Object>
@@ -77,6 +83,17 @@ std::optional<terminal::Command> shell_command(const context::Context& context, 
   if (const auto* row = object.get_if<Entity::NodeListWithMetrics>()) return node(row->row_record().name);
   if (const auto* value = object.get_if<Entity::NodeWithMetric>()) return node(value->object.name());
   return std::nullopt;
+}
+
+// `CronJob "nightly" in namespace "default"`: the kind as the API names it, so that it reads as
+// kubectl's messages do.
+std::string kind_and_name(const entity::EntityType& object) {
+  const auto id = object.extract_id();
+  std::string text = object.kube_api_resource().kind;
+  if (!id) return text;
+  text += fmt::format(" \"{}\"", id->name);
+  if (!object.is_cluster()) text += fmt::format(" in namespace \"{}\"", id->namespace_);
+  return text;
 }
 
 }  // namespace
@@ -135,6 +152,17 @@ void Actions::terminal(const Entity& object, const std::optional<std::string>& c
   TLOG_ERROR("error open terminal {}", text);
   // Without a notification a shell that cannot start would look like a click that did nothing.
   if (notify_) notify_(watcher::TaskResult::Error{"error open terminal", text});
+}
+
+void Actions::objects_gone(std::string_view action, const std::vector<entity::EntityType>& objects) const {
+  if (objects.empty() || !notify_) return;
+  std::string message = kind_and_name(objects.front());
+  if (objects.size() == 1) {
+    message += " no longer exists";
+  } else {
+    message += fmt::format(" and {} more objects no longer exist", objects.size() - 1);
+  }
+  notify_(watcher::TaskResult::Error{fmt::format("error {}", action), std::move(message)});
 }
 
 Actions::Notify notify_to(QPointer<shell::WorkViewController> work) {

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QPointer>
@@ -58,8 +59,9 @@ class Actions {
 
   explicit Actions(std::weak_ptr<watcher::Background> background, Notify notify = {}, Launcher launcher = {});
 
-  // Opens the scale sheet preset with the workload's replica count (a Deployment, ReplicaSet or
-  // StatefulSet row or object); an object without a desired replica count opens nothing.
+  // Opens the scale sheet preset with the replica count the workload asks for (its
+  // spec.replicas; a Deployment, ReplicaSet or StatefulSet row or object); an object without a
+  // desired replica count opens nothing.
   void scale_entity(const entity::Entity& object, QWidget* window, const controls::style::Style& style) const;
   // Opens the delete sheet for all of them; an empty list opens nothing.
   void delete_entity(const std::vector<entity::EntityType>& objects, QWidget* window,
@@ -73,6 +75,9 @@ class Actions {
   // A shell in the pod's container (a pod row or object and a container name), or on the node
   // (a node row or object; the container is ignored). A launch that fails is logged and notified.
   void terminal(const entity::Entity& object, const std::optional<std::string>& container) const;
+  // Notifies that an action was chosen for objects that no longer exist, naming their kinds and
+  // names; `action` as the action's failures name it ("scale", "delete" …). Nothing for none.
+  void objects_gone(std::string_view action, const std::vector<entity::EntityType>& objects) const;
 
   std::weak_ptr<watcher::Background> background() const { return background_; }
 

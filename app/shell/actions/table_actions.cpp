@@ -29,6 +29,9 @@ class EntityTableActions final : public controls::table::TableActions {
                      const controls::style::Style& style) override {
     actions_.delete_entity(objects, window, style);
   }
+  void objects_gone(std::string_view action, const std::vector<entity::EntityType>& objects) override {
+    actions_.objects_gone(action, objects);
+  }
 
  private:
   Actions actions_;

@@ -36,6 +36,7 @@ Deployment Deployment::from_object(const kube::Value& object) {
   }
   record.ready = count_of(status["readyReplicas"]);
   record.replicas = count_of(status["replicas"]);
+  record.asked = object.at_path({"spec", "replicas"}).int32();
   return record;
 }
 
@@ -71,6 +72,7 @@ ReplicaSet ReplicaSet::from_object(const kube::Value& object) {
   record.replicas = count_of(status["replicas"]);
   record.available = count_of(status["availableReplicas"]);
   record.ready = count_of(status["readyReplicas"]);
+  record.asked = object.at_path({"spec", "replicas"}).int32();
   return record;
 }
 
@@ -138,6 +140,7 @@ StatefulSet StatefulSet::from_object(const kube::Value& object) {
   record.ready = count_of(status["readyReplicas"]);
   record.current = count_of(status["currentReplicas"]);
   record.replicas = count_of(status["replicas"]);
+  record.asked = object.at_path({"spec", "replicas"}).int32();
   return record;
 }
 

@@ -2,9 +2,12 @@
 
 // Row records of the pod-owning workloads: deployments, replica sets, daemon sets and stateful
 // sets. Each carries its pod selector, which goes first in its target so the workload's page can
-// list its pods; counts come from the status only.
+// list its pods; the counts shown come from the status only. The scalable kinds also keep the
+// count the spec asks for, which the scale sheet starts from: the status may lag far behind it
+// (pods that cannot be created, a scale-down still under way).
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "background/entity/entity_type.h"
@@ -42,6 +45,8 @@ struct Deployment : entity::CommonFields {
   std::vector<State> conditions;
   std::int32_t ready = 0;
   std::int32_t replicas = 0;
+  // spec.replicas; none when the object has no such count.
+  std::optional<std::int32_t> asked;
 
   static Deployment from_object(const kube::Value& object);
   static std::vector<Column> columns();
@@ -64,6 +69,8 @@ struct ReplicaSet : entity::CommonFields {
   std::int32_t replicas = 0;
   std::int32_t available = 0;
   std::int32_t ready = 0;
+  // spec.replicas; none when the object has no such count.
+  std::optional<std::int32_t> asked;
 
   static ReplicaSet from_object(const kube::Value& object);
   static std::vector<Column> columns();
@@ -99,7 +106,9 @@ struct StatefulSet : entity::CommonFields {
   entity::PodSelector selector;
   std::int32_t ready = 0;
   std::int32_t current = 0;
-  std::int32_t replicas = 0;  // read by the scale sheet
+  std::int32_t replicas = 0;
+  // spec.replicas; none when the object has no such count.
+  std::optional<std::int32_t> asked;
 
   static StatefulSet from_object(const kube::Value& object);
   static std::vector<Column> columns();

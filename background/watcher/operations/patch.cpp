@@ -110,6 +110,18 @@ bool changed_meanwhile(const kube::ApiError& error) {
   return error.kind == kube::ErrorKind::Status && error.code == 409 && !object_changed(error);
 }
 
+// Why the server refused the write. kube-apiserver's refusal of an unknown field in a patch
+// quotes the whole patched object before what matters ("…: Invalid value: \"{…}\": strict
+// decoding error: unknown field \"spec.replicass\""): only that last part is shown.
+std::string write_failure(const kube::ApiError& error, std::string_view name) {
+  if (object_changed(error)) return object_changed_message(name);
+  constexpr std::string_view strict = "strict decoding error: ";
+  if (const auto at = error.message.rfind(strict); error.kind == kube::ErrorKind::Status && at != std::string::npos) {
+    return error.message.substr(at);
+  }
+  return error.debug_text();
+}
+
 }  // namespace
 
 // Writes what the user changed from the text the page showed to the text saved, as a merge
@@ -183,7 +195,7 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
     auto saved = co_await context.client.merge_patch(path, json::serialize(body), kube::FieldValidation::Strict);
     if (!saved && attempt == 0 && changed_meanwhile(saved.error())) continue;
     if (!saved) {
-      failed(object_changed(saved.error()) ? object_changed_message(id->name) : saved.error().debug_text());
+      failed(write_failure(saved.error(), id->name));
       co_return;
     }
     auto saved_yaml = page_text(saved->body, action.entity_type);

@@ -7,11 +7,14 @@
 
 #include <boost/json.hpp>
 
+#include "api_server/field_validation.h"
 #include "api_server/ids.h"
+#include "api_server/json_keys.h"
 #include "api_server/json_path.h"
 #include "api_server/kubelet.h"
 #include "api_server/patches.h"
 #include "api_server/pod_binding.h"
+#include "api_server/strict_decoding.h"
 #include "api_server/time_text.h"
 #include "api_server/yaml_json.h"
 
@@ -140,6 +143,15 @@ class Handler {
       : store_(store), request_(request), t_(std::move(target)), q_(std::move(query)) {}
 
   Outcome run() {
+    Outcome outcome = dispatch();
+    if (auto* response = std::get_if<Response>(&outcome)) {
+      response->warnings.insert(response->warnings.begin(), warnings_.begin(), warnings_.end());
+    }
+    return outcome;
+  }
+
+ private:
+  Outcome dispatch() {
     const std::string& m = request_.method;
     if (t_.type->create_only) {
       if (t_.ns.empty() || !t_.name.empty()) return error_response(ApiError::path_not_found());
@@ -181,7 +193,6 @@ class Handler {
     return error_response(ApiError::path_not_found());
   }
 
- private:
   std::expected<Filter, ApiError> filter() const {
     Filter f;
     f.ns = t_.ns;
@@ -268,21 +279,22 @@ class Handler {
     return json_response(200, **object);
   }
 
-  // The body of a create or update as an object of this resource.
-  std::expected<json::object, ApiError> decode_body() const {
-    auto object = parse_body();
-    if (!object) return object;
-    return check_identity(std::move(*object));
-  }
-
-  // The body as an object, in the form its content type names.
-  std::expected<json::object, ApiError> parse_body() const {
+  // The body as an object, in the form its content type names, with the keys it repeats.
+  struct ParsedBody {
+    json::object object;
+    std::vector<DuplicateKey> duplicate_keys;
+    bool yaml = false;
+  };
+  std::expected<ParsedBody, ApiError> parse_body() const {
     json::value value;
+    std::vector<DuplicateKey> duplicate_keys;
     const std::string_view type = request_.content_type;
-    if (type.starts_with("application/yaml")) {
-      auto parsed = yaml_to_json(request_.body);
+    const bool yaml = type.starts_with("application/yaml");
+    if (yaml) {
+      auto parsed = read_yaml(request_.body);
       if (!parsed) return std::unexpected(ApiError::bad_request(parsed.error()));
-      value = std::move(*parsed);
+      value = std::move(parsed->value);
+      duplicate_keys = std::move(parsed->duplicate_keys);
     } else if (type.empty() || type.starts_with("application/json") || type.starts_with("*/*")) {
       boost::system::error_code ec;
       value = json::parse(request_.body, ec);
@@ -298,7 +310,50 @@ class Handler {
     if (!value.is_object()) {
       return std::unexpected(ApiError::bad_request("the body of the request could not be decoded: not an object"));
     }
-    return std::move(value.get_object());
+    return ParsedBody{std::move(value.get_object()), std::move(duplicate_keys), yaml};
+  }
+
+  // The body of a create or update as an object of this resource, without the fields its kind
+  // does not know: kube-apiserver decodes it strictly unless fieldValidation=Ignore and reports
+  // unknown and duplicate fields as create.go and update.go do (transformDecodeError).
+  std::expected<json::object, ApiError> decode_body(std::string_view options_kind) {
+    auto validation = read_field_validation(param(q_, "fieldValidation"), options_kind);
+    if (!validation) return std::unexpected(validation.error());
+    auto parsed = parse_body();
+    if (!parsed) return std::unexpected(parsed.error());
+    const bool yaml = parsed->yaml;
+    auto identified = check_identity(std::move(parsed->object));
+    if (!identified) return identified;
+    json::value object(std::move(*identified));
+    // A YAML body is decoded from the JSON it converts to, whose members are sorted; the pruning
+    // of a custom resource lists what it dropped sorted.
+    std::vector<std::string> unknown = drop_unknown_fields_of_type(object, yaml);
+    if (*validation == FieldValidation::Ignore) return std::move(object.get_object());
+    std::vector<std::string> errors;
+    if (yaml) {
+      if (!parsed->duplicate_keys.empty()) errors.push_back(yaml_unmarshal_error(parsed->duplicate_keys));
+      for (const auto& path : unknown) errors.push_back(unknown_field_error(path));
+    } else if (!t_.type->crd.empty()) {
+      errors = duplicate_field_errors(key_occurrences(request_.body));
+      for (const auto& path : unknown) errors.push_back(unknown_field_error(path));
+    } else {
+      errors = typed_body_errors(key_occurrences(request_.body), unknown);
+    }
+    if (*validation == FieldValidation::Strict && !errors.empty()) {
+      return std::unexpected(strict_body_error(t_.type->kind, t_.type->version, errors));
+    }
+    warnings_ = strict_warnings(errors);
+    return std::move(object.get_object());
+  }
+
+  // Drops what this resource's kind does not know from `object`; the paths dropped, in document
+  // order unless `sorted_members`, and sorted for a custom resource.
+  std::vector<std::string> drop_unknown_fields_of_type(json::value& object, bool sorted_members) const {
+    const FieldNode* fields = fields_of(*t_.type);
+    if (fields == nullptr) return {};
+    std::vector<std::string> unknown = drop_unknown_fields(object, *fields, sorted_members);
+    if (!t_.type->crd.empty()) std::ranges::sort(unknown);
+    return unknown;
   }
 
   std::expected<json::object, ApiError> check_identity(json::object object) const {
@@ -347,7 +402,7 @@ class Handler {
   }
 
   Outcome create() {
-    auto object = decode_body();
+    auto object = decode_body("CreateOptions");
     if (!object) return error_response(object.error());
     json::object& meta = metadata_of(*object);
     std::string name = text_at(*object, {"metadata", "name"});
@@ -422,7 +477,7 @@ class Handler {
   }
 
   Outcome update(bool status_only) {
-    auto object = decode_body();
+    auto object = decode_body("UpdateOptions");
     if (!object) return error_response(object.error());
     const std::string manager = manager_of(q_, request_);
     const std::string wanted_rv = text_at(*object, {"metadata", "resourceVersion"});
@@ -459,13 +514,19 @@ class Handler {
                                          "; accepted: application/merge-patch+json, "
                                          "application/strategic-merge-patch+json, application/apply-patch+yaml"});
     }
-    if (apply) return server_side_apply_patch(status_only);
+    auto validation = read_field_validation(param(q_, "fieldValidation"), "PatchOptions");
+    if (!validation) return error_response(validation.error());
+    if (apply) return server_side_apply_patch(status_only, *validation);
     boost::system::error_code ec;
     json::value patch_value = json::parse(request_.body, ec);
     if (ec || !patch_value.is_object()) {
       return error_response(ApiError::bad_request("error decoding patch: " +
                                                   (ec ? ec.message() : std::string("the patch is not a JSON object"))));
     }
+    // kube-apiserver reads the patch itself strictly (its duplicate keys are errors), then
+    // decodes the patched object strictly (patch.go: jsonPatcher, strategicPatchObject).
+    std::vector<std::string> patch_errors;
+    if (*validation != FieldValidation::Ignore) patch_errors = duplicate_field_errors(key_occurrences(request_.body));
     const std::string manager = manager_of(q_, request_);
     auto written = store_.write(
         t_.type, t_.ns, t_.name, Store::Mode::Update,
@@ -482,27 +543,37 @@ class Handler {
           }
           if (!next.is_object()) return std::unexpected(ApiError::bad_request("the patch does not give an object"));
           if (auto e = uid_changed(next.get_object(), *current)) return std::unexpected(*e);
-          auto checked = check_identity(next.get_object());
-          if (!checked) return checked;
-          if (t_.type->has_status) keep_status(*checked, *current, status_only);
-          record_update(*checked, *current, manager, rfc3339(Clock::now()));
-          return checked;
+          auto identified = check_identity(next.get_object());
+          if (!identified) return identified;
+          json::value decoded(std::move(*identified));
+          const std::string patched = *validation == FieldValidation::Strict ? json::serialize(decoded) : std::string();
+          std::vector<std::string> errors = patch_errors;
+          for (const auto& path : drop_unknown_fields_of_type(decoded, true)) errors.push_back(unknown_field_error(path));
+          if (*validation == FieldValidation::Strict && !errors.empty()) {
+            return std::unexpected(strict_patch_error(strategic ? go_value_text(patch_value) : patched, errors));
+          }
+          if (*validation == FieldValidation::Warn) warnings_ = strict_warnings(errors);
+          json::object& checked = decoded.get_object();
+          if (t_.type->has_status) keep_status(checked, *current, status_only);
+          record_update(checked, *current, manager, rfc3339(Clock::now()));
+          return std::move(checked);
         });
     if (!written) return error_response(written.error());
     return json_response(200, *written->json);
   }
 
-  Outcome server_side_apply_patch(bool status_only) {
+  Outcome server_side_apply_patch(bool status_only, FieldValidation validation) {
     const std::string manager = param(q_, "fieldManager");
     if (manager.empty()) return error_response(ApiError::bad_request("fieldManager is required for apply requests"));
     const std::string force = param(q_, "force");
-    auto parsed = yaml_to_json(request_.body);
-    if (!parsed) return error_response(ApiError::bad_request(parsed.error()));
-    if (!parsed->is_object()) return error_response(ApiError::bad_request("the applied configuration is not an object"));
-    if (text_at(*parsed, {"apiVersion"}).empty() || text_at(*parsed, {"kind"}).empty()) {
+    auto document = read_yaml(request_.body);
+    if (!document) return error_response(ApiError::bad_request(document.error()));
+    const json::value& parsed = document->value;
+    if (!parsed.is_object()) return error_response(ApiError::bad_request("the applied configuration is not an object"));
+    if (text_at(parsed, {"apiVersion"}).empty() || text_at(parsed, {"kind"}).empty()) {
       return error_response(ApiError::bad_request("apiVersion and kind must be set in the applied configuration"));
     }
-    auto applied = check_identity(parsed->get_object());
+    auto applied = check_identity(parsed.get_object());
     if (!applied) return error_response(applied.error());
     const std::string wanted_rv = text_at(*applied, {"metadata", "resourceVersion"});
     const std::string given_uid = text_at(*applied, {"metadata", "uid"});
@@ -512,6 +583,21 @@ class Handler {
     if (const auto* managed = meta.if_contains("managedFields"); managed != nullptr && !managed->is_null()) {
       return error_response(ApiError::bad_request("metadata.managedFields must be nil"));
     }
+    // Apply converts the applied configuration to its type and refuses fields the type does not
+    // declare, whatever the field validation.
+    if (const FieldNode* fields = fields_of(*t_.type)) {
+      json::value typed(*applied);
+      std::vector<std::string> undeclared = drop_unknown_fields(typed, *fields, true, PathStyle::Apply);
+      if (!undeclared.empty()) {
+        std::ranges::sort(undeclared);
+        return error_response(undeclared_apply_fields_error(text_at(meta, {"namespace"}), text_at(meta, {"name"}),
+                                                            t_.type->group, t_.type->version, t_.type->kind,
+                                                            undeclared));
+      }
+    }
+    // Repeated keys are the strict errors of an apply, checked once the apply itself went well.
+    const std::string duplicates =
+        document->duplicate_keys.empty() ? std::string() : yaml_to_json_error(document->duplicate_keys);
     for (const char* key : {"uid", "resourceVersion", "creationTimestamp", "generation", "managedFields"}) {
       meta.erase(key);
     }
@@ -551,6 +637,10 @@ class Handler {
             e.cause_type = "FieldManagerConflict";
             return std::unexpected(e);
           }
+          if (!duplicates.empty() && validation == FieldValidation::Strict) {
+            return std::unexpected(strict_apply_error(duplicates));
+          }
+          if (!duplicates.empty() && validation == FieldValidation::Warn) warnings_ = strict_warnings({duplicates});
           if (current != nullptr && t_.type->has_status) keep_status(live, *current, status_only);
           if (current == nullptr) set_initial_status(live);
           return live;
@@ -617,9 +707,9 @@ class Handler {
     // (registry/batch/job/storage/storage.go).
     const bool job = t_.type->group == "batch" && t_.type->version == "v1" && t_.type->plural == "jobs";
     if (job && !options->propagation) {
-      response.warning =
+      response.warnings.push_back(
           "child pods are preserved by default when jobs are deleted; set propagationPolicy=Background to remove "
-          "them or set propagationPolicy=Orphan to suppress this warning";
+          "them or set propagationPolicy=Orphan to suppress this warning");
     }
     return response;
   }
@@ -735,8 +825,9 @@ class Handler {
   // success with the code of a create. Then the node's kubelet starts the pod, in a write of its
   // own as its status update is; a node that is gone or not Ready leaves it Pending.
   Outcome bind() {
-    auto binding = parse_body();
-    if (!binding) return error_response(binding.error());
+    auto parsed = parse_body();
+    if (!parsed) return error_response(parsed.error());
+    const json::object* binding = &parsed->object;
     const std::string api_version = text_at(*binding, {"apiVersion"});
     if (!api_version.empty() && api_version != "v1") {
       return error_response(ApiError::bad_request("the API version in the data (" + api_version +
@@ -886,6 +977,7 @@ class Handler {
   const Request& request_;
   Target t_;
   Query q_;
+  std::vector<std::string> warnings_;  // of the field validation, sent with the answer
 };
 
 std::vector<std::string> split_path(std::string_view path) {

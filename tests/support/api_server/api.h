@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "api_server/store.h"
 #include "api_server/tables.h"
@@ -26,7 +27,7 @@ struct Response {
   std::string content_type = "application/json";
   std::string body;
   int retry_after_seconds = 0;
-  std::string warning{};  // sent as a "Warning: 299 - ..." header
+  std::vector<std::string> warnings{};  // each sent as a "Warning: 299 - ..." header
 };
 
 // A watch answer: chunked events until the client leaves, the time-out passes or the watch

@@ -65,9 +65,10 @@ class ApiServer {
   // "/api/v1/namespaces/default/pods/web", "/apis/apps/v1/deployments".
   static std::string object_path(std::string_view api_version, std::string_view plural, std::string_view ns,
                                  std::string_view name);
-  // Objects go in as given (status included); uid and creationTimestamp are filled when
-  // missing, resourceVersion always; a namespaced object without namespace lands in
-  // "default". Both return the stored JSON and throw StoreError when refused.
+  // Objects go in as given (status included, fields unchecked); uid and creationTimestamp are
+  // filled when missing, resourceVersion always, and what the API server adds to pod templates
+  // (object_defaults.h); a namespaced object without namespace lands in "default". Both return
+  // the stored JSON and throw StoreError when refused.
   std::string create(std::string_view json);  // 409 when it exists
   std::string upsert(std::string_view json);  // creates or replaces; watchers see ADDED or MODIFIED
   bool remove(std::string_view path);         // at once (grace 0), dependents too; false when absent

@@ -1,5 +1,6 @@
 #include "api_server/http_server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <future>
@@ -34,6 +35,63 @@ using asio::use_awaitable;
 namespace {
 
 constexpr std::size_t body_limit = 64 * 1024 * 1024;
+
+// The form kube-apiserver gives a warning (net.NewWarningHeader): code 299, agent "-", the text
+// quoted with its quotes and backslashes escaped; a line break would end the header, so control
+// characters are written as spaces, as Go's HTTP server writes them.
+std::string warning_header(std::string_view text) {
+  std::string out = "299 - \"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+  }
+  return out + '"';
+}
+
+std::size_t characters(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count_if(text, [](char c) { return (c & 0xc0) != 0x80; }));
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string_view first_characters(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t seen = 0; end < text.size(); ++end) {
+    if ((text[end] & 0xc0) != 0x80 && seen++ == count) break;
+  }
+  return text.substr(0, end);
+}
+
+// The Warning headers of an answer as kube-apiserver's warning recorder writes them
+// (endpoints/filters/warning.go): each text once; once the texts pass 4096 characters in all,
+// each is cut to 256 characters, and none is written after that total is reached again.
+std::vector<std::string> warning_headers(const std::vector<std::string>& texts) {
+  constexpr std::size_t total_limit = 4096;
+  constexpr std::size_t item_limit = 256;
+  std::vector<std::string_view> recorded;
+  std::vector<std::string> out;
+  std::size_t written = 0;
+  bool truncating = false;
+  for (const std::string& text : texts) {
+    if (text.empty() || std::ranges::find(recorded, text) != recorded.end()) continue;
+    if (truncating && written >= total_limit) break;
+    recorded.push_back(text);
+    const std::string_view shown = truncating ? first_characters(text, item_limit) : std::string_view(text);
+    if (truncating || written + characters(shown) <= total_limit) {
+      written += characters(shown);
+      out.push_back(warning_header(shown));
+      continue;
+    }
+    truncating = true;
+    written = 0;
+    out.clear();
+    for (const std::string_view earlier : recorded) {
+      const std::string_view cut = first_characters(earlier, item_limit);
+      written += characters(cut);
+      out.push_back(warning_header(cut));
+    }
+  }
+  return out;
+}
 
 struct Connection {
   explicit Connection(tcp::socket socket, ssl::context& context) : stream(std::move(socket), context) {}
@@ -264,8 +322,7 @@ struct HttpServer::Impl {
         if (response->retry_after_seconds > 0) {
           answer.set(http::field::retry_after, std::to_string(response->retry_after_seconds));
         }
-        // The form kube-apiserver gives its warnings: code 299, agent "-", the text quoted.
-        if (!response->warning.empty()) answer.set(http::field::warning, "299 - \"" + response->warning + "\"");
+        for (const auto& header : warning_headers(response->warnings)) answer.insert(http::field::warning, header);
         answer.body() = std::move(response->body);
         answer.keep_alive(keep_alive);
         answer.prepare_payload();

@@ -4,6 +4,8 @@
 
 #include <boost/json.hpp>
 
+#include "api_server/field_schema.h"
+
 namespace test_api {
 namespace json = boost::json;
 namespace {
@@ -218,6 +220,14 @@ std::optional<std::string> ResourceTypes::add_definition(const json::object& crd
         if (!s.is_string()) continue;
         (key == std::string_view("shortNames") ? t->short_names : t->categories).emplace_back(s.get_string());
       }
+    }
+    // spec.preserveUnknownFields (v1beta1 definitions) keeps everything, as apiextensions-apiserver does.
+    const json::value* preserve = field(spec, "preserveUnknownFields");
+    const json::value* schema = field(version, "schema");
+    const json::value* open_api = schema != nullptr && schema->is_object() ? field(schema->get_object(), "openAPIV3Schema")
+                                                                          : nullptr;
+    if (open_api != nullptr && open_api->is_object() && !(preserve != nullptr && preserve->is_bool() && preserve->get_bool())) {
+      t->custom_fields = custom_resource_fields(open_api->get_object());
     }
     const json::value* subresources = field(version, "subresources");
     t->has_status = false;

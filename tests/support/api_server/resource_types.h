@@ -10,6 +10,8 @@
 
 namespace test_api {
 
+struct FieldSchema;
+
 // One resource of the API as discovery names it.
 struct ResourceType {
   std::string group;
@@ -29,6 +31,8 @@ struct ResourceType {
   bool has_binding = false;
   std::string crd;                  // name of the definition that serves it; empty for built-ins
   std::string scale_replicas_path = ".spec.replicas";
+  // A custom resource's fields, from its version's structural schema; null when unchecked.
+  std::shared_ptr<const FieldSchema> custom_fields;
 
   std::string api_version() const { return group.empty() ? version : group + "/" + version; }
   // Objects of every version of a group and resource share one collection.

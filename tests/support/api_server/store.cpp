@@ -5,6 +5,7 @@
 #include <boost/json.hpp>
 
 #include "api_server/ids.h"
+#include "api_server/object_defaults.h"
 #include "api_server/time_text.h"
 
 namespace test_api {
@@ -256,6 +257,7 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
   if (!next) return std::unexpected(next.error());
   json::object& object = *next;
   object = with_type_first(std::move(object), *type);
+  add_server_defaults(object, *type);
   json::object& meta = metadata_of(object);
   meta["name"] = name;
   if (type->namespaced) {

@@ -37,7 +37,7 @@ json::value plain_scalar(std::string_view s) {
   return json::string(s);
 }
 
-std::expected<json::value, std::string> convert(fy_node* node, int depth) {
+std::expected<json::value, std::string> convert(fy_node* node, int depth, std::vector<DuplicateKey>& duplicates) {
   if (node == nullptr) return json::value(nullptr);
   if (depth > max_depth) return std::unexpected(std::string("the document nests too deeply"));
   if (fy_node_get_style(node) == FYNS_ALIAS) return std::unexpected(std::string("YAML aliases are not accepted"));
@@ -53,7 +53,7 @@ std::expected<json::value, std::string> convert(fy_node* node, int depth) {
       json::array out;
       void* iter = nullptr;
       while (fy_node* item = fy_node_sequence_iterate(node, &iter)) {
-        auto value = convert(item, depth + 1);
+        auto value = convert(item, depth + 1, duplicates);
         if (!value) return value;
         out.push_back(std::move(*value));
       }
@@ -69,9 +69,14 @@ std::expected<json::value, std::string> convert(fy_node* node, int depth) {
         }
         std::size_t size = 0;
         const char* text = fy_node_get_scalar(key, &size);
-        auto value = convert(fy_node_pair_value(pair), depth + 1);
+        const std::string_view name(text != nullptr ? text : "", text != nullptr ? size : 0);
+        auto value = convert(fy_node_pair_value(pair), depth + 1, duplicates);
         if (!value) return value;
-        out[std::string_view(text != nullptr ? text : "", text != nullptr ? size : 0)] = std::move(*value);
+        if (out.contains(name)) {
+          const fy_mark* mark = fy_token_start_mark(fy_node_get_scalar_token(key));
+          duplicates.push_back({mark != nullptr ? mark->line + 1 : 0, std::string(name)});
+        }
+        out[name] = std::move(*value);
       }
       return json::value(std::move(out));
     }
@@ -81,14 +86,22 @@ std::expected<json::value, std::string> convert(fy_node* node, int depth) {
 
 }  // namespace
 
-std::expected<json::value, std::string> yaml_to_json(std::string_view text) {
+std::expected<YamlDocument, std::string> read_yaml(std::string_view text) {
   fy_parse_cfg cfg{};
-  cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DISABLE_RECYCLING);
+  cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DISABLE_RECYCLING | FYPCF_ALLOW_DUPLICATE_KEYS);
   std::unique_ptr<fy_document, DocumentFree> document(fy_document_build_from_string(&cfg, text.data(), text.size()));
   if (!document) return std::unexpected(std::string("error converting YAML to JSON: the document is not valid YAML"));
-  auto value = convert(fy_document_root(document.get()), 0);
+  YamlDocument out;
+  auto value = convert(fy_document_root(document.get()), 0, out.duplicate_keys);
   if (!value) return std::unexpected("error converting YAML to JSON: " + value.error());
-  return value;
+  out.value = std::move(*value);
+  return out;
+}
+
+std::expected<json::value, std::string> yaml_to_json(std::string_view text) {
+  auto document = read_yaml(text);
+  if (!document) return std::unexpected(std::move(document.error()));
+  return std::move(document->value);
 }
 
 }  // namespace test_api
