@@ -178,7 +178,7 @@ TEST_F(ActionsTest, ReturnAndEnterNeverConfirmADelete) {
 
 TEST_F(ActionsTest, ADeleteOfNothingOpensNoSheet) {
   actions().delete_entity({}, window_.get(), STYLE);
-  ui_test::wait(10);
+  ASSERT_TRUE(ui_test::wait_for_posted());
   EXPECT_EQ(open_sheets(), 0u);
   EXPECT_EQ(window_->findChild<SheetBlur*>(), nullptr);
 }
@@ -283,7 +283,7 @@ TEST_F(ActionsTest, ScaleOfAnObjectReadsItsSpecAndOpensNothingWithoutACount) {
                          STYLE);
   // Kinds that do not scale open nothing either.
   actions().scale_entity(entity_of(EntityType::PodListWithMetrics{}, pod_json("p")), window_.get(), STYLE);
-  ui_test::wait(10);
+  ASSERT_TRUE(ui_test::wait_for_posted());
   EXPECT_EQ(open_sheets(), 0u);
 }
 

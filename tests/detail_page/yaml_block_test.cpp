@@ -74,15 +74,16 @@ TEST(YamlBlock, CollapsedToTenLinesUntilExpanded) {
   for (int i = 0; i < 30; ++i) spec += (i ? "," : "") + std::string("\"key") + std::to_string(100 + i) + "\":" + std::to_string(i);
   spec += "}}";
   block->reload(Entity::ResourceQuota{object(spec)});
-  ui_test::wait(10);
   auto& text = block->text();
+  const auto laid_out = [&] { return text.height() == text.heightForWidth(text.width()); };
+  ASSERT_TRUE(ui_test::wait_until(laid_out)) << "the text takes its collapsed height";
   ASSERT_TRUE(text.collapsed());
   const int collapsed = text.height();
   EXPECT_LT(collapsed, text.view().heightForWidth(text.width()));
 
   // A click into the text expands it; the button keeps offering to expand.
   ui_test::click(text.view().viewport(), QPoint(10, 10));
-  ui_test::wait(10);
+  ASSERT_TRUE(ui_test::wait_until(laid_out)) << "the text takes its expanded height";
   EXPECT_FALSE(text.collapsed());
   EXPECT_GT(text.height(), collapsed);
   EXPECT_TRUE(block->button_offers_expand());

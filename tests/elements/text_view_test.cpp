@@ -2,6 +2,8 @@
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controls/style.h"
+#include "app/elements/common/long_lines.h"
 #include "app/elements/common/resize_text_view.h"
 #include "app/elements/yaml_block/fading_text.h"
 #include "kube/object_value.h"
@@ -21,6 +24,7 @@
 
 namespace {
 
+namespace long_lines = elements::common::long_lines;
 using elements::common::text_field::label_text_storage;
 using elements::common::text_field::ResizeTextView;
 
@@ -161,6 +165,9 @@ TEST(ResizeTextView, HidingShownTextTakesItOutOfTheWidget) {
   EXPECT_GT(view.heightForWidth(300), 0);
 }
 
+// Whether the layout gave the view the height its text takes at the view's width.
+bool laid_out(const ResizeTextView& view) { return view.height() == view.heightForWidth(view.width()); }
+
 // The blocks of the view's document that have been laid out into lines.
 int laid_out_blocks(const ResizeTextView& view) {
   int count = 0;
@@ -195,11 +202,11 @@ TEST(ResizeTextView, LongValueIsShownWholeAndLaidOutOnlyWhereSeen) {
     std::string json = R"({"kind":"ConfigMap","metadata":{"name":"dashboards"},"data":{"dashboard.json":)";
     kube::append_json_string(json, c.value);
     auto page = elements_test::detail_page(entity::Entity::ConfigMap{elements_test::object(json + "}}")}, 900, 800);
-    ui_test::wait(20);
     auto* view = page.area->findChild<ResizeTextView*>();
     for (auto* candidate : page.area->findChildren<ResizeTextView*>()) {
       if (candidate->document()->blockCount() > view->document()->blockCount()) view = candidate;
     }
+    ASSERT_TRUE(ui_test::wait_until([&] { return laid_out(*view); })) << "the page is laid out";
     const QString value = QString::fromStdString(c.value);
     EXPECT_EQ(view->shown_text(), value);
     EXPECT_TRUE(elements_test::copied_texts(*page.area).contains(value));
@@ -214,14 +221,69 @@ TEST(ResizeTextView, LongValueIsShownWholeAndLaidOutOnlyWhereSeen) {
     };
     seen("opened");
     for (const int width : {600, 1200, 900}) {
+      const int before = view->width();
       page.area->resize(width, 800);
-      ui_test::wait(20);
+      ASSERT_TRUE(ui_test::wait_until([&] { return view->width() != before && laid_out(*view); })) << width;
       seen("resized");
     }
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     view->viewport()->repaint();
     seen("scrolled to the end");
     EXPECT_GT(view->document()->lastBlock().layout()->lineCount(), 0);
+  }
+}
+
+// What is copied out of the view, and what it reports showing, is the text it was given: every
+// line break as the text has it, whichever the document starts a block at, and long lines (held
+// as pieces in blocks of their own) whole, also where a line runs on from one run to the next.
+TEST(ResizeTextView, CopiesTheTextItHolds) {
+  const QString long_line = QString(2 * long_lines::MAX_PIECE + 300, QLatin1Char('x'));
+  const QString emoji = QStringLiteral("🙂");
+  struct Case {
+    const char* name;
+    std::vector<QString> runs;
+    qsizetype second_line;  // where the text's second line starts
+  };
+  const Case cases[] = {
+      {"line feeds", {QStringLiteral("a\n") + long_line + QStringLiteral("\nb")}, 2},
+      {"a lone carriage return", {QStringLiteral("a\r") + long_line + QStringLiteral("\rb")}, 2},
+      {"carriage returns and line feeds", {QStringLiteral("a\r\n") + long_line + QStringLiteral("\r\nb")}, 3},
+      {"paragraph separators", {QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + long_line}, 2},
+      // The line separator breaks a line inside its block: the second block is a piece.
+      {"line separators", {QStringLiteral("a") + QChar(QChar::LineSeparator) + long_line + QStringLiteral("\nb")},
+       long_lines::MAX_PIECE},
+      {"frame marks", {QStringLiteral("a") + QChar(0xFDD0) + long_line + QChar(0xFDD1) + QStringLiteral("b")}, 2},
+      {"breaks of every kind at a long line's ends",
+       {QStringLiteral("\r\r\n") + long_line + QStringLiteral("\r\n\r") + long_line + QChar(QChar::ParagraphSeparator)},
+       1},
+      {"a carriage return and a line feed in two runs", {QStringLiteral("a\r"), QStringLiteral("\n") + long_line}, 2},
+      {"a line that runs on across runs",
+       {QStringLiteral("a\n") + QString(long_lines::MAX_PIECE - 1, QLatin1Char('x')), emoji.repeated(3),
+        QStringLiteral("\r") + long_line},
+       2},
+  };
+  QWidget page;
+  auto* view = new ResizeTextView(VALUE, 14, &page);
+  view->setGeometry(0, 0, 400, 300);
+  page.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<elements::common::text_field::TextRun> runs;
+    QString text;
+    for (const auto& run : c.runs) {
+      runs.push_back({run, std::nullopt, std::nullopt});
+      text += run;
+    }
+    view->set_runs(runs);
+    EXPECT_EQ(view->shown_text(), text);
+    EXPECT_EQ(elements_test::copied_texts(page), QStringList{text});
+    // From the start of the second block: the first line break is not copied, the rest are.
+    QTextCursor selection(view->document());
+    selection.setPosition(view->document()->begin().next().position());
+    selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    view->setTextCursor(selection);
+    view->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), text.mid(c.second_line));
   }
 }
 
@@ -251,7 +313,9 @@ TEST(ResizeTextView, OnlyATallTextScrollsInside) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     view->set_text(c.text);
-    ui_test::wait(20);
+    EXPECT_TRUE(ui_test::wait_until([&] {
+      return laid_out(*view) && view->verticalScrollBar()->isVisible() == c.scrolls;
+    })) << "the view takes its text's height";
     EXPECT_EQ(view->height(), view->heightForWidth(view->width()));
     EXPECT_EQ(view->verticalScrollBar()->maximum() > 0, c.scrolls);
     EXPECT_EQ(view->verticalScrollBar()->isVisible(), c.scrolls);
@@ -286,7 +350,10 @@ TEST(ResizeTextView, ACollapsedBlockDoesNotScrollItsText) {
   for (const bool collapsed : {true, false, true}) {
     SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
     block->set_collapsed(collapsed);
-    ui_test::wait(20);
+    EXPECT_TRUE(ui_test::wait_until([&] {
+      return view.verticalScrollBar()->isVisible() == !collapsed &&
+             block->height() == block->heightForWidth(block->width());
+    })) << "the block takes its height";
     EXPECT_EQ(view.verticalScrollBar()->isVisible(), !collapsed);
     EXPECT_EQ(ui_test::wheel(view.viewport(), QPoint(10, 10)), !collapsed);
     EXPECT_EQ(view.verticalScrollBar()->value() > 0, !collapsed);
@@ -308,7 +375,10 @@ TEST(ResizeTextView, BigTextIsLaidOutOncePerWidth) {
   layout->addWidget(view);
   page.resize(900, 600);
   page.show();
-  ui_test::wait(20);
+  const auto width_given = [&](int width) {
+    return view->width() == width - layout->contentsMargins().left() - layout->contentsMargins().right();
+  };
+  ASSERT_TRUE(ui_test::wait_until([&] { return width_given(900); })) << "the page is laid out";
   int relayouts = 0;
   QObject::connect(view->view().document()->documentLayout(), &QAbstractTextDocumentLayout::update,
                    [&] { ++relayouts; });
@@ -316,7 +386,7 @@ TEST(ResizeTextView, BigTextIsLaidOutOncePerWidth) {
     SCOPED_TRACE(width);
     relayouts = 0;
     page.resize(width, 600);
-    ui_test::wait(20);
+    EXPECT_TRUE(ui_test::wait_until([&] { return width_given(width); })) << "the page is laid out";
     EXPECT_EQ(view->width(), width - layout->contentsMargins().left() - layout->contentsMargins().right());
     EXPECT_LE(relayouts, 1);
     EXPECT_LT(laid_out_blocks(view->view()), 200);

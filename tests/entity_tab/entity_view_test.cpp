@@ -242,6 +242,7 @@ TEST_F(EntityViewTest, InvalidYamlIsRefusedWithItsPlaceAndSendsNothing) {
   server_->clear_requests();
   edit(*view, QStringLiteral("replicas: 1"), QStringLiteral("replicas: [1"));
   view->save();
+  ASSERT_TRUE(ui_test::wait_until([&] { return !mark(*view).isEmpty(); })) << "the save is answered";
   ui_test::wait(100);
   EXPECT_EQ(requests("PATCH", "/apis/apps/v1/namespaces/shop/deployments/web"), 0u);
   EXPECT_EQ(mark(*view), QStringLiteral("Error"));
@@ -315,7 +316,8 @@ TEST(SaveAnswer, ArrivesExactlyOnceAlsoWhenTheRequestIsDroppedUnanswered) {
       });
       if (c.answer) (*callback)(watcher::SaveResult{*c.answer, std::nullopt, {}});
     }
-    ui_test::wait(10);
+    ASSERT_TRUE(ui_test::wait_until([&] { return !delivered.empty(); })) << "the answer arrives";
+    ASSERT_TRUE(ui_test::wait_for_posted());  // and a second one would have, too
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered.front(), c.expected);
   }

@@ -213,7 +213,8 @@ TEST_F(LogsViewTest, FollowsTheEndOnlyWhileTheUserIsThere) {
   for (int i = 0; i < 200; ++i) log("app", "line " + std::to_string(i));
   ASSERT_TRUE(shows(*view, QStringLiteral("line 199")));
   auto* bar = view->text_view().verticalScrollBar();
-  ui_test::wait(20);
+  ASSERT_TRUE(ui_test::wait_until([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }))
+      << "the view follows the end";
   EXPECT_EQ(bar->value(), bar->maximum());
   bar->setValue(0);
   log("app", "while reading above");

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,6 +15,7 @@
 #include "app/controls/path/path.h"
 #include "app/controls/style.h"
 #include "app/panels/entity/entity_view_path.h"
+#include "ui/ui_actions.h"
 
 namespace {
 
@@ -31,9 +31,13 @@ TEST(PathBarCrumbs, ALongContextNameGivesWayToTheNamespaceAndTheObject) {
                         context);
     path.resize(width, EntityViewPath::HEIGHT);
     path.show();
-    QCoreApplication::processEvents();
     const auto crumbs = path.crumbs();
     ASSERT_EQ(crumbs.size(), 3);
+    ASSERT_TRUE(ui_test::wait_until([&] {
+      return std::all_of(crumbs.begin() + 1, crumbs.end(), [](QWidget* crumb) {
+        return crumb->width() >= crumb->sizeHint().width();
+      });
+    })) << "the bar gives the namespace and the object their width";
     for (int i = 1; i < 3; ++i) {
       auto* crumb = dynamic_cast<controls::path::Path*>(crumbs[i]);
       SCOPED_TRACE(crumb->title().toStdString());
@@ -78,11 +82,15 @@ TEST(PathBarCrumbs, InANarrowPanelTheButtonsKeepTheirTextAndTheBreadcrumbScrolls
       path->back_button().setVisible(back);
       panel.resize(400, 200);
       panel.show();
-      QCoreApplication::processEvents();
+      // The column gives the bar the panel's width, or the least its controls need.
+      const auto laid_out = [&] {
+        return path->width() == std::max(panel.width(), path->layout()->minimumSize().width());
+      };
+      ASSERT_TRUE(ui_test::wait_until(laid_out)) << "the bar takes its place";
       // What the controls need besides the breadcrumb.
       const int needed = path->layout()->minimumSize().width();
       panel.resize(needed + c.extra, 200);
-      QCoreApplication::processEvents();
+      ASSERT_TRUE(ui_test::wait_until(laid_out)) << "the bar takes the panel's new width";
       for (QPushButton* button : {&path->detail_button(), &path->save_button()}) {
         SCOPED_TRACE(button->text().toStdString());
         EXPECT_GE(button->width(), button->sizeHint().width());

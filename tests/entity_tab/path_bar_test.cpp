@@ -128,7 +128,9 @@ TEST(PathBar, SavePhasesDisableSaveOnlyWhileSavingAndReplaceTheMark) {
   path->set_state(EntityViewState::Source);
   path->set_state(EntityViewState::Saving);
   path->set_state(EntityViewState::Saved);
-  ui_test::wait(1);  // the replaced mark goes
+  ASSERT_TRUE(ui_test::wait_until([&] {
+    return path->result_mark() != nullptr && path->result_mark()->objectName() == QStringLiteral("Done");
+  })) << "the replaced mark goes";
   EXPECT_EQ(path->result_mark()->objectName(), QStringLiteral("Done"));
 }
 

@@ -112,7 +112,7 @@ TEST_F(SourceViewTest, RulerNumbersTheLinesOfTheText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     editor().set_loaded_text(c.text);
-    ui_test::wait(1);
+    EXPECT_TRUE(ui_test::wait_until([&] { return numbers(editor()) == c.expected; })) << "the ruler numbers the text";
     EXPECT_EQ(numbers(editor()), c.expected);
   }
   // A wrapped line's number stands at its top and the next one below its last row.
@@ -125,9 +125,12 @@ TEST_F(SourceViewTest, ScrolledRulerStartsAtTheFirstVisibleLine) {
   QString text;
   for (int i = 1; i <= 200; ++i) text += QStringLiteral("key%1: %1\n").arg(i);
   editor().set_loaded_text(text);
-  ui_test::wait(1);
+  ASSERT_TRUE(ui_test::wait_until([&] { return editor().verticalScrollBar()->maximum() >= 50; })) << "the text is laid out";
   editor().verticalScrollBar()->setValue(50);
-  ui_test::wait(1);
+  ASSERT_TRUE(ui_test::wait_until([&] {
+    const auto numbered = numbers(editor());
+    return !numbered.empty() && numbered.front() > 1;
+  })) << "the ruler follows the scroll";
   const auto shown = numbers(editor());
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), editor().first_visible_block().blockNumber() + 1);

@@ -313,10 +313,13 @@ TEST_P(GoneForeverTest, ListsAtOnceThenBacksOff) {
   timings.initial_backoff = std::chrono::milliseconds(100);
   timings.max_backoff = std::chrono::milliseconds(400);
   timings.jitter = 0;
+  const auto started = std::chrono::steady_clock::now();
   start(pods(), timings);
   // The first 410 lists again at once and reports nothing; the next ones are failures that
-  // wait 100, 200, 400, 400 … ms: about ten listings in two seconds, not hundreds.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // wait 100, 200, 400, 400 … ms: about ten listings in two seconds, not hundreds. A busy
+  // machine only makes them fewer, so the few come whenever they come.
+  ASSERT_TRUE(eventually([&] { return mirror.listings() >= 4; }));
+  std::this_thread::sleep_until(started + std::chrono::seconds(2));
   const int listings = mirror.listings();
   const auto errors = mirror.errors();
   EXPECT_GE(listings, 4);
@@ -343,8 +346,10 @@ TEST_F(WatcherTest, ShortWatchesBackOffWhateverTheyDelivered) {
   timings.initial_backoff = std::chrono::milliseconds(100);
   timings.max_backoff = std::chrono::milliseconds(400);
   timings.quick_close = std::chrono::milliseconds(500);
+  const auto started = std::chrono::steady_clock::now();
   start(pods(), timings);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(eventually([&] { return requests_like("GET", "watch=true") >= 3; }));
+  std::this_thread::sleep_until(started + std::chrono::seconds(2));
   const int watches = requests_like("GET", "watch=true");
   EXPECT_GE(watches, 3);
   EXPECT_LE(watches, 9) << "a watch that ends at once is re-opened only after the back-off";
@@ -369,8 +374,10 @@ TEST_P(RetryAfterTest, IsTheWaitUpToTheLongestBackoff) {
   server->fail_next(c.status, 1000, "/api/v1/namespaces/default/pods");
   auto timings = short_timings();
   timings.max_backoff = c.max_backoff;
+  const auto started = std::chrono::steady_clock::now();
   start(pods(), timings);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ASSERT_TRUE(eventually([&] { return requests_like("GET", "/pods") >= c.min_lists; }));
+  std::this_thread::sleep_until(started + std::chrono::milliseconds(2500));
   const int lists = requests_like("GET", "/pods");
   EXPECT_GE(lists, c.min_lists);
   EXPECT_LE(lists, c.max_lists);
@@ -409,7 +416,7 @@ TEST_F(WatcherTest, FollowsTheServerThroughARestart) {
   server->stop();
   server->create(pod_json("during"));
   server->remove("/api/v1/namespaces/default/pods/before");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(eventually([&] { return !mirror.errors().empty(); })) << "the watcher meets the stopped server";
   server->restart();
   ASSERT_TRUE(converged());
   EXPECT_EQ(mirror.names(), (std::set<std::string>{"during"}));

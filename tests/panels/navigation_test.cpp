@@ -312,7 +312,7 @@ TEST(NavigationTest, ClosingOneOfTwoEqualTabsKeepsThePanelWithTheOther) {
   ASSERT_EQ(controller.panels().size(), 3u);
 
   ASSERT_TRUE(controls::tabs::drop_tab(*window.panel(0).tabs(), 0, *window.panel(1).tabs(), 1));
-  ui_test::wait(1);
+  ASSERT_TRUE(ui_test::wait_until([&] { return controller.panels().size() == 2u; })) << "the emptied panel closes";
   ASSERT_EQ(controller.panels().size(), 2u);
   auto& both = window.panel(0);
   ASSERT_EQ(kinds(both), (std::vector<EntityType>{PODS, PODS}));

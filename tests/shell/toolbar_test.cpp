@@ -204,9 +204,16 @@ TEST(ToolbarTest, NotificationsThatComeWhileShownShowTheirWholeMessage) {
       "short",
       "a message long enough to wrap over more than one line at the width this list has",
   };
+  // Every text shown is as tall as its text at its width, the newest one too.
+  const auto placed = [&] {
+    const auto texts = f.notifications.findChildren<QPlainTextEdit*>();
+    return std::all_of(texts.begin(), texts.end(), [](QPlainTextEdit* text) {
+      return text->isVisible() && text->height() >= text->heightForWidth(text->width());
+    });
+  };
   for (const auto& message : messages) {
     f.notifier.notify({NotificationType::Error{"error update yaml", message}});
-    ui_test::wait(30);
+    ASSERT_TRUE(ui_test::wait_until(placed)) << message;
   }
   const auto texts = f.notifications.findChildren<QPlainTextEdit*>();
   ASSERT_EQ(texts.size(), std::size(messages));

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <string>
 
 #include "app/controls/style.h"
@@ -65,9 +66,15 @@ TEST(TableEventMessages, AHugeMessageShowsAFewLinesMeasuredAndDrawnFromABoundedP
   Table table(controls::style::Style::dark(), rows);
   table.resize(1000, 400);
   table.show();
-  ui_test::wait(50);
   auto& delegate = dynamic_cast<CellDelegate&>(*table.itemDelegate());
   const int message_column = column_of(table, "message");
+  // The rows are fitted to their messages at the column's width a moment after they are shown.
+  ASSERT_TRUE(ui_test::wait_until([&] {
+    const int width = table.columnWidth(message_column);
+    const int one_line = delegate.multi_line_height("one line", width);
+    return table.rowHeight(0) != table.rowHeight(1) &&
+           std::min(table.rowHeight(0), table.rowHeight(1)) == one_line;
+  })) << "the rows are fitted";
   const int width = table.columnWidth(message_column);
 
   const auto& shown = delegate.wrapped(message, width);

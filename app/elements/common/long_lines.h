@@ -7,17 +7,24 @@
 #include <vector>
 
 #include <QString>
+#include <QStringView>
 
 namespace elements::common::long_lines {
 
 inline constexpr qsizetype MAX_PIECE = 2000;
 
+// The length of the line break that starts at `at`, as a text document reads the text (it starts
+// a new block at each): 2 for "\r\n", 1 for "\n", a lone "\r", U+2029 and the frame marks U+FDD0
+// and U+FDD1; 0 where none starts. U+2028 breaks a line inside its block and is no such break.
+qsizetype line_break_length(QStringView text, qsizetype at);
+
 struct Pieces {
-  // The text with a line break after each piece of a long line.
+  // The text with a "\n" after each piece of a long line.
   QString text;
-  // For each break added, the line of `text` it starts, counting the line that the text
-  // continues as 0.
-  std::vector<qsizetype> continued_lines;
+  // Where each line of `text` after the first starts in the text broken: after a line break of
+  // its own, or where the piece before it ends. The line breaks of `text` are those of
+  // line_break_length.
+  std::vector<qsizetype> line_starts;
 };
 
 // Breaks the lines of `text`, which continues a line of `line_length` characters, into pieces of

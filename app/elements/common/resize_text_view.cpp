@@ -32,9 +32,6 @@ constexpr int MINIMUM_WIDTH = 40;
 // Widths whose heights are kept: a scroll area asks with and without its scroll bar.
 constexpr std::size_t MEASURED_WIDTHS = 4;
 
-// The user state of a block that goes on the line of the block before: a piece of a long line.
-constexpr int CONTINUED = 1;
-
 // A line width that wraps nothing.
 constexpr qreal UNWRAPPED = 1e9;
 
@@ -83,35 +80,38 @@ void ResizeTextView::set_runs(std::vector<TextRun> runs) {
 void ResizeTextView::show_runs() {
   QTextDocument& doc = *document();
   doc.clear();
+  block_starts_.assign(1, 0);
   QTextCursor cursor(&doc);
   // One change of the document for all the runs.
   cursor.beginEditBlock();
-  std::vector<int> continued;
   qsizetype line_length = 0;
+  qsizetype run_start = 0;
   for (const auto& run : runs_) {
     QTextCharFormat format;
     format.setFont(run.font.value_or(font_), QTextCharFormat::FontPropertiesAll);
     format.setForeground(run.color.value_or(color_));
     auto pieces = long_lines::break_long_lines(run.text, line_length);
-    const int first_block = cursor.blockNumber();
-    for (const qsizetype line : pieces.continued_lines) continued.push_back(first_block + static_cast<int>(line));
+    for (const qsizetype line : pieces.line_starts) block_starts_.push_back(run_start + line);
     // insertText takes the text as characters: nothing in it is read as markup.
     cursor.insertText(pieces.text, format);
+    run_start += run.text.size();
   }
   cursor.endEditBlock();
-  for (const int block : continued) doc.findBlockByNumber(block).setUserState(CONTINUED);
+}
+
+qsizetype ResizeTextView::held_position(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  const auto number = static_cast<std::size_t>(std::max(block.blockNumber(), 0));
+  if (number >= block_starts_.size()) return 0;
+  return block_starts_[number] + position - block.position();
 }
 
 QString ResizeTextView::text_between(int from, int to) const {
-  QString text;
-  const QTextDocument& doc = *document();
-  for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
-    if (block.position() > from && block.userState() != CONTINUED) text += QLatin1Char('\n');
-    const int start = std::max(from, block.position());
-    const int end = std::min(to, block.position() + block.length() - 1);
-    if (end > start) text += block.text().mid(start - block.position(), end - start);
-  }
-  return text;
+  if (hidden_) return {};
+  QString held;
+  for (const auto& run : runs_) held += run.text;
+  const qsizetype start = held_position(from);
+  return held.mid(start, held_position(to) - start);
 }
 
 QString ResizeTextView::shown_text() const { return text_between(0, document()->characterCount() - 1); }

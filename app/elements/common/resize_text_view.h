@@ -41,8 +41,9 @@ class ResizeTextView final : public QPlainTextEdit {
   void set_text(const QString& text);
   void set_runs(std::vector<TextRun> runs);
 
-  // What the view shows: empty while the text is hidden. Pieces of a long line, which the
-  // document holds as blocks of their own, are joined again, here and when copied.
+  // What the view shows: empty while the text is hidden. Here and when copied it is the text as
+  // set, pieces of a long line (blocks of their own in the document) joined again and each line
+  // break the one the text has ("\r", "\r\n", U+2029 alike).
   QString shown_text() const;
   const QColor& color() const { return color_; }
   const QFont& base_font() const { return font_; }
@@ -81,7 +82,10 @@ class ResizeTextView final : public QPlainTextEdit {
   // The height of MAX_LINES lines of the view's font.
   int max_height() const;
   void show_runs();
-  // The text between two positions of the document, pieces of long lines joined.
+  // Where a position of the document is in the text the runs hold.
+  qsizetype held_position(int position) const;
+  // The text between two positions of the document as the runs hold it: pieces of long lines
+  // joined, each line break the one the text has.
   QString text_between(int from, int to) const;
   void content_changed();
   // The scroll bar shows exactly when the text is taller than the view may be.
@@ -94,6 +98,9 @@ class ResizeTextView final : public QPlainTextEdit {
   bool hidden_ = false;
   bool deblurred_ = false;
   bool scrollable_ = true;
+  // Where each block of the document starts in the text the runs hold: the document keeps no
+  // trace of the pieces it holds a long line in, nor of which line break ended a block.
+  std::vector<qsizetype> block_starts_;
   // The heights measured since the text last changed, by width (a page asks about a few widths).
   mutable std::vector<std::pair<int, int>> measured_;
 };

@@ -1,6 +1,9 @@
 #include "ui/ui_actions.h"
 
+#include <memory>
+
 #include <QApplication>
+#include <QMetaObject>
 #include <QEnterEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -55,5 +58,12 @@ void type(QWidget* widget, const QString& text) { QTest::keyClicks(widget, text)
 void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(widget, key, modifiers); }
 
 void wait(int ms) { QTest::qWait(ms); }
+
+bool wait_for_posted() {
+  // Shared with the queued call, which may outlive a wait that gave up.
+  auto delivered = std::make_shared<bool>(false);
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [delivered] { *delivered = true; }, Qt::QueuedConnection);
+  return wait_until([&] { return *delivered; });
+}
 
 }  // namespace ui_test

@@ -27,11 +27,19 @@ bool wheel(QWidget* widget, QPoint pos = {}, Qt::KeyboardModifiers modifiers = Q
 void type(QWidget* widget, const QString& text);
 void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// Runs posted events and timers for `ms` milliseconds.
+// Runs posted events and timers for `ms` milliseconds. Under load that may be a single pass over
+// the events: a chain of them (a layout that asks its parent's layout again) is not done by then.
+// Before an assertion, wait on a condition instead.
 void wait(int ms);
-// Runs events until `condition` holds or `timeout_ms` passes; returns the condition.
+// Runs events until `condition` holds or `timeout_ms` passes; returns the condition. The bound
+// only keeps a broken test from hanging: a busy machine may take seconds.
 template <typename Condition>
-bool wait_until(Condition condition, int timeout_ms = 5000);
+bool wait_until(Condition condition, int timeout_ms = 10000);
+// Runs events until every event posted before the call has been delivered (a queued call posted
+// now comes after them); returns false when that takes longer than wait_until's bound. What
+// those events post in turn may still wait. For "nothing else happens": whatever an action
+// posted has come by then.
+bool wait_for_posted();
 
 }  // namespace ui_test
 
