@@ -27,7 +27,7 @@ const std::string web_json =
     R"("selector":{"matchLabels":{"app":"web"}},"template":{"metadata":{"labels":{"app":"web"}},)"
     R"("spec":{"containers":[{"name":"nginx","image":"nginx:1.27"}]}}}})";
 
-// A field mistyped at the top of the spec and one in a container.
+// A field mistyped directly under `spec` and one in a container.
 const std::string mistyped_json =
     R"({"apiVersion":"apps/v1","kind":"Deployment","metadata":{"name":"typo"},"spec":{"replicass":3,)"
     R"("selector":{"matchLabels":{"app":"web"}},"template":{"metadata":{"labels":{"app":"web"}},)"

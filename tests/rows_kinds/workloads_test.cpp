@@ -99,8 +99,8 @@ TEST(WorkloadRows, TargetsCarryTheSelectorAsReceived) {
   }
 }
 
-// The count the spec asks for, beside the status counts the columns show: the scale sheet starts
-// from it.
+// The desired count (`spec.replicas`), beside the status counts the columns show: the scale
+// sheet starts from it.
 TEST(WorkloadRows, ScalableRecordsKeepTheAskedCount) {
   struct Case {
     const char* key;

@@ -3,8 +3,8 @@
 // Row records of the pod-owning workloads: deployments, replica sets, daemon sets and stateful
 // sets. Each carries its pod selector, which goes first in its target so the workload's page can
 // list its pods; the counts shown come from the status only. The scalable kinds also keep the
-// count the spec asks for, which the scale sheet starts from: the status may lag far behind it
-// (pods that cannot be created, a scale-down still under way).
+// desired count (`spec.replicas`), which the scale sheet starts from: the status may lag far
+// behind it (pods that cannot be created, a scale-down still under way).
 
 #include <cstdint>
 #include <optional>
