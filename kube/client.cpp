@@ -193,8 +193,7 @@ asio::awaitable<std::expected<WrittenAnswer, ApiError>> Client::merge_patch(std:
   const std::string_view query = validation == FieldValidation::Strict ? "Strict"
                                  : validation == FieldValidation::Warn ? "Warn"
                                                                        : "Ignore";
-  const char separator = path.find('?') == std::string::npos ? '?' : '&';
-  detail::Request request{http::verb::patch, fmt::format("{}{}fieldValidation={}", path, separator, query),
+  detail::Request request{http::verb::patch, fmt::format("{}?fieldValidation={}", path, query),
                           "application/merge-patch+json", std::move(json)};
   co_return co_await detail::perform_with_warnings(state_, std::move(request));
 }

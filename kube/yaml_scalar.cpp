@@ -101,6 +101,13 @@ bool listed(std::string_view s, std::span<const std::string_view> words) noexcep
 // An integer as Go's strconv.ParseInt with base 0 reads it, after go-yaml dropped the
 // underscores: an optional sign, then 0x/0o/0b with their digits, a leading 0 for octal, or
 // decimal digits. The base and the digits; nullopt when it is not one.
+std::string without_underscores(std::string_view s) {
+  std::string out;
+  for (const char c : s)
+    if (c != '_') out += c;
+  return out;
+}
+
 struct IntDigits {
   bool negative = false;
   int base = 10;
@@ -108,9 +115,7 @@ struct IntDigits {
 };
 
 std::optional<IntDigits> int_digits(std::string_view s) {
-  std::string plain;
-  for (const char c : s)
-    if (c != '_') plain += c;
+  const std::string plain = without_underscores(s);
   IntDigits out;
   std::string_view rest = plain;
   if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
@@ -138,16 +143,9 @@ std::optional<IntDigits> int_digits(std::string_view s) {
   return out;
 }
 
-std::string without_underscores(std::string_view s) {
-  std::string out;
-  for (const char c : s)
-    if (c != '_') out += c;
-  return out;
-}
-
 }  // namespace
 
-PlainKind resolve_plain(std::string_view s) noexcept {
+PlainKind resolve_plain(std::string_view s) {
   if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return PlainKind::Null;
   if (listed(s, TRUE_WORDS) || listed(s, FALSE_WORDS)) return PlainKind::Bool;
   if (is_special_float(s) || is_nan(s)) return PlainKind::Float;
@@ -198,7 +196,7 @@ std::optional<std::string> json_number(std::string_view s, PlainKind kind) {
   return std::nullopt;
 }
 
-bool plain_safe(std::string_view s) noexcept {
+bool plain_safe(std::string_view s) {
   if (s.empty() || resolve_plain(s) != PlainKind::String) return false;
   // Starting with a letter, digit, '/' or '_' rules out every indicator, quote, blank and
   // the signs and dots of numbers.

@@ -14,7 +14,7 @@ namespace kube::yaml {
 enum class PlainKind { Null, Bool, Int, Float, String };
 
 // Kind of a plain (unquoted, untagged) scalar.
-PlainKind resolve_plain(std::string_view text) noexcept;
+PlainKind resolve_plain(std::string_view text);
 
 // The value of a plain scalar of kind Bool.
 bool plain_bool(std::string_view text) noexcept;
@@ -44,6 +44,6 @@ bool escaped_when_written(char32_t c) noexcept;
 
 // True when `text` may be written as a plain scalar and be read back as this same string
 // by a YAML 1.2 reader and by YAML 1.1 readers (yes/no/on/off, octal, sexagesimal).
-bool plain_safe(std::string_view text) noexcept;
+bool plain_safe(std::string_view text);
 
 }  // namespace kube::yaml

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include <boost/uuid/random_generator.hpp>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -305,12 +307,7 @@ void EntityView::on_saved(const watcher::SaveResult& saved, const QString& sent)
   }
   if (!done && setup_.notify) setup_.notify(result);
   if (!saved.warnings.empty() && setup_.notify) {
-    std::string message;
-    for (const auto& warning : saved.warnings) {
-      if (!message.empty()) message += '\n';
-      message += warning;
-    }
-    setup_.notify(watcher::TaskResult::Info{"warning update yaml", std::move(message)});
+    setup_.notify(watcher::TaskResult::Info{"warning update yaml", fmt::format("{}", fmt::join(saved.warnings, "\n"))});
   }
 }
 
