@@ -75,8 +75,10 @@ EntityType entity_type_of(Kind kind, const std::string& name) {
   switch (kind) {
     case Kind::Deployment: return EntityType::Deployment{"", name, "shop", {}};
     case Kind::Service: return EntityType::Service{"", name, "shop"};
-    case Kind::Widget: return EntityType::CustomResourceDefinitionEntity{"", name, "shop", "v1", "example.com", "Widget", false, "widgets"};
-    case Kind::Gadget: return EntityType::CustomResourceDefinitionEntity{"", name, "shop", "v1", "example.com", "Gadget", false, "gadgets"};
+    case Kind::Widget:
+      return EntityType::CustomResourceDefinitionEntity{"", name, "shop", "v1", "example.com", "Widget", false, "widgets"};
+    case Kind::Gadget:
+      return EntityType::CustomResourceDefinitionEntity{"", name, "shop", "v1", "example.com", "Gadget", false, "gadgets"};
   }
   return EntityType::PodList{};
 }
@@ -95,7 +97,9 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
     return o.at_pointer(fmt::format("/spec/template/spec/containers/{}", i)).as_object();
   };
   const auto labels = [](json::value& o) -> json::object& { return o.at_pointer("/metadata/labels").as_object(); };
-  const auto field = [](json::value& o, std::string_view pointer) -> json::object& { return o.at_pointer(pointer).as_object(); };
+  const auto field = [](json::value& o, std::string_view pointer) -> json::object& {
+    return o.at_pointer(pointer).as_object();
+  };
   struct Case {
     const char* name;
     Kind kind;
@@ -136,7 +140,7 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
          EXPECT_EQ(s.at_pointer("/spec/template/spec/containers/1/env/0/value"), "debug");
        }},
       {"same-container", Kind::Deployment,
-       [&](json::value& o) { container(o, 0).at("env").as_array().push_back(json::parse(R"({"name":"DEBUG","value":"1"})")); },
+       [&](json::value& o) { container(o, 0).at("env").as_array().push_back({{"name", "DEBUG"}, {"value", "1"}}); },
        [&](json::value& o) { container(o, 0)["image"] = "nginx:1.26"; }, "Done", true,
        [](const json::value& s) {
          EXPECT_EQ(s.at_pointer("/spec/template/spec/containers/0/image"), "nginx:1.26");
@@ -161,7 +165,8 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
          auto& finalizers = o.at_pointer("/metadata/finalizers").as_array();
          finalizers.erase(finalizers.begin());
        },
-       [&](json::value& o) { o.at_pointer("/metadata/finalizers").as_array().push_back("example.com/cleanup"); }, "Done", true,
+       [&](json::value& o) { o.at_pointer("/metadata/finalizers").as_array().push_back("example.com/cleanup"); },
+       "Done", true,
        [](const json::value& s) {
          EXPECT_EQ(s.at_pointer("/metadata/finalizers"), json::parse(R"(["example.com/backup","example.com/cleanup"])"));
        }},

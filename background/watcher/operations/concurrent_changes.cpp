@@ -44,8 +44,9 @@ bool same(const json::value* a, const json::value* b) {
   if (a->kind() != b->kind()) return false;
   if (const auto* object = a->if_object()) {
     const auto& other = b->get_object();
-    return std::ranges::all_of(*object, [&](const auto& field) { return same(&field.value(), other.if_contains(field.key())); }) &&
-           std::ranges::all_of(other, [&](const auto& field) { return object->contains(field.key()) || field.value().is_null(); });
+    const auto alike = [&](const auto& field) { return same(&field.value(), other.if_contains(field.key())); };
+    const auto only_null = [&](const auto& field) { return object->contains(field.key()) || field.value().is_null(); };
+    return std::ranges::all_of(*object, alike) && std::ranges::all_of(other, only_null);
   }
   if (const auto* array = a->if_array()) {
     const auto& other = b->get_array();
