@@ -117,6 +117,17 @@ std::expected<Parsed, std::string> parse(std::string_view layout, std::string_vi
       out = n.value_or(0);
       if (n && (out < least || out > most)) range = name;
     };
+    const auto read_fraction = [&](std::size_t length) {
+      const auto ns = nanoseconds(value, length);
+      if (ns) {
+        nanos = *ns;
+      } else if (ns.error().empty()) {
+        bad = true;
+      } else {
+        range = ns.error();
+      }
+      value.remove_prefix(length);
+    };
     switch (chunk.element) {
       case Element::Year: {
         const auto n = value.size() >= 4 && digit_at(value, 0) ? go_atoi(value.substr(0, 4)) : std::nullopt;
@@ -147,15 +158,7 @@ std::expected<Parsed, std::string> parse(std::string_view layout, std::string_vi
         if (!micro && value.size() >= 2 && (value[0] == '.' || value[0] == ',') && digit_at(value, 1)) {
           std::size_t length = 2;
           while (digit_at(value, length)) ++length;
-          const auto ns = nanoseconds(value, length);
-          if (ns) {
-            nanos = *ns;
-          } else if (ns.error().empty()) {
-            bad = true;
-          } else {
-            range = ns.error();
-          }
-          value.remove_prefix(length);
+          read_fraction(length);
         }
         break;
       }
@@ -164,15 +167,7 @@ std::expected<Parsed, std::string> parse(std::string_view layout, std::string_vi
           bad = true;
           break;
         }
-        const auto ns = nanoseconds(value, 7);
-        if (ns) {
-          nanos = *ns;
-        } else if (ns.error().empty()) {
-          bad = true;
-        } else {
-          range = ns.error();
-        }
-        value.remove_prefix(7);
+        read_fraction(7);
         break;
       }
       case Element::Zone: {
