@@ -131,11 +131,8 @@ ApiError strict_apply_error(std::string_view error) {
   return ApiError::bad_request("error strict decoding YAML: " + std::string(error));
 }
 
-ApiError undeclared_apply_fields_error(std::string_view ns, std::string_view name, std::string_view group,
-                                       std::string_view version, std::string_view kind,
-                                       const std::vector<std::string>& paths) {
-  std::vector<std::string> errors;
-  for (const auto& path : paths) errors.push_back(path + ": field not declared in schema");
+ApiError typed_patch_error(std::string_view ns, std::string_view name, std::string_view group,
+                           std::string_view version, std::string_view kind, const std::vector<std::string>& errors) {
   const std::string detail = errors.size() == 1 ? errors.front() : "errors:\n  " + joined(errors, "\n  ");
   // A plain error, not a Status: the API server answers it as a 500 without a reason.
   return ApiError{500, "",
@@ -178,12 +175,17 @@ std::string go_quoted(std::string_view text) {
   return out + "\"";
 }
 
+std::vector<std::pair<std::string, const json::value*>> sorted_members(const json::object& object) {
+  std::vector<std::pair<std::string, const json::value*>> members;
+  for (const auto& member : object) members.emplace_back(std::string(member.key()), &member.value());
+  std::ranges::sort(members, {}, &std::pair<std::string, const json::value*>::first);
+  return members;
+}
+
 std::string go_value_text(const json::value& value) {
   switch (value.kind()) {
     case json::kind::object: {
-      std::vector<std::pair<std::string, const json::value*>> members;
-      for (const auto& member : value.get_object()) members.emplace_back(std::string(member.key()), &member.value());
-      std::ranges::sort(members, {}, &std::pair<std::string, const json::value*>::first);
+      const auto members = sorted_members(value.get_object());
       std::string out = "map[";
       for (std::size_t i = 0; i < members.size(); ++i) {
         out += (i > 0 ? " " : "") + members[i].first + ":" + go_value_text(*members[i].second);
