@@ -208,6 +208,10 @@ void EntityViewPath::reload(const Entity& object) {
 }
 
 void EntityViewPath::set_state(EntityViewState state) {
+  // A page loaded afresh is no longer the text the last save's mark speaks of.
+  if (state != EntityViewState::Saving && state != EntityViewState::Saved && state != EntityViewState::SaveFailed) {
+    clear_result_mark();
+  }
   switch (state) {
     case EntityViewState::Loading:
     case EntityViewState::NotFound:
@@ -237,7 +241,7 @@ void EntityViewPath::set_state(EntityViewState state) {
     case EntityViewState::SaveFailed: {
       save_->setEnabled(true);
       spinner_->hide();
-      for (auto* old : result_holder_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+      clear_result_mark();
       const bool saved = state == EntityViewState::Saved;
       controls::symbols::Symbol mark;
       mark.config = controls::symbols::Symbol::PointSize{15, 1.0};
@@ -253,6 +257,12 @@ void EntityViewPath::set_state(EntityViewState state) {
       break;
     }
   }
+}
+
+void EntityViewPath::clear_result_mark() {
+  // Gone at once, so that result_mark() never finds an older mark beside a new one.
+  for (auto* old : result_holder_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete old;
+  result_holder_->hide();
 }
 
 QWidget& EntityViewPath::save_spinner() const { return *spinner_; }
