@@ -208,10 +208,6 @@ void EntityViewPath::reload(const Entity& object) {
 }
 
 void EntityViewPath::set_state(EntityViewState state) {
-  // A page loaded afresh is no longer the text the last save's mark speaks of.
-  if (state != EntityViewState::Saving && state != EntityViewState::Saved && state != EntityViewState::SaveFailed) {
-    clear_result_mark();
-  }
   switch (state) {
     case EntityViewState::Loading:
     case EntityViewState::NotFound:
@@ -229,6 +225,8 @@ void EntityViewPath::set_state(EntityViewState state) {
       save_->hide();
       break;
     case EntityViewState::Source:
+      // The YAML is loaded afresh: it is no longer the text the last save's mark speaks of.
+      clear_result_mark();
       show();
       detail_->show();
       save_->show();

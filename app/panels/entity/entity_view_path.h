@@ -46,8 +46,8 @@ class EntityViewPath final : public QWidget {
 
   // The latest copy of the object.
   void reload(const ::entity::Entity& object);
-  // A page state shows that page's controls and takes the last save's mark away; the save states
-  // show the spinner or the mark.
+  // A page state shows that page's controls (the YAML page, loaded afresh, without the last
+  // save's mark); the save states show the spinner or the mark.
   void set_state(EntityViewState state);
   // The text was edited after the save: its mark no longer applies.
   void clear_result_mark();
