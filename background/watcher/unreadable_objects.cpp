@@ -40,9 +40,8 @@ std::optional<TaskResult::Error> UnreadableObjects::told() {
   }
   const auto& [key, first] = *refused_.begin();
   const auto message = refused_.size() == 1
-                           ? fmt::format("{}: {} could not be read ({})", watched_, first.name, first.reason)
-                           : fmt::format("{}: {} ({}) and other objects could not be read", watched_, first.name,
-                                         first.reason);
+                           ? fmt::format("{} could not be read ({})", first.name, first.reason)
+                           : fmt::format("{} ({}) and other objects could not be read", first.name, first.reason);
   if (streak_ == 0) streak_ = next_streak();
   if (message == shown_) return std::nullopt;
   shown_ = message;

@@ -2,10 +2,12 @@
 
 // UnreadableObjects: the objects of one watched source that its typed reading refused, for the
 // one notification a window gets when objects become unreadable. The rows say which objects and
-// why; the notification only tells that some are. It begins a streak of its own when the first
-// object becomes unreadable, and a later text of the same streak (another object joined) only
-// replaces the shown one. The streak ends when every object reads again, is deleted, or is gone
-// from a new listing. Nothing is told during a listing but its outcome at its end.
+// why; the notification names one of them. It begins a streak of its own when the first object
+// becomes unreadable, and a later text of the same streak (another object joined) only replaces
+// the shown one. The streak ends when every object reads again, is deleted, or is gone from a new
+// listing. Nothing is told during a listing but its outcome at its end. The text names the object,
+// not the watch, so that the watches of a list and of a detail tab that meet the same object tell
+// the window the same text, which it shows once.
 
 #include <cstdint>
 #include <map>
@@ -19,9 +21,6 @@ namespace watcher {
 
 class UnreadableObjects {
  public:
-  // `watched` names the source in the notification ("StatefulSets in namespace "shop"").
-  explicit UnreadableObjects(std::string watched) : watched_(std::move(watched)) {}
-
   // A new listing begins; objects it does not list again are forgotten at its end.
   void listing_started();
   // The notification to show, if the listing changed what is told.
@@ -31,7 +30,8 @@ class UnreadableObjects {
   bool any() const { return !refused_.empty(); }
   // `key` tells objects apart (their uid). An object read again or deleted no longer counts.
   void readable(const std::string& key);
-  // An object refused, with its name and why; the notification to show, if any.
+  // An object refused, named as the notification names it ("StatefulSet web in namespace "shop""),
+  // and why; the notification to show, if any.
   std::optional<TaskResult::Error> refused(const std::string& key, std::string_view name, std::string_view reason);
 
  private:
@@ -43,7 +43,6 @@ class UnreadableObjects {
 
   std::optional<TaskResult::Error> told();
 
-  std::string watched_;
   std::map<std::string, Refused> refused_;
   std::uint64_t listing_ = 0;
   bool listing_open_ = false;

@@ -48,12 +48,6 @@ struct Sink {
   void notify(TaskResult result) const { (*notifier)(id, result); }
 };
 
-// "Pods in namespace "shop"", or the kind alone for a watch of the whole cluster.
-std::string watched_text(const entity::EntityType& value, const std::optional<std::string>& listing_namespace) {
-  if (!listing_namespace) return fmt::format("{}", value);
-  return fmt::format("{} in namespace \"{}\"", value, *listing_namespace);
-}
-
 // What tells refused objects apart: the uid, else (an object without one) namespace and name.
 std::string object_key(const kube::Value& object) {
   const auto metadata = object["metadata"];
@@ -61,14 +55,19 @@ std::string object_key(const kube::Value& object) {
   return fmt::format("{}/{}", metadata["namespace"].string_or(""), metadata["name"].string_or(""));
 }
 
+// "StatefulSet web in namespace "shop"", or the kind and name alone for a cluster-scoped object.
+std::string object_named(const entity::Entity& unreadable) {
+  const auto& object = unreadable.get_if<entity::Entity::Unreadable>()->object;
+  const auto namespace_ = object.namespace_();
+  if (!namespace_) return fmt::format("{} {}", object.kind().value_or(""), object.name());
+  return fmt::format("{} {} in namespace \"{}\"", object.kind().value_or(""), object.name(), *namespace_);
+}
+
 // One value's stream: its items tagged with the value, converted and delivered.
 class Source {
  public:
   Source(entity::EntityType value, std::string collection, std::optional<std::string> listing_namespace)
-      : value_(std::move(value)),
-        collection_(std::move(collection)),
-        listing_namespace_(std::move(listing_namespace)),
-        unreadable_(watched_text(value_, listing_namespace_)) {}
+      : value_(std::move(value)), collection_(std::move(collection)), listing_namespace_(std::move(listing_namespace)) {}
 
   asio::awaitable<void> run(kube::Client client, const Sink& sink, const Timings& timings) {
     quiet_stretch_ = timings.quiet_stretch;
@@ -136,7 +135,11 @@ class Source {
     }
   }
 
-  std::string watched() const { return watched_text(value_, listing_namespace_); }
+  // "Pods in namespace "shop"", or the kind alone for a watch of the whole cluster.
+  std::string watched() const {
+    if (!listing_namespace_) return fmt::format("{}", value_);
+    return fmt::format("{} in namespace \"{}\"", value_, *listing_namespace_);
+  }
 
   // A source retries for as long as it runs: one notification per streak of failures, the
   // streak ending only after a quiet stretch; a new cause within the streak replaces the
@@ -183,7 +186,7 @@ class Source {
     if (!refusal.unreadable) return std::nullopt;
     if (gone) {
       unreadable_.readable(object_key(object));
-    } else if (auto note = unreadable_.refused(object_key(object), object["metadata"]["name"].string_or(""),
+    } else if (auto note = unreadable_.refused(object_key(object), object_named(*refusal.unreadable),
                                                refusal.to_string())) {
       sink.notify(std::move(*note));
     }

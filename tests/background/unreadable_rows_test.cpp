@@ -113,7 +113,7 @@ TEST_F(BackgroundTest, AnUnreadableObjectsRowSaysWhyUntilItReadsAgain) {
     ASSERT_TRUE(pump_until([&] { return shows("db", unreadable_row("db", c.reason)); }));
     ASSERT_TRUE(pump_until([&] { return notes_.size() > first_note; }));
     EXPECT_EQ(notes_[first_note],
-              fmt::format(R"(error convert: Stateful Sets in namespace "default": web could not be read ({}))", c.reason));
+              fmt::format(R"(error convert: StatefulSet web in namespace "default" could not be read ({}))", c.reason));
     EXPECT_LE(notes_.size() - first_note, 2u) << ::testing::PrintToString(notes_);
     for (auto i = first_note; i < notes_.size(); ++i) {
       EXPECT_NE(streaks_[i], 0u);
