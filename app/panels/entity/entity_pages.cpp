@@ -104,7 +104,6 @@ QWidget* unreadable_page(const controls::style::Style& style, const EntityType& 
   text->setText(unreadable_text(entity_type));
   auto* why = elements::common::text_field::title_text_field(style.status.failed, 13);
   why->setText(controls::outside_text::single_line(QString::fromStdString(reason)));
-  why->setWordWrap(true);
   return message_page(style, warning_sign(style.status.failed), {text, why}, parent);
 }
 
