@@ -52,21 +52,50 @@ Result keep(const kube::Value& object, [[maybe_unused]] ApiKind kind) {
   return Entity(std::move(payload));
 }
 
+bool text_or_absent(const kube::Value& value) { return !value.exists() || value.is_null() || value.is_string(); }
+
+// The name, namespace and uid that keep an object's row in place, read leniently.
+bool identity_reads(const kube::Value& object) {
+  const auto metadata = object["metadata"];
+  return metadata.is_object() && !metadata["name"].string_or("").empty() && text_or_absent(metadata["namespace"]) &&
+         text_or_absent(metadata["uid"]);
+}
+
+// The refusal of an object that `self` reads as `kind`, with what stands for the object in the rows
+// when its identity reads. Its target is the one a readable version would give, read leniently
+// from the same object, so that its row still opens its page.
+template <typename Payload>
+SkipConvertError refused(const kube::Value& object, ApiKind kind, const EntityType& self, std::string reason) {
+  auto refusal = error(reason);
+  constexpr bool joins_rows = !requires { Payload::KIND; } && !requires(Payload payload) { payload.object; };
+  if (joins_rows || !identity_reads(object)) return refusal;
+  auto kept = keep<Payload>(object, kind);
+  if (!kept) return refusal;
+  refusal.unreadable = Entity(EN::Unreadable{typed_copy(object, kind), std::move(reason),
+                                             EN::Unreadable::Values{self, EntityType::from(*kept)}});
+  return refusal;
+}
+
 // Decodes `object` as `kind`, then keeps what the payload type holds.
 template <typename Payload>
-Result decode(const kube::Value& object, ApiKind kind) {
-  if (auto checked = kube::check_object(object, kind); !checked) return std::unexpected(error(checked.error()));
+Result decode(const kube::Value& object, ApiKind kind, const EntityType& self) {
+  if (auto checked = kube::check_object(object, kind); !checked)
+    return std::unexpected(refused<Payload>(object, kind, self, std::move(checked.error())));
   return keep<Payload>(object, kind);
 }
 
 // The owner filter of an owner's job or pod list: the object must name the owner's uid exactly
-// in its owner references. Labels alone cannot tell two owners' objects apart.
+// in its owner references. Labels alone cannot tell two owners' objects apart. An unreadable
+// object is the owner's when its references, read leniently, name the owner.
 template <typename Payload>
-Result decode_owned(const kube::Value& object, ApiKind kind, std::string_view owner_uid) {
-  if (auto checked = kube::check_object(object, kind); !checked) return std::unexpected(error(checked.error()));
+Result decode_owned(const kube::Value& object, ApiKind kind, std::string_view owner_uid, const EntityType& self) {
+  const auto checked = kube::check_object(object, kind);
   for (const auto& reference : object["metadata"]["ownerReferences"].items()) {
-    if (reference["uid"].string() == owner_uid) return keep<Payload>(object, kind);
+    if (reference["uid"].string() != owner_uid) continue;
+    if (!checked) return std::unexpected(refused<Payload>(object, kind, self, checked.error()));
+    return keep<Payload>(object, kind);
   }
+  if (!checked) return std::unexpected(error(checked.error()));
   return std::unexpected(SkipConvertError{kube::JsonError{}, true});
 }
 
@@ -79,107 +108,107 @@ Result convert_as(const T& value, const EntityType& self, const kube::Value& o) 
   else if constexpr (one_of<T, ET::CustomResourceDefinitionEntityList, ET::CustomResourceDefinitionEntity>)
     return Entity(EN::CustomResourceDefinitionEntity{self, kube::Object::copy_of(o)});
   else if constexpr (std::is_same_v<T, ET::JobListWithOwnerReference>)
-    return decode_owned<EN::JobList>(o, ApiKind::Job, value.owner_uid);
+    return decode_owned<EN::JobList>(o, ApiKind::Job, value.owner_uid, self);
   else if constexpr (std::is_same_v<T, ET::PodListWithMetricsOwnerReference>)
-    return decode_owned<EN::PodListWithMetrics>(o, ApiKind::Pod, value.owner_uid);
+    return decode_owned<EN::PodListWithMetrics>(o, ApiKind::Pod, value.owner_uid, self);
   // Nodes and their metrics.
-  else if constexpr (std::is_same_v<T, ET::NodeList>) return decode<EN::NodeList>(o, ApiKind::Node);
-  else if constexpr (std::is_same_v<T, ET::NodeListWithMetrics>) return decode<EN::NodeListWithMetrics>(o, ApiKind::Node);
-  else if constexpr (std::is_same_v<T, ET::Node>) return decode<EN::Node>(o, ApiKind::Node);
-  else if constexpr (std::is_same_v<T, ET::NodeWithMetric>) return decode<EN::NodeWithMetric>(o, ApiKind::Node);
-  else if constexpr (one_of<T, ET::NodeListMetric, ET::NodeMetric>) return decode<EN::NodeMetric>(o, ApiKind::NodeMetrics);
+  else if constexpr (std::is_same_v<T, ET::NodeList>) return decode<EN::NodeList>(o, ApiKind::Node, self);
+  else if constexpr (std::is_same_v<T, ET::NodeListWithMetrics>) return decode<EN::NodeListWithMetrics>(o, ApiKind::Node, self);
+  else if constexpr (std::is_same_v<T, ET::Node>) return decode<EN::Node>(o, ApiKind::Node, self);
+  else if constexpr (std::is_same_v<T, ET::NodeWithMetric>) return decode<EN::NodeWithMetric>(o, ApiKind::Node, self);
+  else if constexpr (one_of<T, ET::NodeListMetric, ET::NodeMetric>) return decode<EN::NodeMetric>(o, ApiKind::NodeMetrics, self);
   // Namespaces.
-  else if constexpr (std::is_same_v<T, ET::NamespaceList>) return decode<EN::NamespaceList>(o, ApiKind::Namespace);
-  else if constexpr (std::is_same_v<T, ET::Namespace>) return decode<EN::Namespace>(o, ApiKind::Namespace);
+  else if constexpr (std::is_same_v<T, ET::NamespaceList>) return decode<EN::NamespaceList>(o, ApiKind::Namespace, self);
+  else if constexpr (std::is_same_v<T, ET::Namespace>) return decode<EN::Namespace>(o, ApiKind::Namespace, self);
   // Pods and their metrics.
-  else if constexpr (std::is_same_v<T, ET::PodList>) return decode<EN::PodList>(o, ApiKind::Pod);
+  else if constexpr (std::is_same_v<T, ET::PodList>) return decode<EN::PodList>(o, ApiKind::Pod, self);
   else if constexpr (one_of<T, ET::PodListWithMetrics, ET::PodListWithMetricsOnNode, ET::PodListWithMetricsByLabels>)
-    return decode<EN::PodListWithMetrics>(o, ApiKind::Pod);
-  else if constexpr (std::is_same_v<T, ET::Pod>) return decode<EN::Pod>(o, ApiKind::Pod);
-  else if constexpr (std::is_same_v<T, ET::PodWithMetric>) return decode<EN::PodWithMetric>(o, ApiKind::Pod);
-  else if constexpr (one_of<T, ET::PodListMetric, ET::PodMetric>) return decode<EN::PodMetric>(o, ApiKind::PodMetrics);
+    return decode<EN::PodListWithMetrics>(o, ApiKind::Pod, self);
+  else if constexpr (std::is_same_v<T, ET::Pod>) return decode<EN::Pod>(o, ApiKind::Pod, self);
+  else if constexpr (std::is_same_v<T, ET::PodWithMetric>) return decode<EN::PodWithMetric>(o, ApiKind::Pod, self);
+  else if constexpr (one_of<T, ET::PodListMetric, ET::PodMetric>) return decode<EN::PodMetric>(o, ApiKind::PodMetrics, self);
   // Workloads.
-  else if constexpr (std::is_same_v<T, ET::DeploymentList>) return decode<EN::DeploymentList>(o, ApiKind::Deployment);
-  else if constexpr (std::is_same_v<T, ET::Deployment>) return decode<EN::Deployment>(o, ApiKind::Deployment);
-  else if constexpr (std::is_same_v<T, ET::ReplicaSetList>) return decode<EN::ReplicaSetList>(o, ApiKind::ReplicaSet);
-  else if constexpr (std::is_same_v<T, ET::ReplicaSet>) return decode<EN::ReplicaSet>(o, ApiKind::ReplicaSet);
-  else if constexpr (std::is_same_v<T, ET::DaemonSetList>) return decode<EN::DaemonSetList>(o, ApiKind::DaemonSet);
-  else if constexpr (std::is_same_v<T, ET::DaemonSet>) return decode<EN::DaemonSet>(o, ApiKind::DaemonSet);
-  else if constexpr (std::is_same_v<T, ET::StatefulSetList>) return decode<EN::StatefulSetList>(o, ApiKind::StatefulSet);
-  else if constexpr (std::is_same_v<T, ET::StatefulSet>) return decode<EN::StatefulSet>(o, ApiKind::StatefulSet);
-  else if constexpr (std::is_same_v<T, ET::JobList>) return decode<EN::JobList>(o, ApiKind::Job);
-  else if constexpr (std::is_same_v<T, ET::Job>) return decode<EN::Job>(o, ApiKind::Job);
-  else if constexpr (std::is_same_v<T, ET::CronJobList>) return decode<EN::CronJobList>(o, ApiKind::CronJob);
-  else if constexpr (std::is_same_v<T, ET::CronJob>) return decode<EN::CronJob>(o, ApiKind::CronJob);
+  else if constexpr (std::is_same_v<T, ET::DeploymentList>) return decode<EN::DeploymentList>(o, ApiKind::Deployment, self);
+  else if constexpr (std::is_same_v<T, ET::Deployment>) return decode<EN::Deployment>(o, ApiKind::Deployment, self);
+  else if constexpr (std::is_same_v<T, ET::ReplicaSetList>) return decode<EN::ReplicaSetList>(o, ApiKind::ReplicaSet, self);
+  else if constexpr (std::is_same_v<T, ET::ReplicaSet>) return decode<EN::ReplicaSet>(o, ApiKind::ReplicaSet, self);
+  else if constexpr (std::is_same_v<T, ET::DaemonSetList>) return decode<EN::DaemonSetList>(o, ApiKind::DaemonSet, self);
+  else if constexpr (std::is_same_v<T, ET::DaemonSet>) return decode<EN::DaemonSet>(o, ApiKind::DaemonSet, self);
+  else if constexpr (std::is_same_v<T, ET::StatefulSetList>) return decode<EN::StatefulSetList>(o, ApiKind::StatefulSet, self);
+  else if constexpr (std::is_same_v<T, ET::StatefulSet>) return decode<EN::StatefulSet>(o, ApiKind::StatefulSet, self);
+  else if constexpr (std::is_same_v<T, ET::JobList>) return decode<EN::JobList>(o, ApiKind::Job, self);
+  else if constexpr (std::is_same_v<T, ET::Job>) return decode<EN::Job>(o, ApiKind::Job, self);
+  else if constexpr (std::is_same_v<T, ET::CronJobList>) return decode<EN::CronJobList>(o, ApiKind::CronJob, self);
+  else if constexpr (std::is_same_v<T, ET::CronJob>) return decode<EN::CronJob>(o, ApiKind::CronJob, self);
   else if constexpr (std::is_same_v<T, ET::ReplicationControllerList>)
-    return decode<EN::ReplicationController>(o, ApiKind::ReplicationController);
+    return decode<EN::ReplicationController>(o, ApiKind::ReplicationController, self);
   // Configuration.
-  else if constexpr (std::is_same_v<T, ET::ConfigMapList>) return decode<EN::ConfigMapList>(o, ApiKind::ConfigMap);
-  else if constexpr (std::is_same_v<T, ET::ConfigMap>) return decode<EN::ConfigMap>(o, ApiKind::ConfigMap);
-  else if constexpr (std::is_same_v<T, ET::SecretList>) return decode<EN::SecretList>(o, ApiKind::Secret);
-  else if constexpr (std::is_same_v<T, ET::Secret>) return decode<EN::Secret>(o, ApiKind::Secret);
-  else if constexpr (std::is_same_v<T, ET::ResourceQuotaList>) return decode<EN::ResourceQuotaList>(o, ApiKind::ResourceQuota);
-  else if constexpr (std::is_same_v<T, ET::ResourceQuota>) return decode<EN::ResourceQuota>(o, ApiKind::ResourceQuota);
-  else if constexpr (std::is_same_v<T, ET::LimitRangeList>) return decode<EN::LimitRangeList>(o, ApiKind::LimitRange);
-  else if constexpr (std::is_same_v<T, ET::LimitRange>) return decode<EN::LimitRange>(o, ApiKind::LimitRange);
+  else if constexpr (std::is_same_v<T, ET::ConfigMapList>) return decode<EN::ConfigMapList>(o, ApiKind::ConfigMap, self);
+  else if constexpr (std::is_same_v<T, ET::ConfigMap>) return decode<EN::ConfigMap>(o, ApiKind::ConfigMap, self);
+  else if constexpr (std::is_same_v<T, ET::SecretList>) return decode<EN::SecretList>(o, ApiKind::Secret, self);
+  else if constexpr (std::is_same_v<T, ET::Secret>) return decode<EN::Secret>(o, ApiKind::Secret, self);
+  else if constexpr (std::is_same_v<T, ET::ResourceQuotaList>) return decode<EN::ResourceQuotaList>(o, ApiKind::ResourceQuota, self);
+  else if constexpr (std::is_same_v<T, ET::ResourceQuota>) return decode<EN::ResourceQuota>(o, ApiKind::ResourceQuota, self);
+  else if constexpr (std::is_same_v<T, ET::LimitRangeList>) return decode<EN::LimitRangeList>(o, ApiKind::LimitRange, self);
+  else if constexpr (std::is_same_v<T, ET::LimitRange>) return decode<EN::LimitRange>(o, ApiKind::LimitRange, self);
   else if constexpr (std::is_same_v<T, ET::PodDisruptionBudgetList>)
-    return decode<EN::PodDisruptionBudgetList>(o, ApiKind::PodDisruptionBudget);
+    return decode<EN::PodDisruptionBudgetList>(o, ApiKind::PodDisruptionBudget, self);
   else if constexpr (std::is_same_v<T, ET::PodDisruptionBudget>)
-    return decode<EN::PodDisruptionBudget>(o, ApiKind::PodDisruptionBudget);
+    return decode<EN::PodDisruptionBudget>(o, ApiKind::PodDisruptionBudget, self);
   // Networking.
-  else if constexpr (std::is_same_v<T, ET::ServiceList>) return decode<EN::ServiceList>(o, ApiKind::Service);
-  else if constexpr (std::is_same_v<T, ET::Service>) return decode<EN::Service>(o, ApiKind::Service);
-  else if constexpr (std::is_same_v<T, ET::EndpointSlicesList>) return decode<EN::EndpointSlicesList>(o, ApiKind::EndpointSlice);
-  else if constexpr (std::is_same_v<T, ET::EndpointSlice>) return decode<EN::EndpointSlice>(o, ApiKind::EndpointSlice);
-  else if constexpr (std::is_same_v<T, ET::IngressList>) return decode<EN::IngressList>(o, ApiKind::Ingress);
-  else if constexpr (std::is_same_v<T, ET::Ingress>) return decode<EN::Ingress>(o, ApiKind::Ingress);
-  else if constexpr (std::is_same_v<T, ET::IngressClassList>) return decode<EN::IngressClassList>(o, ApiKind::IngressClass);
-  else if constexpr (std::is_same_v<T, ET::IngressClass>) return decode<EN::IngressClass>(o, ApiKind::IngressClass);
+  else if constexpr (std::is_same_v<T, ET::ServiceList>) return decode<EN::ServiceList>(o, ApiKind::Service, self);
+  else if constexpr (std::is_same_v<T, ET::Service>) return decode<EN::Service>(o, ApiKind::Service, self);
+  else if constexpr (std::is_same_v<T, ET::EndpointSlicesList>) return decode<EN::EndpointSlicesList>(o, ApiKind::EndpointSlice, self);
+  else if constexpr (std::is_same_v<T, ET::EndpointSlice>) return decode<EN::EndpointSlice>(o, ApiKind::EndpointSlice, self);
+  else if constexpr (std::is_same_v<T, ET::IngressList>) return decode<EN::IngressList>(o, ApiKind::Ingress, self);
+  else if constexpr (std::is_same_v<T, ET::Ingress>) return decode<EN::Ingress>(o, ApiKind::Ingress, self);
+  else if constexpr (std::is_same_v<T, ET::IngressClassList>) return decode<EN::IngressClassList>(o, ApiKind::IngressClass, self);
+  else if constexpr (std::is_same_v<T, ET::IngressClass>) return decode<EN::IngressClass>(o, ApiKind::IngressClass, self);
   else if constexpr (one_of<T, ET::NetworkPolicyList, ET::NetworkPolicy>)
-    return decode<EN::NetworkPolicy>(o, ApiKind::NetworkPolicy);
+    return decode<EN::NetworkPolicy>(o, ApiKind::NetworkPolicy, self);
   // Storage.
   else if constexpr (std::is_same_v<T, ET::PersistentVolumeList>)
-    return decode<EN::PersistentVolumeList>(o, ApiKind::PersistentVolume);
-  else if constexpr (std::is_same_v<T, ET::PersistentVolume>) return decode<EN::PersistentVolume>(o, ApiKind::PersistentVolume);
+    return decode<EN::PersistentVolumeList>(o, ApiKind::PersistentVolume, self);
+  else if constexpr (std::is_same_v<T, ET::PersistentVolume>) return decode<EN::PersistentVolume>(o, ApiKind::PersistentVolume, self);
   else if constexpr (std::is_same_v<T, ET::PersistentVolumeClaimList>)
-    return decode<EN::PersistentVolumeClaimList>(o, ApiKind::PersistentVolumeClaim);
+    return decode<EN::PersistentVolumeClaimList>(o, ApiKind::PersistentVolumeClaim, self);
   else if constexpr (std::is_same_v<T, ET::PersistentVolumeClaim>)
-    return decode<EN::PersistentVolumeClaim>(o, ApiKind::PersistentVolumeClaim);
+    return decode<EN::PersistentVolumeClaim>(o, ApiKind::PersistentVolumeClaim, self);
   else if constexpr (std::is_same_v<T, ET::VolumeAttachmentList>)
-    return decode<EN::VolumeAttachment>(o, ApiKind::VolumeAttachment);
-  else if constexpr (std::is_same_v<T, ET::StorageClassList>) return decode<EN::StorageClassList>(o, ApiKind::StorageClass);
-  else if constexpr (std::is_same_v<T, ET::StorageClass>) return decode<EN::StorageClass>(o, ApiKind::StorageClass);
-  else if constexpr (std::is_same_v<T, ET::CSIDriverList>) return decode<EN::CSIDriver>(o, ApiKind::CSIDriver);
-  else if constexpr (std::is_same_v<T, ET::CSINodeList>) return decode<EN::CSINode>(o, ApiKind::CSINode);
+    return decode<EN::VolumeAttachment>(o, ApiKind::VolumeAttachment, self);
+  else if constexpr (std::is_same_v<T, ET::StorageClassList>) return decode<EN::StorageClassList>(o, ApiKind::StorageClass, self);
+  else if constexpr (std::is_same_v<T, ET::StorageClass>) return decode<EN::StorageClass>(o, ApiKind::StorageClass, self);
+  else if constexpr (std::is_same_v<T, ET::CSIDriverList>) return decode<EN::CSIDriver>(o, ApiKind::CSIDriver, self);
+  else if constexpr (std::is_same_v<T, ET::CSINodeList>) return decode<EN::CSINode>(o, ApiKind::CSINode, self);
   // Access control.
-  else if constexpr (std::is_same_v<T, ET::ServiceAccountList>) return decode<EN::ServiceAccountList>(o, ApiKind::ServiceAccount);
-  else if constexpr (std::is_same_v<T, ET::ServiceAccount>) return decode<EN::ServiceAccount>(o, ApiKind::ServiceAccount);
-  else if constexpr (std::is_same_v<T, ET::RoleList>) return decode<EN::RoleList>(o, ApiKind::Role);
-  else if constexpr (std::is_same_v<T, ET::Role>) return decode<EN::Role>(o, ApiKind::Role);
-  else if constexpr (std::is_same_v<T, ET::RoleBindingList>) return decode<EN::RoleBindingList>(o, ApiKind::RoleBinding);
-  else if constexpr (std::is_same_v<T, ET::RoleBinding>) return decode<EN::RoleBinding>(o, ApiKind::RoleBinding);
-  else if constexpr (std::is_same_v<T, ET::ClusterRoleList>) return decode<EN::ClusterRoleList>(o, ApiKind::ClusterRole);
-  else if constexpr (std::is_same_v<T, ET::ClusterRole>) return decode<EN::ClusterRole>(o, ApiKind::ClusterRole);
+  else if constexpr (std::is_same_v<T, ET::ServiceAccountList>) return decode<EN::ServiceAccountList>(o, ApiKind::ServiceAccount, self);
+  else if constexpr (std::is_same_v<T, ET::ServiceAccount>) return decode<EN::ServiceAccount>(o, ApiKind::ServiceAccount, self);
+  else if constexpr (std::is_same_v<T, ET::RoleList>) return decode<EN::RoleList>(o, ApiKind::Role, self);
+  else if constexpr (std::is_same_v<T, ET::Role>) return decode<EN::Role>(o, ApiKind::Role, self);
+  else if constexpr (std::is_same_v<T, ET::RoleBindingList>) return decode<EN::RoleBindingList>(o, ApiKind::RoleBinding, self);
+  else if constexpr (std::is_same_v<T, ET::RoleBinding>) return decode<EN::RoleBinding>(o, ApiKind::RoleBinding, self);
+  else if constexpr (std::is_same_v<T, ET::ClusterRoleList>) return decode<EN::ClusterRoleList>(o, ApiKind::ClusterRole, self);
+  else if constexpr (std::is_same_v<T, ET::ClusterRole>) return decode<EN::ClusterRole>(o, ApiKind::ClusterRole, self);
   else if constexpr (std::is_same_v<T, ET::ClusterRoleBindingList>)
-    return decode<EN::ClusterRoleBindingList>(o, ApiKind::ClusterRoleBinding);
+    return decode<EN::ClusterRoleBindingList>(o, ApiKind::ClusterRoleBinding, self);
   else if constexpr (std::is_same_v<T, ET::ClusterRoleBinding>)
-    return decode<EN::ClusterRoleBinding>(o, ApiKind::ClusterRoleBinding);
+    return decode<EN::ClusterRoleBinding>(o, ApiKind::ClusterRoleBinding, self);
   // Administration.
   else if constexpr (std::is_same_v<T, ET::CustomResourceDefinitionList>)
-    return decode<EN::CustomResourceDefinitionList>(o, ApiKind::CustomResourceDefinition);
-  else if constexpr (std::is_same_v<T, ET::PriorityClassList>) return decode<EN::PriorityClassList>(o, ApiKind::PriorityClass);
-  else if constexpr (std::is_same_v<T, ET::PriorityClass>) return decode<EN::PriorityClass>(o, ApiKind::PriorityClass);
-  else if constexpr (std::is_same_v<T, ET::RuntimeClassList>) return decode<EN::RuntimeClassList>(o, ApiKind::RuntimeClass);
-  else if constexpr (std::is_same_v<T, ET::RuntimeClass>) return decode<EN::RuntimeClass>(o, ApiKind::RuntimeClass);
+    return decode<EN::CustomResourceDefinitionList>(o, ApiKind::CustomResourceDefinition, self);
+  else if constexpr (std::is_same_v<T, ET::PriorityClassList>) return decode<EN::PriorityClassList>(o, ApiKind::PriorityClass, self);
+  else if constexpr (std::is_same_v<T, ET::PriorityClass>) return decode<EN::PriorityClass>(o, ApiKind::PriorityClass, self);
+  else if constexpr (std::is_same_v<T, ET::RuntimeClassList>) return decode<EN::RuntimeClassList>(o, ApiKind::RuntimeClass, self);
+  else if constexpr (std::is_same_v<T, ET::RuntimeClass>) return decode<EN::RuntimeClass>(o, ApiKind::RuntimeClass, self);
   else if constexpr (std::is_same_v<T, ET::MutatingWebhookConfigurationList>)
-    return decode<EN::MutatingWebhookConfigurationList>(o, ApiKind::MutatingWebhookConfiguration);
+    return decode<EN::MutatingWebhookConfigurationList>(o, ApiKind::MutatingWebhookConfiguration, self);
   else if constexpr (std::is_same_v<T, ET::MutatingWebhookConfiguration>)
-    return decode<EN::MutatingWebhookConfiguration>(o, ApiKind::MutatingWebhookConfiguration);
+    return decode<EN::MutatingWebhookConfiguration>(o, ApiKind::MutatingWebhookConfiguration, self);
   else if constexpr (std::is_same_v<T, ET::ValidatingWebhookConfigurationList>)
-    return decode<EN::ValidatingWebhookConfigurationList>(o, ApiKind::ValidatingWebhookConfiguration);
+    return decode<EN::ValidatingWebhookConfigurationList>(o, ApiKind::ValidatingWebhookConfiguration, self);
   else if constexpr (std::is_same_v<T, ET::ValidatingWebhookConfiguration>)
-    return decode<EN::ValidatingWebhookConfiguration>(o, ApiKind::ValidatingWebhookConfiguration);
-  else if constexpr (std::is_same_v<T, ET::Event>) return decode<EN::Event>(o, ApiKind::Event);
+    return decode<EN::ValidatingWebhookConfiguration>(o, ApiKind::ValidatingWebhookConfiguration, self);
+  else if constexpr (std::is_same_v<T, ET::Event>) return decode<EN::Event>(o, ApiKind::Event, self);
   else
     static_assert(!sizeof(T), "every EntityType alternative converts or is refused");
 }

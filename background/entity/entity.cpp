@@ -16,7 +16,7 @@ template <std::size_t... I>
 constexpr bool indexes_match(std::index_sequence<I...>) {
   return ((std::variant_alternative_t<I, Entity::Variant>::INDEX == I) && ...);
 }
-static_assert(Entity::COUNT == 80);
+static_assert(Entity::COUNT == 81);
 static_assert(indexes_match(std::make_index_sequence<Entity::COUNT>{}));
 // Rows of the pod tables hold the largest alternative that is not boxed.
 static_assert(sizeof(Entity) <= sizeof(Entity::PodListWithMetrics) + alignof(Entity::Variant));

@@ -178,6 +178,21 @@ class Entity {
     std::string key;
     std::string value;
   };
+  // An object that the typed reading of its value refused: the object as received (its YAML page
+  // shows it whole), why (the reader's message: the field path and the expected type, never the
+  // value), and the values its row needs, boxed as rare: the value that refused it (the row's
+  // columns) and the one that opens it, as a readable version of it would give.
+  struct Unreadable {
+    static constexpr std::size_t INDEX = 80;
+    struct Values {
+      EntityType table;
+      EntityType target;
+      friend bool operator==(const Values&, const Values&) = default;
+    };
+    kube::Object object;
+    std::string reason;
+    common::Boxed<Values> values;
+  };
 
   using Variant = std::variant<
       NodeList, Event, NodeListWithMetrics, Node, NodeWithMetric, NodeMetric, Namespace, NamespaceList,
@@ -192,7 +207,8 @@ class Entity {
       RoleBinding, ClusterRoleList, ClusterRole, ClusterRoleBindingList, ClusterRoleBinding,
       CustomResourceDefinitionList, CustomResourceDefinitionEntityList, CustomResourceDefinitionEntity,
       PriorityClassList, PriorityClass, RuntimeClassList, RuntimeClass, MutatingWebhookConfigurationList,
-      MutatingWebhookConfiguration, ValidatingWebhookConfigurationList, ValidatingWebhookConfiguration, DataEntry>;
+      MutatingWebhookConfiguration, ValidatingWebhookConfigurationList, ValidatingWebhookConfiguration, DataEntry,
+      Unreadable>;
 
   static constexpr std::size_t COUNT = std::variant_size_v<Variant>;
 
@@ -233,9 +249,12 @@ class Entity {
 // The error of EntityType::convert: the reader's message (naming the field path and the
 // expected type, never the value) and the skip flag, set only when the owner filter of an
 // owner's job or pod list refused an object (the message is then empty and nothing is logged).
+// An object refused by its typed reading whose identity still reads comes with what stands for
+// it in the rows (Entity::Unreadable); metrics records never do, as they join other rows.
 struct SkipConvertError {
   kube::JsonError error;
   bool skip = false;
+  std::optional<Entity> unreadable = std::nullopt;
 
   // The display text: the message.
   const std::string& to_string() const noexcept { return error.message; }

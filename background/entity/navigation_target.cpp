@@ -58,6 +58,8 @@ EntityType EntityType::from(const Entity& entity) {
                                                     std::string(meta.name().value_or("")),
                                                     std::string(meta.namespace_().value_or("")),
                                                     "v1", "", "Event", false, "events"};
+        } else if constexpr (std::is_same_v<T, EN::Unreadable>) {
+          return payload.values->target;
         } else if constexpr (requires { payload.row_record().target(); }) {
           return payload.row_record().target();
         } else if constexpr (std::is_same_v<T, EN::PodWithMetric>) {

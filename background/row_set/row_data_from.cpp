@@ -1,6 +1,6 @@
 // RowData::from for the program's objects: each kind's row builder, the namespace object row, the rows
-// of the lists without a row record (network policies, replication controllers), and the fallback row
-// with identity and no cells for everything else.
+// of the lists without a row record (network policies, replication controllers), the row of an object
+// that could not be read, and the fallback row with identity and no cells for everything else.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "background/row_set/column_sets.h"
 #include "background/row_set/entity_rows.h"
 #include "kube/time.h"
 
@@ -106,6 +107,32 @@ RowData replication_controller_row(const Entity& entity, const kube::Object& obj
   return row;
 }
 
+// An object its value could not read shows its identity and that it could not be read, nothing of
+// what it says besides: its name with the dot of a row that needs attention (why in its tip),
+// opening its page; its namespace; then, in the next column, why, in the failed colour.
+RowData unreadable_row(const Entity& entity, const Entity::Unreadable& payload) {
+  const auto& object = payload.object;
+  RowData row{entity,
+              RowMeta{std::string(object.name()), std::string(object.uid()), optional_text(object.namespace_()),
+                      payload.values->target},
+              {}};
+  const auto columns = column_set(payload.values->table);
+  row.cells.resize(columns.size());
+  bool told = false;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i == 0) {
+      row.cells[i] = CellView::WarnLink{row.meta.name, std::vector<CellView::Warning>{{"could not be read", payload.reason}},
+                                        row.meta.entity_type};
+    } else if (columns[i].name == "namespace") {
+      row.cells[i] = namespace_link(object);
+    } else if (!told) {
+      row.cells[i] = CellView::State{State::failed("could not be read: " + payload.reason)};
+      told = true;
+    }
+  }
+  return row;
+}
+
 template <class P>
 RowData row_of(const Entity& entity, const P& payload) {
   if constexpr (std::is_same_v<P, Entity::PodList>) {
@@ -117,6 +144,8 @@ RowData row_of(const Entity& entity, const P& payload) {
     return fallback_row(entity);
   } else if constexpr (requires { payload.row_record().row(); }) {
     return payload.row_record().row();
+  } else if constexpr (std::is_same_v<P, Entity::Unreadable>) {
+    return unreadable_row(entity, payload);
   } else if constexpr (std::is_same_v<P, Entity::Namespace>) {
     return namespace_row(entity, payload.object);
   } else if constexpr (std::is_same_v<P, Entity::NetworkPolicy>) {

@@ -4,7 +4,6 @@
 // own operator delete and reports a mismatch that is not there.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -17,6 +16,8 @@
 
 #include "background/entity/entity.h"
 #include "background/watcher/puller.h"
+#include "background/watcher/streaks.h"
+#include "background/watcher/unreadable_objects.h"
 #include "kube/api_path.h"
 #include "kube/object_value.h"
 #include "kube/watcher.h"
@@ -27,12 +28,6 @@ namespace {
 
 namespace asio = boost::asio;
 constexpr std::string_view LOG_TARGET = "background::watcher::background";
-
-// Streaks are told apart across every watch of the process.
-std::uint64_t next_streak() {
-  static std::atomic<std::uint64_t> last{0};
-  return ++last;
-}
 
 // At most this much of a namespace named by the cluster goes into a log line.
 constexpr std::size_t MAX_LOGGED_NAMESPACE = 253;
@@ -52,6 +47,21 @@ struct Sink {
   void deliver(const HandleEvent& event) const { (*handler)(event); }
   void notify(TaskResult result) const { (*notifier)(id, result); }
 };
+
+// What tells refused objects apart: the uid, else (an object without one) namespace and name.
+std::string object_key(const kube::Value& object) {
+  const auto metadata = object["metadata"];
+  if (const auto uid = metadata["uid"].string_or(""); !uid.empty()) return std::string(uid);
+  return fmt::format("{}/{}", metadata["namespace"].string_or(""), metadata["name"].string_or(""));
+}
+
+// "StatefulSet web in namespace "shop"", or the kind and name alone for a cluster-scoped object.
+std::string object_named(const entity::Entity& unreadable) {
+  const auto& object = unreadable.get_if<entity::Entity::Unreadable>()->object;
+  const auto namespace_ = object.namespace_();
+  if (!namespace_) return fmt::format("{} {}", object.kind().value_or(""), object.name());
+  return fmt::format("{} {} in namespace \"{}\"", object.kind().value_or(""), object.name(), *namespace_);
+}
 
 // One value's stream: its items tagged with the value, converted and delivered.
 class Source {
@@ -94,10 +104,12 @@ class Source {
     }
     switch (item->kind) {
       case kube::WatchEventKind::Init:
+        unreadable_.listing_started();
         sink.deliver(HandleEvent::InitStart{value_, listing_namespace_});
         return;
       case kube::WatchEventKind::InitDone:
         sink.deliver(HandleEvent::InitDone{value_, listing_namespace_});
+        if (auto note = unreadable_.listing_done()) sink.notify(std::move(*note));
         return;
       case kube::WatchEventKind::InitApply:
       case kube::WatchEventKind::Applied:
@@ -105,7 +117,7 @@ class Source {
         break;
     }
     if (!in_watched_namespace(item->object)) return;
-    auto converted = convert(item->object);
+    auto converted = convert(sink, item->object, item->kind == kube::WatchEventKind::Deleted);
     if (!converted) {
       sink.deliver(HandleEvent::Ignored{});
       return;
@@ -160,14 +172,25 @@ class Source {
     return false;
   }
 
-  // The record is built straight from the parsed page or event.
-  std::optional<entity::Entity> convert(const kube::Value& object) {
+  // The record is built straight from the parsed page or event. An object the value cannot read
+  // goes to the rows as unreadable while its identity reads (and the window is told), so that
+  // its older self is not shown; else it is dropped. `gone`: the object was deleted.
+  std::optional<entity::Entity> convert(const Sink& sink, const kube::Value& object, bool gone) {
     auto converted = value_.convert(object);
-    if (!converted) {
-      if (!converted.error().skip) TLOG_ERROR("convert error {} - {}", value_, converted.error().to_string());
-      return std::nullopt;
+    if (converted) {
+      if (unreadable_.any()) unreadable_.readable(object_key(object));
+      return std::move(*converted);
     }
-    return std::move(*converted);
+    auto& refusal = converted.error();
+    if (!refusal.skip) TLOG_ERROR("convert error {} - {}", value_, refusal.to_string());
+    if (!refusal.unreadable) return std::nullopt;
+    if (gone) {
+      unreadable_.readable(object_key(object));
+    } else if (auto note = unreadable_.refused(object_key(object), object_named(*refusal.unreadable),
+                                               refusal.to_string())) {
+      sink.notify(std::move(*note));
+    }
+    return std::move(*refusal.unreadable);
   }
 
   entity::EntityType value_;
@@ -178,6 +201,7 @@ class Source {
   std::chrono::steady_clock::time_point last_failure_{};
   std::string shown_;  // the message notified for the streak
   bool foreign_logged_ = false;
+  UnreadableObjects unreadable_;
 };
 
 // `cluster_wide`: the stream reads every namespace (a cluster-scoped value, the events of a

@@ -196,6 +196,69 @@ TEST(Convert, WrongTypesAreRefusedWithPathAndExpectedTypeButNoValue) {
   EXPECT_TRUE(convert(ET::PodList{}, R"({"metadata":{"unknownField":7,"namespace":"ns","namespace":7}})"));
 }
 
+// A refused object whose identity reads comes with what stands for it in the rows: the object as
+// received, why, the value that refused it and the target a readable version would give. Without
+// a readable identity, for metrics records (they join other rows) and for another owner's objects
+// nothing stands for it.
+TEST(Convert, RefusedObjectsWithAnIdentityStandInTheRows) {
+  const EntityType one_set = ET::StatefulSet{UID, "web", "shop", std::nullopt};
+  const std::string set_metadata = fmt::format(R"("metadata":{{"name":"web","namespace":"shop","uid":"{}"}})", UID);
+  struct Case {
+    EntityType type;
+    std::string json;
+    std::string_view reason;
+    std::optional<EntityType> target;  // none: nothing stands for the object
+  };
+  const Case cases[] = {
+      {ET::StatefulSetList{}, fmt::format(R"({{"kind":"StatefulSet",{},"spec":{{"replicas":"three"}}}})", set_metadata),
+       "spec.replicas: expected integer", ET::StatefulSet{UID, "web", "shop", std::nullopt}},
+      {one_set, fmt::format(R"({{"kind":"StatefulSet",{},"spec":{{"replicas":"three"}}}})", set_metadata),
+       "spec.replicas: expected integer", ET::StatefulSet{UID, "web", "shop", entity::LabelSelector{}}},
+      {ET::PodListWithMetrics{},
+       fmt::format(R"({{"metadata":{{"name":"web","namespace":"shop","uid":"{}","labels":{{"app":true}}}}}})", UID),
+       "metadata.labels.app: expected string", ET::PodWithMetric{UID, "web", "shop"}},
+      {ET::JobListWithOwnerReference{UID, "shop"},
+       fmt::format(R"({{"kind":"Job","metadata":{{"name":"j","namespace":"shop","uid":"{0}","ownerReferences":[{{"uid":"{0}"}}]}},"spec":{{"parallelism":"x"}}}})",
+                   UID),
+       "spec.parallelism: expected integer", ET::Job{UID, "j", "shop", std::nullopt}},
+      {ET::JobListWithOwnerReference{UID, "shop"},
+       R"({"kind":"Job","metadata":{"name":"j","ownerReferences":[{"uid":"other"}]},"spec":{"parallelism":"x"}})",
+       "spec.parallelism: expected integer", std::nullopt},
+      {ET::StatefulSetList{}, R"({"metadata":"web","spec":{"replicas":3}})", "metadata: expected object", std::nullopt},
+      {ET::StatefulSetList{}, R"({"metadata":{"labels":{"app":1}}})", "metadata.labels.app: expected string",
+       std::nullopt},
+      {ET::StatefulSetList{}, R"({"metadata":{"name":"web","uid":5}})", "metadata.uid: expected string", std::nullopt},
+      {ET::PodListMetric{}, R"({"metadata":{"name":"web","namespace":"shop"},"window":5})", "window: expected string",
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const auto converted = convert(c.type, c.json);
+    ASSERT_FALSE(converted.has_value());
+    EXPECT_FALSE(converted.error().skip);
+    EXPECT_EQ(converted.error().to_string(), c.reason);
+    const auto& unreadable = converted.error().unreadable;
+    if (!c.target) {
+      EXPECT_FALSE(unreadable.has_value());
+      continue;
+    }
+    ASSERT_TRUE(unreadable.has_value());
+    const auto* stand_in = unreadable->get_if<Entity::Unreadable>();
+    ASSERT_NE(stand_in, nullptr);
+    EXPECT_EQ(stand_in->reason, c.reason);
+    EXPECT_EQ(stand_in->values->table, c.type);
+    EXPECT_EQ(stand_in->values->target, *c.target) << stand_in->values->target.to_string();
+    EXPECT_EQ(EntityType::from(*unreadable), *c.target);
+    EXPECT_EQ(unreadable->metadata().uid(), UID);
+    // Its YAML page shows the object as received.
+    const auto received = parse(c.json);
+    for (const auto* field : {"metadata", "spec"}) {
+      EXPECT_EQ(stand_in->object[field].exists() ? stand_in->object[field].to_json() : "",
+                received[field].exists() ? received[field].to_json() : "");
+    }
+  }
+}
+
 // An owner's jobs and pods are those that name the owner's uid exactly; labels do not count.
 TEST(Convert, OwnerFilterOfJobsAndPods) {
   const std::string upper = "6D3A1B9E-5A43-4C39-9C55-0123456789AB";

@@ -1,10 +1,14 @@
 #include "app/panels/entity/entity_pages.h"
 
+#include <initializer_list>
+#include <string>
+
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/controls/flipped_stack.h"
+#include "app/controls/outside_text.h"
 #include "app/controls/scroll_view.h"
 #include "app/controls/symbol_view.h"
 #include "app/controls/symbols.h"
@@ -28,8 +32,9 @@ QString kind_and_name(const EntityType& entity_type, const ::entity::EntityId& i
   return QString::fromStdString(entity_type.name()) + QLatin1Char(' ') + QString::fromStdString(identity.name);
 }
 
-// A centred column: an empty line, the picture, the text.
-QWidget* message_page(const controls::style::Style& style, QWidget* picture, QLabel* text, QWidget* parent) {
+// A centred column: an empty line, the picture, the texts.
+QWidget* message_page(const controls::style::Style& style, QWidget* picture, std::initializer_list<QLabel*> texts,
+                      QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setAutoFillBackground(true);
   QPalette colors = page->palette();
@@ -41,11 +46,21 @@ QWidget* message_page(const controls::style::Style& style, QWidget* picture, QLa
   column->addWidget(elements::common::text_field::title_text_field(Qt::white, 18, page), 0, Qt::AlignHCenter);
   picture->setParent(page);
   column->addWidget(picture, 0, Qt::AlignHCenter);
-  text->setParent(page);
-  text->setAlignment(Qt::AlignHCenter);
-  column->addWidget(text, 0, Qt::AlignHCenter);
+  for (auto* text : texts) {
+    text->setParent(page);
+    text->setAlignment(Qt::AlignHCenter);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+  }
   column->addStretch(2);
   return page;
+}
+
+QWidget* warning_sign(const QColor& color) {
+  controls::symbols::Symbol warning;
+  warning.config = controls::symbols::Symbol::PointSize{50, 0.0};
+  warning.name = controls::symbols::SymbolName::ExclamationmarkTriangleFill;
+  warning.color = color;
+  return warning.build();
 }
 
 }  // namespace
@@ -68,17 +83,28 @@ QWidget* loading_page(const controls::style::Style& style, const EntityType& ent
   text->setText(loading_text(entity_type));
   auto* spinner = new panels::LoadSpinner;
   spinner->show();
-  return message_page(style, spinner, text, parent);
+  return message_page(style, spinner, {text}, parent);
+}
+
+QString unreadable_text(const EntityType& entity_type) {
+  const auto identity = entity_type.extract_id();
+  if (!identity) return {};
+  return kind_and_name(entity_type, *identity) + QStringLiteral(" could not be read");
 }
 
 QWidget* not_found_page(const controls::style::Style& style, const EntityType& entity_type, QWidget* parent) {
-  controls::symbols::Symbol warning;
-  warning.config = controls::symbols::Symbol::PointSize{50, 0.0};
-  warning.name = controls::symbols::SymbolName::ExclamationmarkTriangleFill;
-  warning.color = QColor(255, 204, 0);
   auto* text = elements::common::text_field::title_text_field(Qt::white, 18);
   text->setText(not_found_text(entity_type));
-  return message_page(style, warning.build(), text, parent);
+  return message_page(style, warning_sign(QColor(255, 204, 0)), {text}, parent);
+}
+
+QWidget* unreadable_page(const controls::style::Style& style, const EntityType& entity_type, const std::string& reason,
+                         QWidget* parent) {
+  auto* text = elements::common::text_field::title_text_field(Qt::white, 18);
+  text->setText(unreadable_text(entity_type));
+  auto* why = elements::common::text_field::title_text_field(style.status.failed, 13);
+  why->setText(controls::outside_text::single_line(QString::fromStdString(reason)));
+  return message_page(style, warning_sign(style.status.failed), {text, why}, parent);
 }
 
 QScrollArea* stacked_page(const controls::style::Style& style, const elements::common::reloader::ElementList& elements,

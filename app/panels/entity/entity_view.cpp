@@ -151,7 +151,11 @@ void EntityView::refresh_object(bool listing_done) {
   if (state_ == EntityViewState::Loading || state_ == EntityViewState::NotFound) {
     show_page(EntityViewState::Detail);
     if (auto page = std::exchange(initial_page_, std::nullopt)) show_page(*page);
+  } else if (state_ == EntityViewState::Detail) {
+    show_detail();
   }
+  // The elements show nothing of an object that could not be read; they take it again once it reads.
+  if (object_->is<Entity::Unreadable>()) return;
   path_->reload(*object_);
   elements::common::reloader::reload_all(detail_items_, *object_);
 }
@@ -181,7 +185,7 @@ bool EntityView::show_page(EntityViewState state) {
   path_->set_state(state);
   switch (state) {
     case EntityViewState::Detail:
-      place(detail_page());
+      show_detail();
       break;
     case EntityViewState::Logs:
       if (object_ && object_->is<Entity::PodWithMetric>()) {
@@ -236,6 +240,18 @@ void EntityView::place(QWidget* page) {
   page_ = page;
   content_->addWidget(page_, 1);
   page_->show();
+}
+
+void EntityView::show_detail() {
+  const auto* unreadable = object_ ? object_->get_if<Entity::Unreadable>() : nullptr;
+  if (unreadable == nullptr) {
+    place(detail_page());
+    return;
+  }
+  if (page_ != nullptr && page_ == unreadable_page_ && unreadable_reason_ == unreadable->reason) return;
+  unreadable_reason_ = unreadable->reason;
+  unreadable_page_ = unreadable_page(setup_.style, setup_.entity_type, unreadable->reason, this);
+  place(unreadable_page_);
 }
 
 QWidget* EntityView::detail_page() {

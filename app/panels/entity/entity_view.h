@@ -4,7 +4,9 @@
 // detail, logs (pods), events, YAML, not found. The tab follows a row set of its own for the
 // object, keeps the latest copy, and on every update reloads the path bar and the detail
 // elements in place; the logs, events and YAML pages follow nothing of the tab (the YAML editor
-// keeps what the user typed).
+// keeps what the user typed). While the latest copy could not be read, the detail page says so
+// and why instead of showing the elements of an older copy; the YAML page shows the object as
+// the cluster sent it.
 //
 // Save sends the YAML page's text; the backend writes what the user changed in it. The answer
 // always comes back — Done, Error (also for deleted fields the server kept), or an error when
@@ -16,6 +18,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+
+#include <QPointer>
 
 #include <boost/uuid/uuid.hpp>
 
@@ -99,6 +104,8 @@ class EntityView final : public panels::TabView {
   void refresh_object(bool listing_done);
   bool may_leave_source();
   void place(QWidget* page);
+  // The detail page, or in its place the page that says the object could not be read, and why.
+  void show_detail();
   QWidget* detail_page();
   void drop_events();
   void on_saved(const watcher::SaveResult& saved, const QString& sent);
@@ -115,6 +122,8 @@ class EntityView final : public panels::TabView {
   QVBoxLayout* content_;
   QWidget* page_ = nullptr;
   QScrollArea* detail_scroll_ = nullptr;
+  QPointer<QWidget> unreadable_page_;
+  std::string unreadable_reason_;  // the reason unreadable_page_ shows
   elements::common::reloader::ElementList detail_items_;
   std::optional<boost::uuids::uuid> events_handler_;
   DiscardQuestion discard_question_;
