@@ -306,6 +306,7 @@ void EntityView::on_saved(const watcher::SaveResult& saved, const QString& sent)
     if (auto* source = source_view()) source->editor().rebase(sent, QString::fromStdString(*saved.saved_yaml));
   }
   if (!done && setup_.notify) setup_.notify(result);
+  if (saved.info && setup_.notify) setup_.notify(*saved.info);
   if (!saved.warnings.empty() && setup_.notify) {
     setup_.notify(watcher::TaskResult::Info{"warning update yaml", fmt::format("{}", fmt::join(saved.warnings, "\n"))});
   }
