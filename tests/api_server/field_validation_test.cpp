@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "api_server/api_server.h"
+#include "api_server/ids.h"
 #include "https_client.h"
 
 namespace api_server_test {
@@ -396,6 +397,28 @@ void take_removed(json::value& value, const std::string& path, std::vector<std::
   }
 }
 
+// The path of the first field of `sent` that `stored` lacks or holds with another value; empty
+// when it keeps them all. The server's defaults may add fields that a fixture leaves out.
+std::string first_difference(const json::value& stored, const json::value& sent, const std::string& path) {
+  if (sent.is_object() && stored.is_object()) {
+    for (const auto& [key, value] : sent.get_object()) {
+      const std::string child = path + "." + std::string(key);
+      const json::value* kept = stored.get_object().if_contains(key);
+      if (kept == nullptr) return child;
+      if (std::string d = first_difference(*kept, value, child); !d.empty()) return d;
+    }
+    return "";
+  }
+  if (sent.is_array() && stored.is_array() && sent.get_array().size() == stored.get_array().size()) {
+    for (std::size_t i = 0; i < sent.get_array().size(); ++i) {
+      const std::string child = path + "[" + std::to_string(i) + "]";
+      if (std::string d = first_difference(stored.get_array()[i], sent.get_array()[i], child); !d.empty()) return d;
+    }
+    return "";
+  }
+  return stored == sent ? "" : path;
+}
+
 // The path of the collection that serves `kind`, from discovery; nothing when none does.
 std::optional<std::string> collection_of(const ApiServer& server, const std::string& api_version, const std::string& kind) {
   const std::string prefix = (api_version.find('/') == std::string::npos ? "/api/" : "/apis/") + api_version;
@@ -457,10 +480,17 @@ TEST_F(FieldValidationTest, EveryFieldOfTheSharedFixturesIsKnown) {
     ASSERT_EQ(created.status, 201) << created.body;
     EXPECT_TRUE(created.warnings.empty());
     const json::value stored = json::parse(created.body);
+    // A Secret's stringData is stored in its data, as kube-apiserver's conversion does.
+    if (json::value* strings = fixture.as_object().if_contains("stringData")) {
+      json::object& data = fixture.as_object()["data"].emplace_object();
+      for (const auto& [key, value] : strings->as_object()) data[key] = test_api::base64_encode(value.as_string());
+      fixture.as_object().erase("stringData");
+    }
     for (const auto& [key, value] : fixture.as_object()) {
       SCOPED_TRACE(key);
       if (key == "status" || key == "metadata") continue;
-      EXPECT_EQ(stored.at(key), value);
+      ASSERT_TRUE(stored.as_object().contains(key));
+      EXPECT_EQ(first_difference(stored.at(key), value, std::string(key)), "");
     }
     for (const char* key : {"labels", "annotations", "ownerReferences", "finalizers"}) {
       if (meta.contains(key)) {

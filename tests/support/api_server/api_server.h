@@ -66,7 +66,7 @@ class ApiServer {
   static std::string object_path(std::string_view api_version, std::string_view plural, std::string_view ns,
                                  std::string_view name);
   // Objects go in as given (status included, fields unchecked); uid and creationTimestamp are
-  // filled when missing, resourceVersion always, and what the API server adds to pod templates
+  // filled when missing, resourceVersion always, and kube-apiserver's defaults as on any write
   // (object_defaults.h); a namespaced object without namespace lands in "default". Both return
   // the stored JSON and throw StoreError when refused.
   std::string create(std::string_view json);  // 409 when it exists

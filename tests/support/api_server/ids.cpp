@@ -34,6 +34,15 @@ std::string random_suffix(std::size_t size) {
   return out;
 }
 
+std::string new_cluster_ip() {
+  // kube-apiserver's default service range 10.96.0.0/12, picked at random as its allocator does,
+  // without the network and broadcast addresses and 10.96.0.1 (the "kubernetes" Service).
+  constexpr std::uint32_t size = 1U << 20;
+  const auto offset = static_cast<std::uint32_t>(2 + random_number() % (size - 3));
+  const std::uint32_t address = (10U << 24 | 96U << 16) + offset;
+  return fmt::format("{}.{}.{}.{}", address >> 24, (address >> 16) & 0xff, (address >> 8) & 0xff, address & 0xff);
+}
+
 std::string base64_encode(std::string_view data) {
   std::string out;
   std::size_t i = 0;

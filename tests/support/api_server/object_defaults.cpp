@@ -1,91 +1,66 @@
 #include "api_server/object_defaults.h"
 
-#include <algorithm>
 #include <array>
+#include <string_view>
 
 #include <boost/json.hpp>
+
+#include "api_server/default_fields.h"
+#include "api_server/ids.h"
+#include "api_server/pod_defaults.h"
+#include "api_server/service_defaults.h"
+#include "api_server/workload_defaults.h"
 
 namespace test_api {
 namespace json = boost::json;
 namespace {
 
-json::object* object_at(json::object& parent, std::string_view key) {
-  json::value* v = parent.if_contains(key);
-  return v != nullptr && v->is_object() ? &v->get_object() : nullptr;
-}
-
-// creationTimestamp goes where Go writes it among ObjectMeta's fields: after generation.
-void add_null_creation_timestamp(json::object& holder) {
-  json::value& meta = holder["metadata"];
-  if (!meta.is_object()) meta = json::object();
-  json::object& m = meta.get_object();
-  if (m.contains("creationTimestamp")) return;
-  static constexpr std::array<std::string_view, 7> before = {"name", "generateName", "namespace", "selfLink",
-                                                             "uid", "resourceVersion", "generation"};
-  json::object out(m.storage());
-  out.reserve(m.size() + 1);
-  bool placed = false;
-  for (auto& member : m) {
-    if (!placed && std::ranges::find(before, std::string_view(member.key())) == before.end()) {
-      out.emplace("creationTimestamp", nullptr);
-      placed = true;
-    }
-    out.emplace(member.key(), std::move(member.value()));
-  }
-  if (!placed) out.emplace("creationTimestamp", nullptr);
-  m = std::move(out);
-}
-
-void add_pod_spec_defaults(json::object& spec) {
-  if (json::value* context = spec.if_contains("securityContext"); context == nullptr || context->is_null()) {
-    spec["securityContext"] = json::object();
-  }
-  json::value* volumes = spec.if_contains("volumes");
-  if (volumes == nullptr || !volumes->is_array()) return;
-  for (auto& volume : volumes->get_array()) {
-    json::object* ephemeral = volume.is_object() ? object_at(volume.get_object(), "ephemeral") : nullptr;
-    json::object* claim = ephemeral != nullptr ? object_at(*ephemeral, "volumeClaimTemplate") : nullptr;
-    if (claim != nullptr) add_null_creation_timestamp(*claim);
-  }
-}
-
-void add_template_defaults(json::object& pod_template) {
-  add_null_creation_timestamp(pod_template);
-  if (json::object* spec = object_at(pod_template, "spec")) add_pod_spec_defaults(*spec);
-}
-
-}  // namespace
-
-void add_server_defaults(json::object& object, const ResourceType& type) {
-  if (!type.crd.empty() || type.read_only) return;
-  json::object* spec = object_at(object, "spec");
-  if (spec == nullptr) return;
-  const std::string& g = type.group;
-  const std::string& kind = type.kind;
-  if (g.empty() && kind == "Pod") {
-    add_pod_spec_defaults(*spec);
-    return;
-  }
-  const bool with_template = (g == "apps" && (kind == "Deployment" || kind == "ReplicaSet" || kind == "StatefulSet" ||
-                                               kind == "DaemonSet")) ||
-                             (g.empty() && kind == "ReplicationController") || (g == "batch" && kind == "Job");
-  if (with_template) {
-    if (json::object* pod_template = object_at(*spec, "template")) add_template_defaults(*pod_template);
-  }
-  if (g == "apps" && kind == "StatefulSet") {
-    if (json::value* claims = spec->if_contains("volumeClaimTemplates"); claims != nullptr && claims->is_array()) {
-      for (auto& claim : claims->get_array()) {
-        if (claim.is_object()) add_null_creation_timestamp(claim.get_object());
+// As the v1 Secret's conversion does: each stringData value is written into data, over a key of
+// the same name, and stringData itself is never stored. Then SetDefaults_Secret.
+void set_secret_defaults(json::object& secret, const json::object*) {
+  if (json::object* strings = object_at(secret, "stringData")) {
+    if (json::object* data = object_made(secret, "data")) {
+      for (const auto& [key, value] : *strings) {
+        if (value.is_string()) (*data)[key] = base64_encode(value.get_string());
       }
     }
   }
-  if (g == "batch" && kind == "CronJob") {
-    json::object* job_template = object_at(*spec, "jobTemplate");
-    if (job_template == nullptr) return;
-    add_null_creation_timestamp(*job_template);
-    json::object* job_spec = object_at(*job_template, "spec");
-    if (json::object* pod_template = job_spec != nullptr ? object_at(*job_spec, "template") : nullptr) {
-      add_template_defaults(*pod_template);
+  secret.erase("stringData");
+  default_unset(secret, "type", "Opaque");
+}
+
+template <void (*Set)(json::object&)>
+void without_current(json::object& object, const json::object*) {
+  Set(object);
+}
+
+struct KindDefaults {
+  std::string_view group;
+  std::string_view kind;
+  void (*set)(json::object& object, const json::object* current);
+};
+
+constexpr std::array<KindDefaults, 10> kind_defaults{{
+    {"", "Pod", without_current<set_pod_defaults>},
+    {"", "ReplicationController", without_current<set_replication_controller_defaults>},
+    {"", "Service", set_service_defaults},
+    {"", "Secret", set_secret_defaults},
+    {"apps", "Deployment", without_current<set_deployment_defaults>},
+    {"apps", "ReplicaSet", without_current<set_replica_set_defaults>},
+    {"apps", "StatefulSet", without_current<set_stateful_set_defaults>},
+    {"apps", "DaemonSet", without_current<set_daemon_set_defaults>},
+    {"batch", "Job", without_current<set_job_defaults>},
+    {"batch", "CronJob", without_current<set_cron_job_defaults>},
+}};
+
+}  // namespace
+
+void set_defaults(json::object& object, const ResourceType& type, const json::object* current) {
+  if (!type.crd.empty() || type.read_only) return;
+  for (const auto& d : kind_defaults) {
+    if (d.group == type.group && d.kind == type.kind) {
+      d.set(object, current);
+      return;
     }
   }
 }

@@ -6,11 +6,11 @@
 
 namespace test_api {
 
-// What kube-apiserver 1.33 writes into every answer of a built-in object besides what was
-// stored: an embedded ObjectMeta (a pod template, a CronJob's jobTemplate, a PVC template)
-// serialises its zero creationTimestamp as null, since the field is a plain metav1.Time without
-// omitzero (1.34 omits it, kubernetes#130989); and SetDefaults_PodSpec gives every PodSpec an
-// empty securityContext.
-void add_server_defaults(boost::json::object& object, const ResourceType& type);
+// What kube-apiserver makes of a built-in object it decodes on a write (create, update, every
+// patch, server-side apply), and so stores: its defaulting functions, as zz_generated.defaults.go
+// runs them per kind, with kube-apiserver 1.33's feature gates; a Secret's stringData folded into
+// its data; a Service's cluster IP and IP families. `current` is the stored object, null on
+// create. Custom resources and read-only kinds are left as they are.
+void set_defaults(boost::json::object& object, const ResourceType& type, const boost::json::object* current);
 
 }  // namespace test_api

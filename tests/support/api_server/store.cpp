@@ -257,7 +257,7 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
   if (!next) return std::unexpected(next.error());
   json::object& object = *next;
   object = with_type_first(std::move(object), *type);
-  add_server_defaults(object, *type);
+  set_defaults(object, *type, current ? &*current : nullptr);
   json::object& meta = metadata_of(object);
   meta["name"] = name;
   if (type->namespaced) {
