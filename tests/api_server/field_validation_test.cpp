@@ -419,6 +419,26 @@ std::string first_difference(const json::value& stored, const json::value& sent,
   return stored == sent ? "" : path;
 }
 
+// Gives a workload's pod template the labels its selector selects, as kube-apiserver's validation
+// requires: the fixtures fill the two independently.
+void label_pods_as_selected(json::value& fixture) {
+  json::value* spec = fixture.as_object().if_contains("spec");
+  if (spec == nullptr || !spec->is_object()) return;
+  const json::value* selector = spec->as_object().if_contains("selector");
+  json::value* pod_template = spec->as_object().if_contains("template");
+  if (selector == nullptr || !selector->is_object() || pod_template == nullptr || !pod_template->is_object()) return;
+  json::value& labels = pod_template->as_object()["metadata"].as_object()["labels"];
+  if (!labels.is_object()) labels = json::object();
+  if (const json::value* match = at(*selector, {"matchLabels"}); match != nullptr && match->is_object()) {
+    for (const auto& [key, value] : match->as_object()) labels.as_object()[key] = value;
+  }
+  if (const json::value* expressions = at(*selector, {"matchExpressions"}); expressions != nullptr) {
+    for (const auto& e : expressions->as_array()) {
+      if (e.at("operator") == "In") labels.as_object()[e.at("key").as_string()] = e.at("values").at(0);
+    }
+  }
+}
+
 // The path of the collection that serves `kind`, from discovery; nothing when none does.
 std::optional<std::string> collection_of(const ApiServer& server, const std::string& api_version, const std::string& kind) {
   const std::string prefix = (api_version.find('/') == std::string::npos ? "/api/" : "/apis/") + api_version;
@@ -463,6 +483,7 @@ TEST_F(FieldValidationTest, EveryFieldOfTheSharedFixturesIsKnown) {
 
     std::vector<std::string> removed;
     take_removed(fixture, "", removed);
+    label_pods_as_selected(fixture);
     if (!removed.empty()) {
       json::value with_removed = json::parse(text.str());
       json::object& old_meta = with_removed.at("metadata").as_object();

@@ -165,6 +165,43 @@ data:
   EXPECT_NE(r.err.find("metadata.managedFields must be nil"), std::string::npos) << r.err;
 }
 
+// A manifest with a value of the wrong type is refused as kube-apiserver's decoder refuses it,
+// by create and by a server-side apply alike, and nothing is stored.
+TEST_F(KubectlTest, AMistypedManifestIsRefusedWithTheDecodersText) {
+  const std::string manifest = write_file("db.yaml", R"(apiVersion: apps/v1
+kind: StatefulSet
+metadata:
+  name: db
+  namespace: shop
+spec:
+  replicas: "three"
+  selector:
+    matchLabels: {app: db}
+  template:
+    metadata:
+      labels: {app: db}
+    spec:
+      containers:
+      - name: postgres
+        image: postgres:16
+)");
+  Result r = run({"create", "-f", manifest});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.err.find("Error from server (BadRequest): error when creating \"" + manifest +
+                       "\": StatefulSet in version \"v1\" cannot be handled as a StatefulSet: json: cannot unmarshal "
+                       "string into Go struct field StatefulSetSpec.spec.replicas of type int32"),
+            std::string::npos)
+      << r.err;
+
+  r = run({"apply", "--server-side", "-f", manifest});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.err.find("failed to create typed patch object (shop/db; apps/v1, Kind=StatefulSet): .spec.replicas: "
+                       "expected numeric (int or float), got string"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(server_->get("/apis/apps/v1/namespaces/shop/statefulsets/db"));
+}
+
 // A running pod on a node terminates for its grace period; --force --grace-period=0 ends it.
 TEST_F(KubectlTest, DeletePodLeavesItTerminatingUntilForced) {
   server_->upsert(R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"api-1","namespace":"shop"},)"

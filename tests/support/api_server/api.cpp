@@ -13,9 +13,11 @@
 #include "api_server/json_path.h"
 #include "api_server/kubelet.h"
 #include "api_server/patches.h"
+#include "api_server/object_validation.h"
 #include "api_server/pod_binding.h"
 #include "api_server/strict_decoding.h"
 #include "api_server/time_text.h"
+#include "api_server/typed_decoding.h"
 #include "api_server/yaml_json.h"
 
 namespace test_api {
@@ -328,6 +330,13 @@ class Handler {
     // A YAML body is decoded from the JSON it converts to, whose members are sorted; the pruning
     // of a custom resource lists what it dropped sorted.
     std::vector<std::string> unknown = drop_unknown_fields_of_type(object, yaml);
+    // A value that does not decode refuses the body whatever the field validation, before any
+    // strict error is looked at.
+    if (const FieldNode* fields = fields_of(*t_.type)) {
+      if (auto error = decode_typed(object, *fields, yaml ? DecodeForm::Yaml : DecodeForm::Json)) {
+        return std::unexpected(decode_body_error(t_.type->kind, t_.type->version, *error));
+      }
+    }
     if (*validation == FieldValidation::Ignore) return std::move(object.get_object());
     std::vector<std::string> errors;
     if (yaml) {
@@ -422,6 +431,7 @@ class Handler {
               "and must start and end with an alphanumeric character (e.g. 'example.com', regex used for "
               "validation is '[a-z0-9]([-a-z0-9]*[a-z0-9])?(\\.[a-z0-9]([-a-z0-9]*[a-z0-9])?)*')"));
     }
+    if (auto e = validate_object(*object, *t_.type, name)) return error_response(*e);
     if (auto e = check_namespace()) return error_response(*e);
     for (const char* key : {"uid", "resourceVersion", "creationTimestamp", "deletionTimestamp", "generation",
                             "managedFields"}) {
@@ -479,6 +489,9 @@ class Handler {
   Outcome update(bool status_only) {
     auto object = decode_body("UpdateOptions");
     if (!object) return error_response(object.error());
+    if (!status_only) {
+      if (auto e = validate_object(*object, *t_.type, t_.name)) return error_response(*e);
+    }
     const std::string manager = manager_of(q_, request_);
     const std::string wanted_rv = text_at(*object, {"metadata", "resourceVersion"});
     auto written = store_.write(
@@ -513,6 +526,14 @@ class Handler {
                                      "the server does not support patch type " + std::string(type) +
                                          "; accepted: application/merge-patch+json, "
                                          "application/strategic-merge-patch+json, application/apply-patch+yaml"});
+    }
+    // Custom resources have no patch strategies: kube-apiserver does not serve the strategic
+    // form for them (negotiation.NewUnsupportedMediaTypeError with the types it does serve).
+    if (strategic && !t_.type->crd.empty()) {
+      return error_response(ApiError{415, "UnsupportedMediaType",
+                                     "the body of the request was in an unknown format - accepted media types "
+                                     "include: application/json-patch+json, application/merge-patch+json, "
+                                     "application/apply-patch+yaml"});
     }
     auto validation = read_field_validation(param(q_, "fieldValidation"), "PatchOptions");
     if (!validation) return error_response(validation.error());
@@ -549,12 +570,23 @@ class Handler {
           const std::string patched = *validation == FieldValidation::Strict ? json::serialize(decoded) : std::string();
           std::vector<std::string> errors = patch_errors;
           for (const auto& path : drop_unknown_fields_of_type(decoded, true)) errors.push_back(unknown_field_error(path));
+          // A patched object that does not decode is refused before its strict errors count; the
+          // merged document is quoted as the merge patch re-marshalled it (keys sorted).
+          if (const FieldNode* fields = fields_of(*t_.type)) {
+            if (auto error = decode_typed(decoded, *fields, strategic ? DecodeForm::Unstructured : DecodeForm::Json)) {
+              return std::unexpected(
+                  patch_decode_error(strategic ? go_value_text(patch_value) : go_json_text(next), *error));
+            }
+          }
           if (*validation == FieldValidation::Strict && !errors.empty()) {
             return std::unexpected(strict_patch_error(strategic ? go_value_text(patch_value) : patched, errors));
           }
           if (*validation == FieldValidation::Warn) warnings_ = strict_warnings(errors);
           json::object& checked = decoded.get_object();
           if (t_.type->has_status) keep_status(checked, *current, status_only);
+          if (!status_only) {
+            if (auto e = validate_object(checked, *t_.type, t_.name)) return std::unexpected(*e);
+          }
           record_update(checked, *current, manager, rfc3339(Clock::now()));
           return std::move(checked);
         });
@@ -584,15 +616,19 @@ class Handler {
       return error_response(ApiError::bad_request("metadata.managedFields must be nil"));
     }
     // Apply converts the applied configuration to its type and refuses fields the type does not
-    // declare, whatever the field validation.
+    // declare and scalars of another type, whatever the field validation; then the field manager
+    // converts the result to the Go type, which reads quantities, times and bytes.
     if (const FieldNode* fields = fields_of(*t_.type)) {
       json::value typed(*applied);
-      std::vector<std::string> undeclared = drop_unknown_fields(typed, *fields, true, PathStyle::Apply);
-      if (!undeclared.empty()) {
-        std::ranges::sort(undeclared);
-        return error_response(undeclared_apply_fields_error(text_at(meta, {"namespace"}), text_at(meta, {"name"}),
-                                                            t_.type->group, t_.type->version, t_.type->kind,
-                                                            undeclared));
+      std::vector<std::string> errors;
+      for (const auto& path : drop_unknown_fields(typed, *fields, true, PathStyle::Apply)) {
+        errors.push_back(path + ": field not declared in schema");
+      }
+      std::ranges::move(apply_type_errors(typed, *fields), std::back_inserter(errors));
+      if (!errors.empty()) {
+        std::ranges::sort(errors);
+        return error_response(typed_patch_error(text_at(meta, {"namespace"}), text_at(meta, {"name"}),
+                                                t_.type->group, t_.type->version, t_.type->kind, errors));
       }
     }
     // Repeated keys are the strict errors of an apply, checked once the apply itself went well.
@@ -604,6 +640,15 @@ class Handler {
     meta["name"] = t_.name;
     if (t_.type->namespaced) meta["namespace"] = t_.ns;
     if (t_.type->has_status && !status_only) applied->erase("status");
+    if (const FieldNode* fields = fields_of(*t_.type)) {
+      json::value typed(std::move(*applied));
+      const auto error = decode_typed(typed, *fields, DecodeForm::Unstructured);
+      *applied = std::move(typed.get_object());
+      if (error) {
+        return error_response(apply_conversion_error(t_.ns, t_.name, t_.type->group, t_.type->version,
+                                                     t_.type->kind, *error));
+      }
+    }
     if (!store_.get(t_.type, t_.ns, t_.name)) {
       if (!valid_name(t_.name)) {
         return error_response(ApiError::invalid(t_.type->group, t_.type->kind, t_.name, "metadata.name",
@@ -643,6 +688,9 @@ class Handler {
           if (!duplicates.empty() && validation == FieldValidation::Warn) warnings_ = strict_warnings({duplicates});
           if (current != nullptr && t_.type->has_status) keep_status(live, *current, status_only);
           if (current == nullptr) set_initial_status(live);
+          if (!status_only) {
+            if (auto e = validate_object(live, *t_.type, t_.name)) return std::unexpected(*e);
+          }
           return live;
         });
     if (!written) return error_response(written.error());

@@ -16,8 +16,9 @@ std::string ApiError::to_json() const {
   if (!kind.empty()) details["kind"] = kind;
   if (!causes.empty()) {
     json::array list;
-    for (const auto& [text, field] : causes) {
-      list.push_back(json::object{{"reason", cause_type}, {"message", text}, {"field", field}});
+    for (std::size_t i = 0; i < causes.size(); ++i) {
+      const std::string& type = i < cause_types.size() ? cause_types[i] : cause_type;
+      list.push_back(json::object{{"reason", type}, {"message", causes[i].first}, {"field", causes[i].second}});
     }
     details["causes"] = std::move(list);
   }

@@ -27,6 +27,7 @@ struct ApiError {
   std::string kind;   // details.kind (the resource's plural, as the server names it)
   std::vector<std::pair<std::string, std::string>> causes;  // (message, field)
   std::string cause_type = "FieldValueInvalid";
+  std::vector<std::string> cause_types;  // each cause's own reason, where the causes differ
   int retry_after_seconds = 0;
 
   std::string to_json() const;

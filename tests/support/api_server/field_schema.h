@@ -17,12 +17,19 @@ namespace test_api {
 
 struct ResourceType;
 
+// The Go type of a scalar field, which decides what kube-apiserver's decoder accepts there. Any is
+// a scalar whose type is not known (custom resources), which is never refused.
+enum class ScalarKind { Any, String, Int32, Int64, Bool, IntOrString, Quantity, Bytes, Time, MicroTime };
+
 // One position in an object. The walk follows the JSON value found there: an object's members
 // are checked against `fields` (or `element` for a map), a list's items against `element`;
-// a value of another JSON type than expected is left as it is.
+// a value of another JSON type than expected is left as it is, except that a scalar of a known
+// kind is decoded as that kind.
 struct FieldNode {
   enum class Shape { Scalar, Object, List, Map, Open };
   Shape shape = Shape::Scalar;
+  ScalarKind scalar = ScalarKind::Any;                          // Scalar
+  std::string type_name;                                        // Object: the Go struct's name, for errors
   std::map<std::string, const FieldNode*, std::less<>> fields;  // Object
   const FieldNode* element = nullptr;                           // List items, Map values
   bool keep_unknown = false;  // Object: members it does not name stay (x-kubernetes-preserve-unknown-fields)

@@ -73,16 +73,9 @@ class Walk {
     return mark;
   }
 
-  // Server-side apply names an item of a list of named objects by its key, as
-  // structured-merge-diff writes a path element; other items by their index.
   std::size_t enter_item(const json::value& item, std::size_t index) {
     const std::size_t mark = path_.size();
-    const json::value* name = item.is_object() ? item.get_object().if_contains("name") : nullptr;
-    if (style_ == PathStyle::Apply && name != nullptr && name->is_string()) {
-      path_ += "[name=" + go_quoted(name->get_string()) + "]";
-    } else {
-      path_ += "[" + std::to_string(index) + "]";
-    }
+    path_ += item_path(item, index, style_);
     return mark;
   }
 
@@ -105,6 +98,14 @@ std::expected<FieldValidation, ApiError> read_field_validation(std::string_view 
   e.kind = options_kind;
   e.cause_type = "FieldValueNotSupported";
   return std::unexpected(std::move(e));
+}
+
+std::string item_path(const json::value& item, std::size_t index, PathStyle style) {
+  const json::value* name = item.is_object() ? item.get_object().if_contains("name") : nullptr;
+  if (style == PathStyle::Apply && name != nullptr && name->is_string()) {
+    return "[name=" + go_quoted(name->get_string()) + "]";
+  }
+  return "[" + std::to_string(index) + "]";
 }
 
 std::vector<std::string> drop_unknown_fields(json::value& value, const FieldNode& node, bool sorted_members,

@@ -28,6 +28,10 @@ std::expected<FieldValidation, ApiError> read_field_validation(std::string_view 
 // does (".spec.containers[name=\"web\"].imagee").
 enum class PathStyle { Decoder, Apply };
 
+// The path element of a list item: "[0]", or in apply's style "[name=\"web\"]" for an item
+// with a name, as structured-merge-diff writes a key.
+std::string item_path(const boost::json::value& item, std::size_t index, PathStyle style);
+
 // Drops from `value` the members that `node` does not know and returns their paths, in the
 // document's order or with each object's members taken in sorted order.
 std::vector<std::string> drop_unknown_fields(boost::json::value& value, const FieldNode& node, bool sorted_members,

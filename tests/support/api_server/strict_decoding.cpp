@@ -131,11 +131,8 @@ ApiError strict_apply_error(std::string_view error) {
   return ApiError::bad_request("error strict decoding YAML: " + std::string(error));
 }
 
-ApiError undeclared_apply_fields_error(std::string_view ns, std::string_view name, std::string_view group,
-                                       std::string_view version, std::string_view kind,
-                                       const std::vector<std::string>& paths) {
-  std::vector<std::string> errors;
-  for (const auto& path : paths) errors.push_back(path + ": field not declared in schema");
+ApiError typed_patch_error(std::string_view ns, std::string_view name, std::string_view group,
+                           std::string_view version, std::string_view kind, const std::vector<std::string>& errors) {
   const std::string detail = errors.size() == 1 ? errors.front() : "errors:\n  " + joined(errors, "\n  ");
   // A plain error, not a Status: the API server answers it as a 500 without a reason.
   return ApiError{500, "",

@@ -45,11 +45,11 @@ ApiError strict_body_error(std::string_view kind, std::string_view version, cons
 ApiError strict_patch_error(std::string_view invalid_value, const std::vector<std::string>& errors);
 // The 400 of a server-side apply whose YAML repeats keys (`error` from yaml_to_json_error).
 ApiError strict_apply_error(std::string_view error);
-// The 500 of a server-side apply of fields its type does not declare, which apply refuses
-// whatever the field validation (structured-merge-diff's typed conversion of the patch).
-ApiError undeclared_apply_fields_error(std::string_view ns, std::string_view name, std::string_view group,
-                                       std::string_view version, std::string_view kind,
-                                       const std::vector<std::string>& paths);
+// The 500 of a server-side apply that its type refuses whatever the field validation
+// (structured-merge-diff's typed conversion of the patch): each error "<path>: <why>", such as
+// ".spec.replicass: field not declared in schema".
+ApiError typed_patch_error(std::string_view ns, std::string_view name, std::string_view group,
+                           std::string_view version, std::string_view kind, const std::vector<std::string>& errors);
 
 // Go's %q of a string.
 std::string go_quoted(std::string_view text);
