@@ -114,8 +114,9 @@ TEST_F(SaveAnswersTest, RefusalsNameTheFieldWithoutQuotingTheObject) {
   }
 }
 
-// A Secret's stringData comes back in data, and a deleted field the server defaults comes back
-// with its default: the save did what was asked, and the user is told of the default.
+// A Secret's stringData comes back in data, base64 without its line breaks, and a deleted field
+// the server defaults comes back with its default: the save did what was asked, and the user is
+// told of the default.
 TEST_F(SaveAnswersTest, WritesTheServerDidAsAskedAreDone) {
   struct Case {
     const char* name;
@@ -131,6 +132,15 @@ TEST_F(SaveAnswersTest, WritesTheServerDidAsAskedAreDone) {
        [](json::object& o) { o["stringData"] = json::object{{"extra", "plain text"}}; }, "",
        [](const json::value& stored) {
          EXPECT_EQ(stored.at_pointer("/data/extra"), kube::base64_encode("plain text").c_str());
+       }},
+      {"base64 with a line break", DB, SECRET_PATH, secret_json(),
+       [](json::object& o) {
+         const std::string text = kube::base64_encode("a longer password than before");
+         o.at("data").as_object()["password"] = text.substr(0, 16) + "\n" + text.substr(16);
+       },
+       "",
+       [](const json::value& stored) {
+         EXPECT_EQ(stored.at_pointer("/data/password"), kube::base64_encode("a longer password than before").c_str());
        }},
       {"deleted revisionHistoryLimit", WEB, DEPLOYMENT_PATH, deployment_json(),
        [](json::object& o) { spec(o).erase("revisionHistoryLimit"); }, "spec.revisionHistoryLimit",
