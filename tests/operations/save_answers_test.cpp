@@ -17,11 +17,6 @@ namespace json = boost::json;
 using watcher::operations::NotTaken;
 using watcher::operations::NotTakenHow;
 
-constexpr const char* SECRET_PATH = "/api/v1/namespaces/shop/secrets/db";
-constexpr const char* DEPLOYMENT_PATH = "/apis/apps/v1/namespaces/shop/deployments/web";
-const EntityType DB = EntityType::Secret{"", "db", "shop"};
-const EntityType WEB = EntityType::Deployment{"", "web", "shop", {}};
-
 // Values that must never reach a message or a log line.
 constexpr const char* PASSWORD = "hunter2-password";
 constexpr const char* ENV_SECRET = "env-s3cr3t";
@@ -45,6 +40,19 @@ std::string deployment_json() {
       ENV_SECRET);
 }
 
+// An object a case saves.
+struct Subject {
+  EntityType entity_type;
+  const char* path;
+  std::string object;
+};
+
+Subject secret() { return {EntityType::Secret{"", "db", "shop"}, "/api/v1/namespaces/shop/secrets/db", secret_json()}; }
+Subject deployment() {
+  return {EntityType::Deployment{"", "web", "shop", {}}, "/apis/apps/v1/namespaces/shop/deployments/web",
+          deployment_json()};
+}
+
 // Log lines of every level, from any thread.
 class LogCapture {
  public:
@@ -60,16 +68,21 @@ class SaveAnswersTest : public OperationsTest {
  protected:
   struct Save {
     watcher::SaveResult answer;
+    json::value before;  // the object stored before the save
     json::value stored;
   };
-  // Saves the stored object at `path` as edited by `edit`, from the text the page showed.
-  Save save_edit(const EntityType& entity_type, std::string_view path, const std::function<void(json::object&)>& edit) {
-    json::object shown = stored(path).as_object();
+  // Stores the subject, saves it as edited by `edit` from the text the page showed, and removes it.
+  Save save_edit(const Subject& subject, const std::function<void(json::object&)>& edit) {
+    server_->upsert(subject.object);
+    json::value before = stored(subject.path);
+    json::object shown = before.as_object();
     shown.at("metadata").as_object().erase("managedFields");
     json::object edited = shown;
     edit(edited);
-    auto answer = save(entity_type, json::serialize(shown), json::serialize(edited));
-    return {std::move(answer), stored(path)};
+    auto answer = save(subject.entity_type, json::serialize(shown), json::serialize(edited));
+    Save saved{std::move(answer), std::move(before), stored(subject.path)};
+    EXPECT_TRUE(server_->remove(subject.path));
+    return saved;
   }
 };
 
@@ -78,29 +91,24 @@ json::object& spec(json::object& o) { return o.at("spec").as_object(); }
 TEST_F(SaveAnswersTest, RefusalsNameTheFieldWithoutQuotingTheObject) {
   struct Case {
     const char* name;
-    EntityType entity_type;
-    const char* path;
-    std::string object;
+    Subject subject;
     std::function<void(json::object&)> edit;
     std::string named;  // in the message
   };
   const Case cases[] = {
-      {"data that is not base64", DB, SECRET_PATH, secret_json(),
+      {"data that is not base64", secret(),
        [](json::object& o) { o.at("data").as_object()["token"] = "not base64 at all!"; }, "data.token"},
-      {"replicas as text", WEB, DEPLOYMENT_PATH, deployment_json(), [](json::object& o) { spec(o)["replicas"] = "three"; },
-       "spec.replicas"},
+      {"replicas as text", deployment(), [](json::object& o) { spec(o)["replicas"] = "three"; }, "spec.replicas"},
       // The object holds the text "metadata.uid" (a downward-API fieldPath): the refusal is the
       // mistyped field's, not a replaced object's.
-      {"mistyped field beside a downward-API uid", WEB, DEPLOYMENT_PATH, deployment_json(),
+      {"mistyped field beside a downward-API uid", deployment(),
        [](json::object& o) { spec(o)["replicass"] = 3; }, R"(strict decoding error: unknown field "spec.replicass")"},
   };
   const std::string forbidden[] = {PASSWORD, kube::base64_encode(PASSWORD), "not base64 at all", ENV_SECRET, "nginx"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    server_->upsert(c.object);
-    const std::string before = json::serialize(stored(c.path));
     LogCapture log;
-    const auto saved = save_edit(c.entity_type, c.path, c.edit);
+    const auto saved = save_edit(c.subject, c.edit);
     const std::string message = result_text(saved.answer.result);
     EXPECT_TRUE(saved.answer.result.is<watcher::TaskResult::Error>()) << message;
     EXPECT_NE(message.find(c.named), std::string::npos) << message;
@@ -109,8 +117,7 @@ TEST_F(SaveAnswersTest, RefusalsNameTheFieldWithoutQuotingTheObject) {
       EXPECT_EQ(message.find(value), std::string::npos) << message;
       for (const auto& line : log.lines()) EXPECT_EQ(line.find(value), std::string::npos) << line;
     }
-    EXPECT_TRUE(json::serialize(stored(c.path)) == before) << "nothing was written";
-    EXPECT_TRUE(server_->remove(c.path));
+    EXPECT_TRUE(saved.stored == saved.before) << "nothing was written";
   }
 }
 
@@ -120,20 +127,18 @@ TEST_F(SaveAnswersTest, RefusalsNameTheFieldWithoutQuotingTheObject) {
 TEST_F(SaveAnswersTest, WritesTheServerDidAsAskedAreDone) {
   struct Case {
     const char* name;
-    EntityType entity_type;
-    const char* path;
-    std::string object;
+    Subject subject;
     std::function<void(json::object&)> edit;
     const char* info;  // named in the information, none when empty
     std::function<void(const json::value& stored)> check;
   };
   const Case cases[] = {
-      {"stringData", DB, SECRET_PATH, secret_json(),
+      {"stringData", secret(),
        [](json::object& o) { o["stringData"] = json::object{{"extra", "plain text"}}; }, "",
        [](const json::value& stored) {
          EXPECT_EQ(stored.at_pointer("/data/extra"), kube::base64_encode("plain text").c_str());
        }},
-      {"base64 with a line break", DB, SECRET_PATH, secret_json(),
+      {"base64 with a line break", secret(),
        [](json::object& o) {
          const std::string text = kube::base64_encode("a longer password than before");
          o.at("data").as_object()["password"] = text.substr(0, 16) + "\n" + text.substr(16);
@@ -142,21 +147,19 @@ TEST_F(SaveAnswersTest, WritesTheServerDidAsAskedAreDone) {
        [](const json::value& stored) {
          EXPECT_EQ(stored.at_pointer("/data/password"), kube::base64_encode("a longer password than before").c_str());
        }},
-      {"deleted revisionHistoryLimit", WEB, DEPLOYMENT_PATH, deployment_json(),
+      {"deleted revisionHistoryLimit", deployment(),
        [](json::object& o) { spec(o).erase("revisionHistoryLimit"); }, "spec.revisionHistoryLimit",
        [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/revisionHistoryLimit"), 10); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    server_->upsert(c.object);
-    const auto saved = save_edit(c.entity_type, c.path, c.edit);
+    const auto saved = save_edit(c.subject, c.edit);
     EXPECT_EQ(result_text(saved.answer.result), "Done");
     EXPECT_EQ(saved.answer.info.has_value(), *c.info != '\0');
     if (saved.answer.info) {
       EXPECT_NE(saved.answer.info->message.find(c.info), std::string::npos) << saved.answer.info->message;
     }
     c.check(saved.stored);
-    EXPECT_TRUE(server_->remove(c.path));
   }
 }
 
