@@ -275,12 +275,10 @@ TEST_F(ActionsTest, ScaleOfAnObjectReadsItsSpecAndOpensNothingWithoutACount) {
   sheet->reject();
   ASSERT_TRUE(ui_test::wait_until([&] { return open_sheets() == 0; }));
 
+  // The API server stores a Deployment with spec.replicas defaulted: one without a count is built here.
   auto json = deployment_json("bare", 1);
   json.replace(json.find("\"replicas\":1,"), 13, "");
-  server_->create(json);
-  ASSERT_FALSE(spec_int(deployment_path("bare"), "replicas"));
-  actions().scale_entity(entity_of(EntityType::Deployment{}, *server_->get(deployment_path("bare"))), window_.get(),
-                         STYLE);
+  actions().scale_entity(entity_of(EntityType::Deployment{}, json), window_.get(), STYLE);
   // Kinds that do not scale open nothing either.
   actions().scale_entity(entity_of(EntityType::PodListWithMetrics{}, pod_json("p")), window_.get(), STYLE);
   ASSERT_TRUE(ui_test::wait_for_posted());

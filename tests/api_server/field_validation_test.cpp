@@ -529,11 +529,14 @@ TEST_F(FieldValidationTest, EveryFieldOfTheSharedFixturesIsKnown) {
   EXPECT_GT(checked, 30);
 }
 
-// The demo's objects hold only fields their kinds know: written back whole under Strict, each
-// is accepted, so the demo shows what a real cluster would store.
+// The demo's objects, its generated pods too, hold only fields their kinds know and values of
+// their fields' types: written back whole under Strict, each is accepted, so the demo shows what
+// a real cluster would store.
 TEST_F(FieldValidationTest, SampleClusterObjectsAreKnownWhole) {
   test_api::ServerOptions options;
   options.sample_cluster = true;
+  options.generated_pods = 20;
+  options.generated_namespaces = 2;
   server_ = ApiServer::start(options);
   const json::value groups = json::parse(request(*server_, "GET", "/apis").body);
   std::vector<std::string> versions = {"/api/v1"};

@@ -287,14 +287,13 @@ TEST_F(OperationsTest, SaveWritesTheUsersOwnChanges) {
        false, [](json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/replicas"), 4); }},
       {"same-value", [&](json::object& o) { replicas(o, 3); }, [&](json::object& o) { replicas(o, 3); }, "Done", true,
        [](json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/replicas"), 3); }},
+      // Another field of the same container: the lists merge by the container's name.
       {"lists", [&](json::object& o) { container(o).at("env").as_array().pop_back(); },
-       [&](json::object& o) { container(o)["image"] = "nginx:2"; },
-       "error update yaml: error update yaml lists: not saved: changed on the cluster since the page showed it, "
-       "to other values than yours: spec.template.spec.containers.",
-       false,
+       [&](json::object& o) { container(o)["image"] = "nginx:2"; }, "Done", true,
        [](json::value& stored) {
          EXPECT_EQ(stored.at_pointer("/spec/template/spec/containers/0/image"), "nginx:2");
-         EXPECT_EQ(stored.at_pointer("/spec/template/spec/containers/0/env").as_array().size(), 2u);
+         EXPECT_EQ(stored.at_pointer("/spec/template/spec/containers/0/env"),
+                   json::parse(R"([{"name":"MODE","value":"live"}])"));
        }},
       {"kept",
        [&](json::object& o) {

@@ -1,7 +1,6 @@
 #include "background/watcher/operations/edit_patch.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -25,16 +24,6 @@ bool is_metadata_field(const FieldPath& path, std::string_view key) {
 bool is_guard(const FieldPath& path) {
   return is_metadata_field(path, "resourceVersion") || is_metadata_field(path, "managedFields");
 }
-
-constexpr std::array SERVER_SET{"uid",        "creationTimestamp", "generation",    "deletionTimestamp",
-                                "deletionGracePeriodSeconds", "selfLink", "managedFields", "resourceVersion"};
-
-bool set_by_server(const FieldPath& path) {
-  return path.size() >= 2 && path[0] == "metadata" &&
-         std::ranges::find(SERVER_SET, std::string_view(path[1])) != SERVER_SET.end();
-}
-
-bool is_status(const FieldPath& path) { return !path.empty() && path[0] == "status"; }
 
 // Every leaf under a value the base did not have, so that a map others filled meanwhile
 // conflicts only where the same keys were written.
@@ -81,18 +70,6 @@ void compare(const json::object& from, const json::object& to, FieldPath& path, 
     }
     path.pop_back();
   }
-}
-
-const json::value* at(const json::object& object, const FieldPath& path) {
-  const json::object* node = &object;
-  const json::value* value = nullptr;
-  for (const auto& key : path) {
-    if (node == nullptr) return nullptr;
-    value = node->if_contains(key);
-    if (value == nullptr) return nullptr;
-    node = value->if_object();
-  }
-  return value;
 }
 
 // What a Go field with omitempty leaves out: an absent value and a zero one read the same.
@@ -165,11 +142,6 @@ bool holds_written(const json::value* stored, const json::value& written) {
   return same_scalar(*stored, written);
 }
 
-bool same(const json::value* a, const json::value* b) {
-  if (empty(a) && empty(b)) return true;
-  return a != nullptr && b != nullptr && holds_written(a, *b) && holds_written(b, *a);
-}
-
 // Why the server did not take a change.
 std::string_view reason(const NotTaken& field) {
   if (is_status(field.path)) return "the status is written by the cluster, not by an edit";
@@ -183,51 +155,6 @@ std::string_view reason(const NotTaken& field) {
   return {};
 }
 
-bool plain_key(std::string_view key) {
-  return !key.empty() && std::ranges::all_of(key, [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-  });
-}
-
-// A key from the cluster as plain ASCII: quoted when it is not a simple name, every byte
-// outside printable ASCII written as \xNN, so no key can fake lines or reverse the text.
-std::string key_text(std::string_view key) {
-  if (plain_key(key)) return std::string(key);
-  std::string out = "[\"";
-  for (const char c : key) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7f) {
-      out += fmt::format("\\x{:02X}", byte);
-    } else {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-  }
-  return out + "\"]";
-}
-
-std::string path_text(const FieldPath& path) {
-  std::string out;
-  for (const auto& key : path) {
-    const std::string text = key_text(key);
-    if (!out.empty() && text.front() != '[') out += '.';
-    out += text;
-  }
-  return out;
-}
-
-
-template <class Item, class Text>
-std::string listed(const std::vector<Item>& items, std::size_t shown, Text text) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size() && i < shown; ++i) {
-    if (!out.empty()) out += ", ";
-    out += text(items[i]);
-  }
-  if (items.size() > shown) out += fmt::format(" and {} more", items.size() - shown);
-  return out;
-}
-
 }  // namespace
 
 UserChanges user_changes(const json::object& base, const json::object& edited) {
@@ -237,22 +164,10 @@ UserChanges user_changes(const json::object& base, const json::object& edited) {
   return changes;
 }
 
-std::vector<FieldPath> concurrent_changes(const UserChanges& changes, const json::object& base,
-                                          const json::object& live) {
-  std::vector<FieldPath> paths;
-  for (const auto& field : changes.fields) {
-    if (is_status(field.path) || set_by_server(field.path)) continue;
-    const json::value* now = at(live, field.path);
-    if (same(now, at(base, field.path)) || same(now, &field.value)) continue;
-    paths.push_back(field.path);
-  }
-  return paths;
-}
-
 std::vector<NotTaken> not_taken(const UserChanges& changes, const json::object& answer) {
   std::vector<NotTaken> fields;
   for (const auto& field : changes.fields) {
-    const json::value* stored = at(answer, field.path);
+    const json::value* stored = value_at(answer, field.path);
     if (field.value.is_null()) {
       if (empty(stored)) continue;
       fields.push_back(
@@ -281,10 +196,6 @@ std::string not_taken_text(const std::vector<NotTaken>& fields, std::size_t show
                        listed(written, shown, text));
   }
   return out;
-}
-
-std::string paths_text(const std::vector<FieldPath>& paths, std::size_t shown) {
-  return listed(paths, shown, path_text);
 }
 
 }  // namespace watcher::operations

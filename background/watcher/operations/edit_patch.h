@@ -1,10 +1,9 @@
 #pragma once
 
 // A save of edited YAML writes the user's own changes: the JSON merge patch (RFC 7386) from the
-// text as the page showed it to the text as saved. Fields that others changed meanwhile and the
-// user did not touch are left as the cluster has them; a field that both changed, to different
-// values, refuses the save. After the write, what the server did not take as written (deleted
-// fields it keeps, written values it dropped or wrote otherwise) is named with why.
+// text as the page showed it to the text as saved (concurrent_changes.h checks it against what
+// the cluster changed meanwhile). After the write, what the server did not take as written
+// (deleted fields it keeps, written values it dropped or wrote otherwise) is named with why.
 
 #include <string>
 #include <vector>
@@ -12,10 +11,9 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
-namespace watcher::operations {
+#include "background/watcher/operations/field_path.h"
 
-// The keys from the object's root to one field.
-using FieldPath = std::vector<std::string>;
+namespace watcher::operations {
 
 // One field the user changed: its new value, null where the user deleted it. A list counts as
 // one field, as a merge patch replaces it whole.
@@ -33,17 +31,11 @@ struct UserChanges {
 // metadata.resourceVersion (a guard, not a field one writes) are no changes of the user's.
 UserChanges user_changes(const boost::json::object& base, const boost::json::object& edited);
 
-// The changed fields that the cluster changed too since `base`, to a value other than the
-// user's: writing them would overwrite someone else's change. The status and the fields the API
-// server sets are left out: a write never changes them.
-std::vector<FieldPath> concurrent_changes(const UserChanges& changes, const boost::json::object& base,
-                                          const boost::json::object& live);
-
 enum class NotTakenHow {
   Kept,       // deleted by the user, still in the answer
   Defaulted,  // deleted by the user, set again by the API server to its default: done as asked
-  Dropped,  // written by the user, absent from the answer
-  Changed,  // written by the user, another value in the answer
+  Dropped,    // written by the user, absent from the answer
+  Changed,    // written by the user, another value in the answer
 };
 
 struct NotTaken {
@@ -61,8 +53,5 @@ std::vector<NotTaken> not_taken(const UserChanges& changes, const boost::json::o
 // "saved, but the server kept 1 of the deleted fields: status (…); it did not store 1 of the
 // written values: spec.x (…)": each field with why; at most `shown` of each kind, then how many more.
 std::string not_taken_text(const std::vector<NotTaken>& fields, std::size_t shown = 10);
-
-// "spec.replicas, metadata.labels.team": the first `shown` paths, then how many more.
-std::string paths_text(const std::vector<FieldPath>& paths, std::size_t shown = 10);
 
 }  // namespace watcher::operations

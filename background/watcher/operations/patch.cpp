@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,9 +8,11 @@
 #include <fmt/format.h>
 
 #include "background/watcher/operations/cluster_operations.h"
+#include "background/watcher/operations/concurrent_changes.h"
 #include "background/watcher/operations/edit_patch.h"
 #include "background/watcher/operations/object_precondition.h"
 #include "background/watcher/operations/object_target.h"
+#include "background/watcher/operations/status_subresource.h"
 #include "kube/base64.h"
 #include "kube/object.h"
 #include "kube/yaml.h"
@@ -71,6 +74,17 @@ std::expected<json::object, Refusal> edited_object(std::string_view yaml, const 
     return refused(fmt::format("the namespace cannot be changed from \"{}\"", expected_namespace));
   }
   return std::move(*object);
+}
+
+// A type in the text other than the one the page showed: a merge patch cannot change an
+// object's type, and kubectl refuses it too.
+std::optional<std::string> type_changed(const json::object& edited, const json::object& base) {
+  for (const std::string_view key : {"apiVersion", "kind"}) {
+    const auto* shown = base.if_contains(key);
+    if (shown == nullptr || !shown->is_string() || !edited.contains(key)) continue;
+    if (edited.at(key) != *shown) return fmt::format("the {} cannot be changed from \"{}\"", key, shown->get_string());
+  }
+  return std::nullopt;
 }
 
 // Text that left out the type or the namespace names the edited object's: nothing to remove.
@@ -140,7 +154,7 @@ std::string write_failure(const kube::ApiError& error, std::string_view name, co
   if (why.starts_with(invalid)) why.remove_prefix(invalid.size());
   std::string text(why);
   if (const auto bad = not_base64(changes); why.starts_with("illegal base64 data") && !bad.empty()) {
-    text += fmt::format(" (not base64: {})", paths_text(bad));
+    text += fmt::format(" (not base64: {})", listed(bad, 10, path_text));
   }
   return text;
 }
@@ -153,7 +167,7 @@ std::optional<TaskResult::Info> defaults_note(const std::vector<NotTaken>& defau
   for (const auto& field : defaulted) paths.push_back(field.path);
   return TaskResult::Info{"update yaml",
                           fmt::format("{}: saved; the API server set {} of the deleted fields again to its default: {}",
-                                      name, paths.size(), paths_text(paths))};
+                                      name, paths.size(), listed(paths, 10, path_text))};
 }
 
 }  // namespace
@@ -161,8 +175,9 @@ std::optional<TaskResult::Info> defaults_note(const std::vector<NotTaken>& defau
 // Writes what the user changed from the text the page showed to the text saved, as a merge
 // patch against the object read just before, guarded by that read's resourceVersion; a change
 // made between the read and the write reads and tries once more. Changes others made to other
-// fields stay; a field the cluster changed too, to another value, refuses the save before
-// anything is written. A write that happened answers with the stored object, the page's next
+// fields stay, also to other items of a list merged by key (concurrent_changes.h); a field the
+// cluster changed too, to another value, refuses the save before anything is written, as does a
+// changed type. A write that happened answers with the stored object, the page's next
 // base, and names what the server did not take as written. Answers exactly once through the
 // action's callback.
 boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch action) {
@@ -194,10 +209,15 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
     failed(base.error());
     co_return;
   }
+  if (const auto changed = type_changed(*edited, *base)) {
+    failed(*changed);
+    co_return;
+  }
   keep_identity(*edited, *base);
-  const UserChanges changes = user_changes(*base, *edited);
+  const UserChanges user = user_changes(*base, *edited);
   const auto base_uid = metadata_text(*base, "uid");
   const std::string path = object_path_of(action.entity_type, *id);
+  const StatusOnWrite status = co_await status_on_write(context.client, action.entity_type);
   for (int attempt = 0;; ++attempt) {
     const auto live_text = co_await context.client.get(path);
     if (!live_text) {
@@ -213,17 +233,18 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
       failed(object_changed_message(id->name));
       co_return;
     }
-    if (const auto both = concurrent_changes(changes, *base, *live); !both.empty()) {
+    const auto changes = merge_concurrent_changes(user, *base, *live, status);
+    if (!changes) {
       failed(fmt::format("not saved: changed on the cluster since the page showed it, to other values than yours: {}. "
                          "Open the YAML page again to edit the object as it is now",
-                         paths_text(both)));
+                         listed(changes.error(), 10, std::identity())));
       co_return;
     }
-    if (changes.fields.empty()) {
+    if (changes->fields.empty()) {
       reply(TaskResult::Done{}, page_text(*live_text, action.entity_type));
       co_return;
     }
-    json::object body = changes.patch;
+    json::object body = changes->patch;
     json::value& metadata = body["metadata"];
     if (!metadata.is_object()) metadata = json::object();
     if (const auto version = metadata_text(*live, "resourceVersion")) metadata.get_object()["resourceVersion"] = *version;
@@ -231,12 +252,12 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
     auto saved = co_await context.client.merge_patch(path, json::serialize(body), kube::FieldValidation::Strict);
     if (!saved && attempt == 0 && changed_meanwhile(saved.error())) continue;
     if (!saved) {
-      failed(write_failure(saved.error(), id->name, changes));
+      failed(write_failure(saved.error(), id->name, *changes));
       co_return;
     }
     auto saved_yaml = page_text(saved->body, action.entity_type);
     const auto answer = object_of(saved->body, "the server's answer");
-    std::vector<NotTaken> missed = answer ? not_taken(changes, *answer) : std::vector<NotTaken>();
+    std::vector<NotTaken> missed = answer ? not_taken(*changes, *answer) : std::vector<NotTaken>();
     std::vector<NotTaken> defaulted;
     std::erase_if(missed, [&](const NotTaken& field) {
       if (field.how != NotTakenHow::Defaulted) return false;

@@ -12,8 +12,8 @@
 #include "api_server/json_keys.h"
 #include "api_server/json_path.h"
 #include "api_server/kubelet.h"
-#include "api_server/patches.h"
 #include "api_server/object_validation.h"
+#include "api_server/patches.h"
 #include "api_server/pod_binding.h"
 #include "api_server/strict_decoding.h"
 #include "api_server/time_text.h"
@@ -431,8 +431,9 @@ class Handler {
               "and must start and end with an alphanumeric character (e.g. 'example.com', regex used for "
               "validation is '[a-z0-9]([-a-z0-9]*[a-z0-9])?(\\.[a-z0-9]([-a-z0-9]*[a-z0-9])?)*')"));
     }
-    if (auto e = validate_object(*object, *t_.type, name)) return error_response(*e);
+    // Admission refuses a write into a missing namespace before the object is validated.
     if (auto e = check_namespace()) return error_response(*e);
+    if (auto e = validate_object(*object, *t_.type, name)) return error_response(*e);
     for (const char* key : {"uid", "resourceVersion", "creationTimestamp", "deletionTimestamp", "generation",
                             "managedFields"}) {
       meta.erase(key);

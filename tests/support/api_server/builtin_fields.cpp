@@ -117,8 +117,8 @@ NodeSelectorTerm: matchExpressions[SelectorRequirement] matchFields[SelectorRequ
 PreferredSchedulingTerm: weight:int32 preference:NodeSelectorTerm
 PodAffinity: requiredDuringSchedulingIgnoredDuringExecution[PodAffinityTerm]
   preferredDuringSchedulingIgnoredDuringExecution[WeightedPodAffinityTerm]
-PodAffinityTerm: labelSelector:LabelSelector namespaces[] topologyKey namespaceSelector:LabelSelector matchLabelKeys[]
-  mismatchLabelKeys[]
+PodAffinityTerm: labelSelector:LabelSelector namespaces[] topologyKey namespaceSelector:LabelSelector
+  matchLabelKeys[] mismatchLabelKeys[]
 WeightedPodAffinityTerm: weight:int32 podAffinityTerm:PodAffinityTerm
 Toleration: key operator value effect tolerationSeconds:int64
 HostAlias: ip hostnames[]

@@ -110,6 +110,24 @@ std::expected<Parsed, std::string> parse(std::string_view layout, std::string_vi
     const std::string_view hold = value;
     std::string range;
     bool bad = false;
+    // getnum, then the range of the element.
+    const auto read_number = [&](int& out, bool fixed, int least, int most, std::string_view name) {
+      const auto n = number(value, fixed);
+      bad = !n;
+      out = n.value_or(0);
+      if (n && (out < least || out > most)) range = name;
+    };
+    const auto read_fraction = [&](std::size_t length) {
+      const auto ns = nanoseconds(value, length);
+      if (ns) {
+        nanos = *ns;
+      } else if (ns.error().empty()) {
+        bad = true;
+      } else {
+        range = ns.error();
+      }
+      value.remove_prefix(length);
+    };
     switch (chunk.element) {
       case Element::Year: {
         const auto n = value.size() >= 4 && digit_at(value, 0) ? go_atoi(value.substr(0, 4)) : std::nullopt;
@@ -120,55 +138,27 @@ std::expected<Parsed, std::string> parse(std::string_view layout, std::string_vi
         }
         break;
       }
-      case Element::Month: {
-        const auto n = number(value, true);
-        bad = !n;
-        month = n.value_or(0);
-        if (n && (month < 1 || month > 12)) range = "month";
+      case Element::Month:
+        read_number(month, true, 1, 12, "month");
         break;
-      }
-      case Element::Day: {
-        const auto n = number(value, true);
-        bad = !n;
-        day = n.value_or(0);
+      case Element::Day:
+        // Any two digits here; the date as a whole is checked at the end.
+        read_number(day, true, 0, 99, "");
         break;
-      }
-      case Element::Hour: {
-        const auto n = number(value, false);
-        bad = !n;
-        hour = n.value_or(0);
-        if (n && hour > 23) range = "hour";
+      case Element::Hour:
+        read_number(hour, false, 0, 23, "hour");
         break;
-      }
-      case Element::Minute: {
-        const auto n = number(value, true);
-        bad = !n;
-        minute = n.value_or(0);
-        if (n && minute > 59) range = "minute";
+      case Element::Minute:
+        read_number(minute, true, 0, 59, "minute");
         break;
-      }
       case Element::Second: {
-        const auto n = number(value, true);
-        bad = !n;
-        second = n.value_or(0);
-        if (!n) break;
-        if (second > 59) {
-          range = "second";
-          break;
-        }
+        read_number(second, true, 0, 59, "second");
+        if (bad || !range.empty()) break;
         // A fraction the layout does not have is read all the same.
         if (!micro && value.size() >= 2 && (value[0] == '.' || value[0] == ',') && digit_at(value, 1)) {
           std::size_t length = 2;
           while (digit_at(value, length)) ++length;
-          const auto ns = nanoseconds(value, length);
-          if (ns) {
-            nanos = *ns;
-          } else if (ns.error().empty()) {
-            bad = true;
-          } else {
-            range = ns.error();
-          }
-          value.remove_prefix(length);
+          read_fraction(length);
         }
         break;
       }
@@ -177,15 +167,7 @@ std::expected<Parsed, std::string> parse(std::string_view layout, std::string_vi
           bad = true;
           break;
         }
-        const auto ns = nanoseconds(value, 7);
-        if (ns) {
-          nanos = *ns;
-        } else if (ns.error().empty()) {
-          bad = true;
-        } else {
-          range = ns.error();
-        }
-        value.remove_prefix(7);
+        read_fraction(7);
         break;
       }
       case Element::Zone: {

@@ -175,12 +175,17 @@ std::string go_quoted(std::string_view text) {
   return out + "\"";
 }
 
+std::vector<std::pair<std::string, const json::value*>> sorted_members(const json::object& object) {
+  std::vector<std::pair<std::string, const json::value*>> members;
+  for (const auto& member : object) members.emplace_back(std::string(member.key()), &member.value());
+  std::ranges::sort(members, {}, &std::pair<std::string, const json::value*>::first);
+  return members;
+}
+
 std::string go_value_text(const json::value& value) {
   switch (value.kind()) {
     case json::kind::object: {
-      std::vector<std::pair<std::string, const json::value*>> members;
-      for (const auto& member : value.get_object()) members.emplace_back(std::string(member.key()), &member.value());
-      std::ranges::sort(members, {}, &std::pair<std::string, const json::value*>::first);
+      const auto members = sorted_members(value.get_object());
       std::string out = "map[";
       for (std::size_t i = 0; i < members.size(); ++i) {
         out += (i > 0 ? " " : "") + members[i].first + ":" + go_value_text(*members[i].second);

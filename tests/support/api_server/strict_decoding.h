@@ -51,6 +51,9 @@ ApiError strict_apply_error(std::string_view error);
 ApiError typed_patch_error(std::string_view ns, std::string_view name, std::string_view group,
                            std::string_view version, std::string_view kind, const std::vector<std::string>& errors);
 
+// The members of an object in the order Go prints and marshals a map: sorted by key.
+std::vector<std::pair<std::string, const boost::json::value*>> sorted_members(const boost::json::object& object);
+
 // Go's %q of a string.
 std::string go_quoted(std::string_view text);
 // Go's %+v of a decoded JSON value ("map[spec:map[replicas:3]]").

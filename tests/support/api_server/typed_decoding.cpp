@@ -267,9 +267,7 @@ std::string go_syntax(const json::value& v) {
     case json::kind::string:
       return go_quoted(v.get_string());
     case json::kind::object: {
-      std::vector<std::pair<std::string, const json::value*>> members;
-      for (const auto& member : v.get_object()) members.emplace_back(std::string(member.key()), &member.value());
-      std::ranges::sort(members, {}, &std::pair<std::string, const json::value*>::first);
+      const auto members = sorted_members(v.get_object());
       std::string out = "map[string]interface {}{";
       for (std::size_t i = 0; i < members.size(); ++i) {
         out += (i > 0 ? ", " : "") + go_quoted(members[i].first) + ":" + go_syntax(*members[i].second);
@@ -352,9 +350,7 @@ void apply_errors(const json::value& v, const FieldNode& node, std::string& path
 void append_go_json(std::string& out, const json::value& v) {
   switch (v.kind()) {
     case json::kind::object: {
-      std::vector<std::pair<std::string, const json::value*>> members;
-      for (const auto& member : v.get_object()) members.emplace_back(std::string(member.key()), &member.value());
-      std::ranges::sort(members, {}, &std::pair<std::string, const json::value*>::first);
+      const auto members = sorted_members(v.get_object());
       out += '{';
       for (std::size_t i = 0; i < members.size(); ++i) {
         if (i > 0) out += ',';

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include <boost/json.hpp>
 
@@ -26,6 +27,20 @@ bool is_text(const json::object& object, std::string_view key, std::string_view 
 bool empty_map(const json::object& object, std::string_view key) {
   const json::value* v = object.if_contains(key);
   return absent(object, key) || (v->is_object() && v->get_object().empty());
+}
+
+// A Deployment's and a DaemonSet's strategy: a rolling update unless another type is named, with
+// its bounds where none are given.
+void set_rolling_update_defaults(json::object& spec, std::string_view key, json::value max_unavailable,
+                                 json::value max_surge) {
+  json::object* strategy = object_made(spec, key);
+  if (strategy == nullptr) return;
+  default_unset(*strategy, "type", "RollingUpdate");
+  if (!is_text(*strategy, "type", "RollingUpdate")) return;
+  if (json::object* rolling = object_made(*strategy, "rollingUpdate")) {
+    default_to(*rolling, "maxUnavailable", std::move(max_unavailable));
+    default_to(*rolling, "maxSurge", std::move(max_surge));
+  }
 }
 
 // The template's labels become the object's when it has none (SetDefaults_Job,
@@ -58,14 +73,7 @@ void set_deployment_defaults(json::object& deployment) {
   json::object* spec = spec_of(deployment);
   if (spec == nullptr) return;
   default_to(*spec, "replicas", 1);
-  if (json::object* strategy = object_made(*spec, "strategy")) {
-    default_unset(*strategy, "type", "RollingUpdate");
-    json::object* rolling = is_text(*strategy, "type", "RollingUpdate") ? object_made(*strategy, "rollingUpdate") : nullptr;
-    if (rolling != nullptr) {
-      default_to(*rolling, "maxUnavailable", "25%");
-      default_to(*rolling, "maxSurge", "25%");
-    }
-  }
+  set_rolling_update_defaults(*spec, "strategy", "25%", "25%");
   default_to(*spec, "revisionHistoryLimit", 10);
   default_to(*spec, "progressDeadlineSeconds", 600);
   set_template_defaults(*spec);
@@ -107,14 +115,7 @@ void set_stateful_set_defaults(json::object& stateful_set) {
 void set_daemon_set_defaults(json::object& daemon_set) {
   json::object* spec = spec_of(daemon_set);
   if (spec == nullptr) return;
-  if (json::object* strategy = object_made(*spec, "updateStrategy")) {
-    default_unset(*strategy, "type", "RollingUpdate");
-    json::object* rolling = is_text(*strategy, "type", "RollingUpdate") ? object_made(*strategy, "rollingUpdate") : nullptr;
-    if (rolling != nullptr) {
-      default_to(*rolling, "maxUnavailable", 1);
-      default_to(*rolling, "maxSurge", 0);
-    }
-  }
+  set_rolling_update_defaults(*spec, "updateStrategy", 1, 0);
   default_to(*spec, "revisionHistoryLimit", 10);
   set_template_defaults(*spec);
 }
