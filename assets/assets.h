@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-// The images compiled into the program. Each span holds exactly the bytes of its file in
-// assets/ (no terminating or padding byte); the arrays are constant data, so any thread may
-// read them at any time. assets/embed.cmake defines them from the files at build time.
+// The images and fonts compiled into the program. Each span holds exactly the bytes of its file
+// (no terminating or padding byte); the arrays are constant data, so any thread may read them at
+// any time. assets/embed.cmake defines them from the files at build time.
 namespace assets {
 
 // Kinds and navigation groups: SVG, view box 0 0 24 24, grey outlines of stroke width 2.
@@ -102,5 +102,16 @@ extern const std::span<const std::uint8_t> XMARK;
 extern const std::span<const std::uint8_t> XMARK_CIRCLE_FILL;
 
 }  // namespace symbols
+
+// The interface's font: Inter Light, Regular, SemiBold and Bold as OpenType files of the family
+// "Tirzo Inter", copied from the installed Inter without its contextual alternates at build time.
+namespace fonts {
+
+extern const std::span<const std::uint8_t> INTER_LIGHT;
+extern const std::span<const std::uint8_t> INTER_REGULAR;
+extern const std::span<const std::uint8_t> INTER_SEMIBOLD;
+extern const std::span<const std::uint8_t> INTER_BOLD;
+
+}  // namespace fonts
 
 }  // namespace assets

@@ -5,10 +5,10 @@
 # upper-cased, other characters turned into '_': icons/cluster_role.svg -> CLUSTER_ROLE,
 # symbols/xmark.circle.fill.svg -> XMARK_CIRCLE_FILL. The declarations live in assets/assets.h.
 string(REPLACE "|" ";" inputs "${INPUTS}")
-set(text "// Generated at build time from the image files in assets/.\n#include \"assets/assets.h\"\n\nnamespace ${NAMESPACE} {\n")
+set(text "// Generated at build time by assets/embed.cmake.\n#include \"assets/assets.h\"\n\nnamespace ${NAMESPACE} {\n")
 foreach(input IN LISTS inputs)
   get_filename_component(name "${input}" NAME)
-  string(REGEX REPLACE "\\.(svg|png)$" "" name "${name}")
+  string(REGEX REPLACE "\\.(svg|png|otf)$" "" name "${name}")
   string(MAKE_C_IDENTIFIER "${name}" name)
   string(TOUPPER "${name}" name)
   file(READ "${input}" hex HEX)

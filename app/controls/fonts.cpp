@@ -1,7 +1,13 @@
 #include "app/controls/fonts.h"
 
+#include <array>
+#include <span>
+
+#include <QByteArray>
 #include <QFontDatabase>
 #include <QStringList>
+
+#include "assets/assets.h"
 
 namespace controls::fonts {
 
@@ -12,12 +18,26 @@ QFont with_pixel_size(QFont font, double pixel_size) {
   return font;
 }
 
+// Adds the program's copy of Inter to the application's fonts; its family, or an empty text when
+// the font database refused it.
+QString load_inter() {
+  const std::array files{assets::fonts::INTER_LIGHT, assets::fonts::INTER_REGULAR, assets::fonts::INTER_SEMIBOLD,
+                         assets::fonts::INTER_BOLD};
+  QString family;
+  for (const std::span<const std::uint8_t> file : files) {
+    // The data is constant for the program's life, so Qt may keep pointing into it.
+    const auto data = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
+    const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(data));
+    if (!families.isEmpty()) family = families.front();
+  }
+  return family;
+}
+
 }  // namespace
 
 QString ui_family() {
   static const QString family = [] {
-    const QStringList families = QFontDatabase::families();
-    if (families.contains(QStringLiteral("Inter"))) return QStringLiteral("Inter");
+    if (QString loaded = load_inter(); !loaded.isEmpty()) return loaded;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
   }();
   return family;

@@ -7,13 +7,14 @@
 
 namespace controls::fonts {
 
-// Inter where it is installed, else the default sans family.
+// Inter as the program carries it (without contextual alternates, so names are drawn with their
+// own characters), else the default sans family.
 QFont ui_font(double pixel_size, QFont::Weight weight = QFont::Normal);
 
 // The fixed-width font of YAML, logs and code: DejaVu Sans Mono, else the system's fixed font.
 QFont mono_font(double pixel_size);
 
-// The family ui_font uses: "Inter" when the font database has it.
+// The family ui_font uses: "Tirzo Inter", the program's copy of Inter, once it is loaded.
 QString ui_family();
 
 }  // namespace controls::fonts

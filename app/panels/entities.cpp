@@ -230,8 +230,10 @@ void Entities::close_entity_view_if_selected(const boost::uuids::uuid& id) {
 void Entities::close_all_tabs() {
   std::vector<boost::uuids::uuid> ids;
   for (const auto& record : entities_) ids.push_back(record->id);
+  // Cancel on any tab's question keeps that tab and every tab not closed yet.
   for (const auto& id : ids) {
-    if (may_close(id)) close_tab_by_id(id);
+    if (!may_close(id)) return;
+    close_tab_by_id(id);
   }
 }
 

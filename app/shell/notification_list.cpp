@@ -38,6 +38,9 @@ QVariant NotificationList::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const auto& item = at(index.row());
   if (role == Qt::DisplayRole) return QString::fromStdString(item.title());
+  // The list's accessible items are its rows, not the views drawn over them: the message must
+  // be there too, or a screen reader speaks only the title.
+  if (role == Qt::AccessibleDescriptionRole) return QString::fromStdString(item.message());
   return {};
 }
 

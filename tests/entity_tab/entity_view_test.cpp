@@ -286,6 +286,42 @@ TEST_F(EntityViewTest, ServerErrorIsNotifiedAndSaveWorksAgain) {
   ASSERT_TRUE(ui_test::wait_until([&] { return mark(*view) == QStringLiteral("Done"); }, 10000));
 }
 
+// The mark tells how the last save of the text went: an edit after it, or the page loaded
+// afresh, takes it away.
+TEST_F(EntityViewTest, TheSaveMarkGoesWithAnEditOrAFreshPage) {
+  struct Case {
+    const char* name;
+    bool fails;
+    std::function<void(EntityView&)> after;
+  };
+  const auto type = [](EntityView& view) { QTextCursor(view.source_view()->editor().document()).insertText("# again\n"); };
+  const auto fresh_page = [](EntityView& view) {
+    view.show_page(State::Detail);
+    view.show_page(State::Source);
+  };
+  const Case cases[] = {
+      {"done, then edited", false, type},
+      {"failed, then edited", true, type},
+      {"done, then loaded afresh", false, fresh_page},
+      {"failed, then loaded afresh", true, fresh_page},
+  };
+  const auto kind = web();
+  discard_ = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = open(kind, State::Source);
+    ASSERT_TRUE(reaches(*view, State::Source));
+    QTextCursor(view->source_view()->editor().document()).insertText("# edited\n");
+    if (c.fails) server_->fail_next(500, 1, "/apis/apps/v1/namespaces/shop/deployments/web");
+    view->save();
+    ASSERT_TRUE(ui_test::wait_until([&] { return view->path().save_button().isEnabled(); }, 10000));
+    EXPECT_EQ(mark(*view), c.fails ? QStringLiteral("Error") : QStringLiteral("Done"));
+    c.after(*view);
+    EXPECT_EQ(view->state(), State::Source);
+    EXPECT_EQ(view->path().result_mark(), nullptr);
+  }
+}
+
 TEST_F(EntityViewTest, SaveAfterTheBackendWentAwayFailsVisibly) {
   auto view = open(web(), State::Source);
   ASSERT_TRUE(reaches(*view, State::Source));

@@ -134,8 +134,8 @@ TEST(PathBar, SavePhasesDisableSaveOnlyWhileSavingAndReplaceTheMark) {
   EXPECT_EQ(path->result_mark()->objectName(), QStringLiteral("Done"));
 }
 
-// The mark says how the last save went until the next save's mark replaces it: its shake ends
-// with the mark in place, and pages changed afterwards keep it.
+// The mark says how the last save went: its shake ends with the mark in place, and other pages
+// keep it; the YAML page loaded afresh has none.
 TEST(PathBar, TheResultMarkStaysWhenItsShakeHasEnded) {
   struct Case {
     EntityViewState result;
@@ -160,10 +160,11 @@ TEST(PathBar, TheResultMarkStaysWhenItsShakeHasEnded) {
     shake->setCurrentTime(shake->totalDuration());
     ASSERT_EQ(shake->state(), QAbstractAnimation::Stopped);
     path->set_state(EntityViewState::Events);
-    path->set_state(EntityViewState::Source);
     EXPECT_EQ(path->result_mark(), mark);
     EXPECT_TRUE(mark->isVisible());
     EXPECT_EQ(mark->offset(), 0.0);
+    path->set_state(EntityViewState::Source);
+    EXPECT_EQ(path->result_mark(), nullptr);
   }
 }
 

@@ -2,6 +2,8 @@
 // show the tab that holds them, and keep the window when the user keeps the edits; a save that
 // lost the cluster is told in the window's notifications.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
@@ -28,15 +30,32 @@ using panels::entity::EntityViewState;
 using panels_test::PODS;
 using panels_test::WorkWindow;
 
+// The deployments of the sample cluster, as link targets.
+std::vector<::entity::EntityType> deployments(WorkWindow& window) {
+  std::vector<::entity::EntityType> found;
+  for (const auto& item : window.server().list("/apis/apps/v1/deployments")) {
+    const auto metadata = boost::json::parse(item).at("metadata").as_object();
+    found.push_back(::entity::EntityType::Deployment{std::string(metadata.at("uid").as_string()),
+                                                     std::string(metadata.at("name").as_string()),
+                                                     std::string(metadata.at("namespace").as_string()),
+                                                     {}});
+  }
+  return found;
+}
+
 // The first deployment of the sample cluster, as a link target.
 ::entity::EntityType first_deployment(WorkWindow& window) {
-  const auto items = window.server().list("/apis/apps/v1/deployments");
-  if (items.empty()) return ::entity::EntityType::DeploymentList{};
-  const auto metadata = boost::json::parse(items.front()).at("metadata").as_object();
-  return ::entity::EntityType::Deployment{std::string(metadata.at("uid").as_string()),
-                                          std::string(metadata.at("name").as_string()),
-                                          std::string(metadata.at("namespace").as_string()),
-                                          {}};
+  const auto found = deployments(window);
+  return found.empty() ? ::entity::EntityType::DeploymentList{} : found.front();
+}
+
+// The YAML page of the panel's shown tab once it has its text, with an unsaved line added.
+EntityView* edited_yaml_page(panels::Entities& panel) {
+  auto* view = dynamic_cast<EntityView*>(panel.shown_entity()->view.data());
+  if (view == nullptr) return nullptr;
+  if (!ui_test::wait_until([&] { return view->state() == EntityViewState::Source; })) return nullptr;
+  QTextCursor(view->source_view()->editor().document()).insertText(QStringLiteral("# kept\n"));
+  return view;
 }
 
 TEST(UnsavedEditsTest, ClosingTheWindowAndQuittingAskFirst) {
@@ -78,6 +97,40 @@ TEST(UnsavedEditsTest, ClosingTheWindowAndQuittingAskFirst) {
   EXPECT_TRUE(frame->close());
   EXPECT_EQ(questions, 3);
   EXPECT_TRUE(ui_test::wait_until([&] { return frame == nullptr; }));
+}
+
+// Close all asks about the tabs in order; Cancel on one keeps it and every tab after it.
+TEST(UnsavedEditsTest, CloseAllStopsAtCancel) {
+  WorkWindow window;
+  auto& panel = window.panel(0);
+  const auto kinds = deployments(window);
+  ASSERT_GE(kinds.size(), 5u);
+  std::vector<EntityView*> asked;
+  for (std::size_t i = 0; i < 5; ++i) {
+    panel.show_entity(HyperLinkEvent{kinds[i], COMMAND_FLAG, PAGE_YAML});
+    auto* view = edited_yaml_page(panel);
+    ASSERT_NE(view, nullptr);
+    // Discard on the first question, Cancel on the second.
+    view->set_discard_question([&asked, view](QWidget*) {
+      asked.push_back(view);
+      return asked.size() == 1;
+    });
+  }
+  const auto before = panel.entities();
+  const auto first_asked = std::find_if(before.begin(), before.end(), [](const auto& record) { return !record->is_list; });
+  ASSERT_GE(before.end() - first_asked, 5);
+
+  panel.close_all_tabs();
+  ASSERT_EQ(asked.size(), 2u);
+  const std::vector<std::shared_ptr<panels::TabRecord>> kept(first_asked + 1, before.end());
+  EXPECT_EQ(panel.entities(), kept);
+  EXPECT_EQ(panel.tabs()->count(), kept.size());
+  EXPECT_EQ(panel.shown_entity()->view.data(), asked.back());
+  for (const auto& record : kept) {
+    auto* view = dynamic_cast<EntityView*>(record->view.data());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->source_view()->text().contains(QStringLiteral("# kept")));
+  }
 }
 
 // A save whose connection to the cluster went away marks the page Error and reaches the window's

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -191,6 +193,31 @@ TEST(ToolbarTest, NotificationTextsAreSelectablePlainText) {
   ASSERT_NE(heading, labels.end());
   EXPECT_EQ((*heading)->textFormat(), Qt::PlainText);
   EXPECT_TRUE((*heading)->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+}
+
+// A screen reader reaches a notification as an item of the list: its name is the title and its
+// description the message, whatever the text holds.
+TEST(ToolbarTest, NotificationsAreReadWholeThroughAccessibility) {
+  const NotificationType sent[] = {
+      NotificationType{NotificationType::Error{"error update yaml", "<b>spec.replicas</b>: Invalid value: -1"}},
+      NotificationType{NotificationType::Info{"warning update yaml", "line one\nline two"}},
+  };
+  NotifierFixture f;
+  f.notifications.resize(280, 400);
+  f.notifications.show();
+  for (const auto& notification : sent) f.notifier.notify(notification);
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&f.notifications);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->tableInterface(), nullptr);
+  ASSERT_EQ(list->tableInterface()->rowCount(), static_cast<int>(std::size(sent)));
+  for (int row = 0; row < list->tableInterface()->rowCount(); ++row) {
+    const auto& expected = sent[std::size(sent) - 1 - row];  // newest first
+    SCOPED_TRACE(expected.title());
+    QAccessibleInterface* item = list->tableInterface()->cellAt(row, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(QAccessible::Name).toStdString(), expected.title());
+    EXPECT_EQ(item->text(QAccessible::Description).toStdString(), expected.message());
+  }
 }
 
 // Notifications that come while the list shows (each one grows its text view after it was

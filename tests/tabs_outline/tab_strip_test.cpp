@@ -157,6 +157,65 @@ TEST_F(TabStrips, ClickSelectsOnceAndCloseButtonAsksTheOwner) {
   EXPECT_FALSE(close->hovered());
 }
 
+// The selected tab stays in sight of the strip: after a selection, a narrower window and tabs
+// added before it.
+TEST_F(TabStrips, TheSelectedTabStaysInView) {
+  struct Case {
+    const char* name;
+    std::function<void(TabCollection&, QWidget& holder)> act;
+    char selected;
+    int strip_width;
+  };
+  const Case cases[] = {
+      {"the first selected after the strip scrolled to its end, as a panel's does on adding",
+       [](TabCollection& tabs, QWidget&) {
+         tabs.scroll_to_end();
+         tabs.select_tab(tabs.tab_at(0)->id());
+       },
+       'A', 5 * Tab::WIDTH},
+      {"the last selected, then the strip narrowed",
+       [](TabCollection& tabs, QWidget& holder) {
+         tabs.select_tab(tabs.tab_at(0)->id());
+         tabs.select_tab(tabs.tab_at(tabs.count() - 1)->id());
+         holder.resize(2 * Tab::WIDTH, 60);
+       },
+       'L', 2 * Tab::WIDTH},
+      {"the strip narrower than one tab",
+       [](TabCollection&, QWidget& holder) { holder.resize(Tab::WIDTH / 2, 60); }, 'L',
+       Tab::WIDTH / 2},
+      {"tabs added before the selected one",
+       [this](TabCollection& tabs, QWidget&) {
+         tabs.select_tab(tabs.tab_at(0)->id());
+         for (const char letter : {'X', 'Y', 'Z', 'W', 'V', 'U'}) {
+           tabs.insert_tab(0, make_tab(letter, EntityType::PodListWithMetrics{}, "Pods"));
+         }
+       },
+       'A', 5 * Tab::WIDTH},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& tabs = strip(a_, "ABCDEFGHIJKL");
+    QWidget* holder = window(windows_.size() - 1);
+    holder->layout()->setContentsMargins(0, 0, 0, 0);
+    holder->resize(5 * Tab::WIDTH, 60);
+    holder->show();
+    c.act(tabs, *holder);
+    ASSERT_EQ(tabs.viewport()->width(), c.strip_width);
+    const Tab* selected = nullptr;
+    for (std::size_t i = 0; i < tabs.count(); ++i) {
+      if (tabs.tab_at(i)->is_selected()) selected = tabs.tab_at(i);
+    }
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(letters_.at(selected->id()), c.selected);
+    const QRect in_strip(selected->mapTo(tabs.viewport(), QPoint()), selected->size());
+    if (c.strip_width >= Tab::WIDTH) {
+      EXPECT_TRUE(tabs.viewport()->rect().contains(in_strip)) << in_strip.x() << " in " << c.strip_width;
+    } else {
+      EXPECT_EQ(in_strip.x(), 0) << "the tab's start shows";
+    }
+  }
+}
+
 TEST_F(TabStrips, DropMovesTabsAndTheirOpenObjects) {
   enum class Where { SameStrip, OtherPanel, OtherWindow };
   struct Case {

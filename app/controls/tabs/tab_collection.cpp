@@ -115,11 +115,28 @@ std::size_t TabCollection::drop_index(QPoint viewport_pos) const {
 
 void TabCollection::mark_selected(const boost::uuids::uuid& id) {
   for (auto* tab : tabs_) tab->set_selected(tab->id() == id);
+  keep_selected_in_view();
 }
 
 void TabCollection::relayout() {
   for (std::size_t i = 0; i < tabs_.size(); ++i) tabs_[i]->move(static_cast<int>(i) * Tab::WIDTH, 0);
   content_->resize(static_cast<int>(tabs_.size()) * Tab::WIDTH + TRAILING_INSET, Tab::HEIGHT);
+  keep_selected_in_view();
+}
+
+void TabCollection::keep_selected_in_view() {
+  const auto selected = std::find_if(tabs_.begin(), tabs_.end(), [](const Tab* tab) { return tab->is_selected(); });
+  if (selected == tabs_.end()) return;
+  const int left = static_cast<int>(selected - tabs_.begin()) * Tab::WIDTH;
+  auto* bar = horizontalScrollBar();
+  // A strip narrower than one tab shows the tab's start, where its icon and title begin.
+  const int right_aligned = left + Tab::WIDTH - viewport()->width();
+  bar->setValue(std::clamp(bar->value(), std::min(left, right_aligned), left));
+}
+
+void TabCollection::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  keep_selected_in_view();
 }
 
 std::optional<std::size_t> TabCollection::index_at(QPoint viewport_pos) const {
@@ -138,6 +155,8 @@ void TabCollection::mousePressEvent(QMouseEvent* event) {
   pressed_ = index;
   press_pos_ = event->position().toPoint();
   Tab* tab = tabs_[*index];
+  // Taken before the selection may scroll the strip.
+  press_in_tab_ = press_pos_ + QPoint(horizontalScrollBar()->value(), 0) - tab->pos();
   if (tab->is_selected()) return;
   const auto id = tab->id();
   mark_selected(id);
@@ -158,7 +177,7 @@ void TabCollection::start_drag(std::size_t index) {
   auto* drag = new QDrag(this);
   drag->setMimeData(tab_mime_data({static_cast<std::uint64_t>(index), id_}).release());
   drag->setPixmap(tab->grab());
-  drag->setHotSpot(press_pos_ - tab->pos() + QPoint(horizontalScrollBar()->value(), 0));
+  drag->setHotSpot(press_in_tab_);
   drag->exec(Qt::MoveAction);
 }
 

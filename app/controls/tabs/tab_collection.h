@@ -1,7 +1,8 @@
 #pragma once
 
 // The strip of tabs in a panel's header: fixed-size tabs side by side, scrolled horizontally
-// (by the wheel or a horizontal swipe; no scroll bar is shown). It keeps the order of its tabs
+// (by the wheel or a horizontal swipe; no scroll bar is shown), keeping the selected tab in view
+// whenever the selection, the tabs or the strip's width change. It keeps the order of its tabs
 // and which one is selected, tells its owner when the user selects a tab or presses a close
 // button, and lets the user drag a tab to another place in the strip or into the strip of
 // another panel of the same window, where the open object moves along (tab_drag.h).
@@ -68,6 +69,7 @@ class TabCollection final : public QScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -75,6 +77,8 @@ class TabCollection final : public QScrollArea {
  private:
   void mark_selected(const boost::uuids::uuid& id);
   void relayout();
+  // Scrolls the least that shows the whole selected tab (its start when the strip is narrower).
+  void keep_selected_in_view();
   std::optional<std::size_t> index_at(QPoint viewport_pos) const;
   void start_drag(std::size_t index);
 
@@ -86,6 +90,8 @@ class TabCollection final : public QScrollArea {
   std::vector<Tab*> tabs_;
   std::optional<std::size_t> pressed_;
   QPoint press_pos_;
+  // Where the press hit its tab.
+  QPoint press_in_tab_;
 };
 
 }  // namespace controls::tabs

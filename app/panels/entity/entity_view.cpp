@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "app/controls/hyper_link_event.h"
@@ -206,6 +207,7 @@ bool EntityView::show_page(EntityViewState state) {
     case EntityViewState::Source: {
       auto* source = new SourceView(setup_.style, this);
       if (object_) source->editor().reload(*object_);
+      connect(source->editor().document(), &QTextDocument::contentsChanged, path_, &EntityViewPath::clear_result_mark);
       place(source);
       break;
     }
@@ -300,11 +302,12 @@ void EntityView::on_saved(const watcher::SaveResult& saved, const QString& sent)
   const auto& result = saved.result;
   if (result.is<watcher::TaskResult::Info>()) return;
   const bool done = result.is<watcher::TaskResult::Done>();
-  path_->set_state(done ? EntityViewState::Saved : EntityViewState::SaveFailed);
   // After a write the page shows what the server stored, so that the next save starts from it.
+  // Before the mark: the mark goes with any change of the text after it.
   if (saved.saved_yaml) {
     if (auto* source = source_view()) source->editor().rebase(sent, QString::fromStdString(*saved.saved_yaml));
   }
+  path_->set_state(done ? EntityViewState::Saved : EntityViewState::SaveFailed);
   if (!done && setup_.notify) setup_.notify(result);
   if (saved.info && setup_.notify) setup_.notify(*saved.info);
   if (!saved.warnings.empty() && setup_.notify) {

@@ -225,6 +225,8 @@ void EntityViewPath::set_state(EntityViewState state) {
       save_->hide();
       break;
     case EntityViewState::Source:
+      // The YAML is loaded afresh: it is no longer the text the last save's mark speaks of.
+      clear_result_mark();
       show();
       detail_->show();
       save_->show();
@@ -237,7 +239,7 @@ void EntityViewPath::set_state(EntityViewState state) {
     case EntityViewState::SaveFailed: {
       save_->setEnabled(true);
       spinner_->hide();
-      for (auto* old : result_holder_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+      clear_result_mark();
       const bool saved = state == EntityViewState::Saved;
       controls::symbols::Symbol mark;
       mark.config = controls::symbols::Symbol::PointSize{15, 1.0};
@@ -253,6 +255,12 @@ void EntityViewPath::set_state(EntityViewState state) {
       break;
     }
   }
+}
+
+void EntityViewPath::clear_result_mark() {
+  // Gone at once, so that result_mark() never finds an older mark beside a new one.
+  for (auto* old : result_holder_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete old;
+  result_holder_->hide();
 }
 
 QWidget& EntityViewPath::save_spinner() const { return *spinner_; }

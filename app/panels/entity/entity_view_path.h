@@ -46,7 +46,11 @@ class EntityViewPath final : public QWidget {
 
   // The latest copy of the object.
   void reload(const ::entity::Entity& object);
+  // A page state shows that page's controls (the YAML page, loaded afresh, without the last
+  // save's mark); the save states show the spinner or the mark.
   void set_state(EntityViewState state);
+  // The text was edited after the save: its mark no longer applies.
+  void clear_result_mark();
 
   // Shown by the panel when the tab replaced another one.
   QToolButton& back_button() const { return *back_; }
