@@ -6,16 +6,20 @@
 
 #include <fmt/format.h>
 
+#include "kube/status_values.h"
+
 namespace kube {
 namespace {
 
 constexpr std::size_t MAX_MESSAGE = 4096;
+constexpr std::size_t MAX_CAUSES = 32;
+constexpr std::size_t MAX_CAUSE_TEXT = 1024;
 
-std::string bounded(std::string_view text) {
-  if (text.size() <= MAX_MESSAGE) {
+std::string bounded(std::string_view text, std::size_t limit = MAX_MESSAGE) {
+  if (text.size() <= limit) {
     return std::string(text);
   }
-  return std::string(text.substr(0, MAX_MESSAGE)) + "…";
+  return std::string(text.substr(0, limit)) + "…";
 }
 
 template <typename T, typename Result>
@@ -25,6 +29,38 @@ T or_default(Result&& result) {
     return T{};
   }
   return value;
+}
+
+// details.causes: at most MAX_CAUSES, each text bounded, the quoted values cut out first.
+std::vector<StatusCause> causes_of(simdjson::ondemand::value details) {
+  std::vector<StatusCause> causes;
+  simdjson::ondemand::array list;
+  if (details["causes"].get_array().get(list) != simdjson::SUCCESS) {
+    return causes;
+  }
+  for (auto item : list) {
+    simdjson::ondemand::object cause;
+    if (causes.size() == MAX_CAUSES || item.get_object().get(cause) != simdjson::SUCCESS) {
+      break;
+    }
+    StatusCause read;
+    for (auto field : cause) {
+      std::string_view key;
+      if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
+        break;
+      }
+      const auto text = or_default<std::string_view>(field.value().get_string());
+      if (key == "reason") {
+        read.reason = bounded(text, MAX_CAUSE_TEXT);
+      } else if (key == "message") {
+        read.message = bounded(without_values(text), MAX_CAUSE_TEXT);
+      } else if (key == "field") {
+        read.field = bounded(text, MAX_CAUSE_TEXT);
+      }
+    }
+    causes.push_back(std::move(read));
+  }
+  return causes;
 }
 
 }  // namespace
@@ -87,6 +123,7 @@ ApiError status_error(int http_code, std::string_view http_reason, std::string_v
       std::string_view message;
       int64_t code = 0;
       bool is_status = false;
+      std::vector<StatusCause> causes;
       for (auto field : object) {
         std::string_view key;
         if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
@@ -100,13 +137,19 @@ ApiError status_error(int http_code, std::string_view http_reason, std::string_v
           message = or_default<std::string_view>(field.value().get_string());
         } else if (key == "code") {
           code = or_default<int64_t>(field.value().get_int64());
+        } else if (key == "details") {
+          simdjson::ondemand::value details;
+          if (field.value().get(details) == simdjson::SUCCESS) {
+            causes = causes_of(details);
+          }
         }
       }
       if (is_status) {
         if (!reason.empty()) {
           error.reason = bounded(reason);
         }
-        error.message = bounded(message);
+        error.message = bounded(without_values(message));
+        error.causes = std::move(causes);
         if (code >= 100 && code <= 599) {
           error.code = static_cast<int>(code);
         }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kube {
 
@@ -17,9 +18,18 @@ enum class ErrorKind {
   Protocol,     // an answer we cannot read
 };
 
-// A failed request. For ErrorKind::Status, `code`, `reason` and `message` come from the
-// server's Status object (or its HTTP status line when the body is not one). No field ever
-// holds a token, key, password or exec plugin output.
+// One entry of a Status's details.causes: which field a refusal is about and why.
+struct StatusCause {
+  std::string reason;  // "FieldValueInvalid", "FieldValueRequired" …
+  std::string message;
+  std::string field;   // "spec.replicas", "metadata.uid", "patch" (the whole patched object)
+  friend bool operator==(const StatusCause&, const StatusCause&) = default;
+};
+
+// A failed request. For ErrorKind::Status, `code`, `reason`, `message` and `causes` come from
+// the server's Status object (or its HTTP status line when the body is not one). No field ever
+// holds a token, key, password or exec plugin output, nor a value the server quoted from the
+// object (see status_values.h).
 struct ApiError {
   ErrorKind kind = ErrorKind::Protocol;
   int code = 0;
@@ -27,6 +37,7 @@ struct ApiError {
   std::string message;
   // The answer's Retry-After (429, 503): how long the server asks the client to wait.
   std::optional<std::chrono::seconds> retry_after = std::nullopt;
+  std::vector<StatusCause> causes = {};
 
   // Display text: "NotFound (404): pods \"x\" not found" or the transport failure's message.
   std::string text() const;

@@ -56,6 +56,9 @@ struct SaveResult {
   std::optional<std::string> saved_yaml;
   // The server's warnings about the write.
   std::vector<std::string> warnings;
+  // What the user is told beside the result: deleted fields the server set again to their
+  // defaults.
+  std::optional<TaskResult::Info> info = std::nullopt;
 };
 
 }  // namespace watcher

@@ -57,6 +57,8 @@ class EntityViewTest : public LiveBackend {
                             [this](const watcher::TaskResult& result) {
                               if (const auto* error = result.get_if<watcher::TaskResult::Error>()) {
                                 notes_.push_back(error->title + ": " + error->message);
+                              } else if (const auto* info = result.get_if<watcher::TaskResult::Info>()) {
+                                infos_.push_back(info->title + ": " + info->message);
                               }
                             },
                             nullptr, page, controls::style::Style::dark()};
@@ -97,6 +99,7 @@ class EntityViewTest : public LiveBackend {
   }
 
   std::string web_uid_;
+  std::vector<std::string> infos_;
   Receiver receiver_;
   int questions_ = 0;
   bool discard_ = false;
@@ -234,6 +237,20 @@ TEST_F(EntityViewTest, SaveRemovesDeletedLinesOrSaysWhichTheServerKept) {
       EXPECT_NE(notes_.front().find(c.note), std::string::npos) << notes_.front();
     }
   }
+}
+
+// The server sets a deleted revisionHistoryLimit again to its default: the save did what was
+// asked (Done), and the user is told which field came back.
+TEST_F(EntityViewTest, ADeletedFieldTheServerDefaultsIsDoneAndNamed) {
+  auto view = open(web(), State::Source);
+  ASSERT_TRUE(reaches(*view, State::Source));
+  edit(*view, QStringLiteral("\n  revisionHistoryLimit: 10"), QString());
+  view->save();
+  ASSERT_TRUE(ui_test::wait_until([&] { return !mark(*view).isEmpty(); }, 10000));
+  EXPECT_EQ(mark(*view), QStringLiteral("Done")) << (notes_.empty() ? "" : notes_.front());
+  EXPECT_TRUE(notes_.empty());
+  ASSERT_EQ(infos_.size(), 1u);
+  EXPECT_NE(infos_.front().find("spec.revisionHistoryLimit"), std::string::npos) << infos_.front();
 }
 
 TEST_F(EntityViewTest, InvalidYamlIsRefusedWithItsPlaceAndSendsNothing) {

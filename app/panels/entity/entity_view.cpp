@@ -325,6 +325,7 @@ void EntityView::on_saved(const watcher::SaveResult& saved, const QString& sent)
   }
   path_->set_state(done ? EntityViewState::Saved : EntityViewState::SaveFailed);
   if (!done && setup_.notify) setup_.notify(result);
+  if (saved.info && setup_.notify) setup_.notify(*saved.info);
   if (!saved.warnings.empty() && setup_.notify) {
     setup_.notify(watcher::TaskResult::Info{"warning update yaml", fmt::format("{}", fmt::join(saved.warnings, "\n"))});
   }

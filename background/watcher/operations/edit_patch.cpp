@@ -7,6 +7,8 @@
 #include <boost/json.hpp>
 #include <fmt/format.h>
 
+#include "background/watcher/operations/server_defaults.h"
+#include "background/watcher/operations/stored_forms.h"
 #include "kube/quantity.h"
 
 namespace watcher::operations {
@@ -97,10 +99,14 @@ std::optional<kube::Quantity> quantity_of(const json::value& value) {
   return std::nullopt;
 }
 
-// Scalars alike: numbers by value, and quantities by amount, as the API server writes a
-// quantity in its canonical form ("1000m" becomes "1").
+// Scalars alike: numbers by value, and quantities by amount, times by instant and base64 by
+// bytes, as the API server writes each in its canonical form ("1000m" becomes "1").
 bool same_scalar(const json::value& a, const json::value& b) {
   if (a == b) return true;
+  if (a.is_string() && b.is_string() &&
+      (same_instant(a.get_string(), b.get_string()) || same_base64(a.get_string(), b.get_string()))) {
+    return true;
+  }
   if (a.is_number() && b.is_number()) {
     if (!a.is_double() && !b.is_double()) return false;  // two integers differ when == said so
     return a.to_number<double>() == b.to_number<double>();
@@ -142,6 +148,7 @@ std::string_view reason(const NotTaken& field) {
   if (set_by_server(field.path)) return "set by the API server";
   switch (field.how) {
     case NotTakenHow::Kept: return "the API server keeps it, as a default or a field it does not let go";
+    case NotTakenHow::Defaulted: return "the API server set its default again";
     case NotTakenHow::Dropped: return "the API server does not store it";
     case NotTakenHow::Changed: return "the API server stored another value";
   }
@@ -162,8 +169,10 @@ std::vector<NotTaken> not_taken(const UserChanges& changes, const json::object& 
   for (const auto& field : changes.fields) {
     const json::value* stored = value_at(answer, field.path);
     if (field.value.is_null()) {
-      if (!empty(stored)) fields.push_back({field.path, NotTakenHow::Kept});
-    } else if (!holds_written(stored, field.value)) {
+      if (empty(stored)) continue;
+      fields.push_back(
+          {field.path, is_server_default(answer, field.path, *stored) ? NotTakenHow::Defaulted : NotTakenHow::Kept});
+    } else if (!holds_written(stored, field.value) && !stored_as_data(answer, field)) {
       fields.push_back({field.path, empty(stored) ? NotTakenHow::Dropped : NotTakenHow::Changed});
     }
   }
@@ -173,7 +182,9 @@ std::vector<NotTaken> not_taken(const UserChanges& changes, const json::object& 
 std::string not_taken_text(const std::vector<NotTaken>& fields, std::size_t shown) {
   std::vector<NotTaken> kept;
   std::vector<NotTaken> written;
-  for (const auto& field : fields) (field.how == NotTakenHow::Kept ? kept : written).push_back(field);
+  for (const auto& field : fields) {
+    (field.how == NotTakenHow::Kept || field.how == NotTakenHow::Defaulted ? kept : written).push_back(field);
+  }
   const auto text = [](const NotTaken& field) { return fmt::format("{} ({})", path_text(field.path), reason(field)); };
   std::string out;
   if (!kept.empty()) {

@@ -32,9 +32,10 @@ struct UserChanges {
 UserChanges user_changes(const boost::json::object& base, const boost::json::object& edited);
 
 enum class NotTakenHow {
-  Kept,     // deleted by the user, still in the answer
-  Dropped,  // written by the user, absent from the answer
-  Changed,  // written by the user, another value in the answer
+  Kept,       // deleted by the user, still in the answer
+  Defaulted,  // deleted by the user, set again by the API server to its default: done as asked
+  Dropped,    // written by the user, absent from the answer
+  Changed,    // written by the user, another value in the answer
 };
 
 struct NotTaken {
@@ -44,7 +45,9 @@ struct NotTaken {
 
 // The changes the server's `answer` does not hold as the user made them. A key answered as null,
 // or with an empty value where the user deleted it, counts as removed: the API server writes a
-// template's zero creationTimestamp as null and defaults a pod's securityContext to {}.
+// template's zero creationTimestamp as null and defaults a pod's securityContext to {}. A value
+// stored in the server's own form (stored_forms.h) counts as written; a deleted field that
+// came back with its default is named as Defaulted.
 std::vector<NotTaken> not_taken(const UserChanges& changes, const boost::json::object& answer);
 
 // "saved, but the server kept 1 of the deleted fields: status (…); it did not store 1 of the

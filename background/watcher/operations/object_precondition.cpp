@@ -1,5 +1,7 @@
 #include "background/watcher/operations/object_precondition.h"
 
+#include <algorithm>
+
 #include <boost/uuid/uuid.hpp>
 #include <fmt/format.h>
 
@@ -31,7 +33,10 @@ bool object_changed(const kube::ApiError& error) {
     return error.reason == "Conflict" && (message.find("Precondition failed: UID in precondition") != message.npos ||
                                           message.find("the UID in the precondition") != message.npos);
   }
-  return error.code == 422 && error.message.find("metadata.uid") != std::string::npos;
+  // The message of a refused patch may quote the object, which can hold the text
+  // "metadata.uid" anywhere (a downward-API fieldPath): only the field the refusal names counts.
+  return error.code == 422 &&
+         std::ranges::any_of(error.causes, [](const kube::StatusCause& cause) { return cause.field == "metadata.uid"; });
 }
 
 std::string object_changed_message(std::string_view name) {

@@ -23,7 +23,7 @@ std::string patch_opening(const std::optional<std::string>& uid);
 
 // Whether the server refused the write because the object under the name is no longer the one
 // the uid names: a failed uid precondition (409) or, for a patch, the uid it may not change
-// (422 on metadata.uid).
+// (422 whose details.causes name the field metadata.uid).
 bool object_changed(const kube::ApiError& error);
 
 // What the user is told of a write refused for that reason.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "background/watcher/operations/object_precondition.h"
 #include "background/watcher/operations/object_target.h"
 #include "background/watcher/operations/status_subresource.h"
+#include "kube/base64.h"
 #include "kube/object.h"
 #include "kube/yaml.h"
 #include "log/log.h"
@@ -124,16 +126,48 @@ bool changed_meanwhile(const kube::ApiError& error) {
   return error.kind == kube::ErrorKind::Status && error.code == 409 && !object_changed(error);
 }
 
-// Why the server refused the write. kube-apiserver's refusal of an unknown field in a patch
-// quotes the whole patched object before what matters ("…: Invalid value: \"{…}\": strict
-// decoding error: unknown field \"spec.replicass\""): only that last part is shown.
-std::string write_failure(const kube::ApiError& error, std::string_view name) {
-  if (object_changed(error)) return object_changed_message(name);
-  constexpr std::string_view strict = "strict decoding error: ";
-  if (const auto at = error.message.rfind(strict); error.kind == kube::ErrorKind::Status && at != std::string::npos) {
-    return error.message.substr(at);
+// The written values of a Secret's data that are not base64.
+std::vector<FieldPath> not_base64(const UserChanges& changes) {
+  std::vector<FieldPath> paths;
+  for (const auto& field : changes.fields) {
+    const auto* text = field.value.if_string();
+    if (field.path.size() == 2 && field.path[0] == "data" && text != nullptr && !kube::base64_decode(*text)) {
+      paths.push_back(field.path);
+    }
   }
-  return error.debug_text();
+  return paths;
+}
+
+// Why the server refused the write. A merge patch whose result cannot be decoded is refused
+// on the field "patch" with the whole patched object as the value, which the client cuts out
+// when it reads the Status: what remains is why ("strict decoding error: unknown field …",
+// "json: cannot unmarshal string into Go struct field DeploymentSpec.spec.replicas …"). Go's
+// base64 error names no field: the written data values that are not base64 are named.
+std::string write_failure(const kube::ApiError& error, std::string_view name, const UserChanges& changes) {
+  if (object_changed(error)) return object_changed_message(name);
+  const auto decoding = std::ranges::find(error.causes, "patch", &kube::StatusCause::field);
+  if (error.kind != kube::ErrorKind::Status || error.code != 422 || decoding == error.causes.end()) {
+    return error.debug_text();
+  }
+  constexpr std::string_view invalid = "Invalid value: ";
+  std::string_view why = decoding->message;
+  if (why.starts_with(invalid)) why.remove_prefix(invalid.size());
+  std::string text(why);
+  if (const auto bad = not_base64(changes); why.starts_with("illegal base64 data") && !bad.empty()) {
+    text += fmt::format(" (not base64: {})", listed(bad, 10, path_text));
+  }
+  return text;
+}
+
+// The information of a save that did what was asked while the server set deleted fields again
+// to their defaults.
+std::optional<TaskResult::Info> defaults_note(const std::vector<NotTaken>& defaulted, std::string_view name) {
+  if (defaulted.empty()) return std::nullopt;
+  std::vector<FieldPath> paths;
+  for (const auto& field : defaulted) paths.push_back(field.path);
+  return TaskResult::Info{"update yaml",
+                          fmt::format("{}: saved; the API server set {} of the deleted fields again to its default: {}",
+                                      name, paths.size(), listed(paths, 10, path_text))};
 }
 
 }  // namespace
@@ -149,8 +183,10 @@ std::string write_failure(const kube::ApiError& error, std::string_view name) {
 boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch action) {
   TLOG_INFO("path {}", action.entity_type);
   const auto reply = [&](TaskResult result, std::optional<std::string> saved_yaml = std::nullopt,
-                         std::vector<std::string> warnings = {}) {
-    if (action.callback) (*action.callback)(SaveResult{std::move(result), std::move(saved_yaml), std::move(warnings)});
+                         std::vector<std::string> warnings = {}, std::optional<TaskResult::Info> info = std::nullopt) {
+    if (action.callback) {
+      (*action.callback)(SaveResult{std::move(result), std::move(saved_yaml), std::move(warnings), std::move(info)});
+    }
   };
   const auto id = identity_of(action.entity_type);
   if (!id) {
@@ -216,19 +252,26 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
     auto saved = co_await context.client.merge_patch(path, json::serialize(body), kube::FieldValidation::Strict);
     if (!saved && attempt == 0 && changed_meanwhile(saved.error())) continue;
     if (!saved) {
-      failed(write_failure(saved.error(), id->name));
+      failed(write_failure(saved.error(), id->name, *changes));
       co_return;
     }
     auto saved_yaml = page_text(saved->body, action.entity_type);
     const auto answer = object_of(saved->body, "the server's answer");
-    const auto missed = answer ? not_taken(*changes, *answer) : std::vector<NotTaken>();
+    std::vector<NotTaken> missed = answer ? not_taken(*changes, *answer) : std::vector<NotTaken>();
+    std::vector<NotTaken> defaulted;
+    std::erase_if(missed, [&](const NotTaken& field) {
+      if (field.how != NotTakenHow::Defaulted) return false;
+      defaulted.push_back(field);
+      return true;
+    });
+    auto info = defaults_note(defaulted, id->name);
     if (!missed.empty()) {
       reply(TaskResult::Error{"error update yaml",
                               fmt::format("error update yaml {}: saved, but {}", id->name, not_taken_text(missed))},
-            std::move(saved_yaml), std::move(saved->warnings));
+            std::move(saved_yaml), std::move(saved->warnings), std::move(info));
       co_return;
     }
-    reply(TaskResult::Done{}, std::move(saved_yaml), std::move(saved->warnings));
+    reply(TaskResult::Done{}, std::move(saved_yaml), std::move(saved->warnings), std::move(info));
     co_return;
   }
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+// How the API server stores a value written in another form than its own: a time in UTC at
+// the field's precision, base64 without line breaks, a Secret's stringData folded into data.
+// A value stored so is taken as written.
+
+#include <string_view>
+
+#include <boost/json/object.hpp>
+
+#include "background/watcher/operations/edit_patch.h"
+
+namespace watcher::operations {
+
+// Two RFC 3339 times of the same instant, compared at the precision of the one with fewer
+// fraction digits: metav1.Time keeps whole seconds ("…T10:00:00.5+02:00" is stored as
+// "…T08:00:00Z").
+bool same_instant(std::string_view a, std::string_view b);
+
+// Two base64 texts of the same bytes that differ only in line breaks or blanks.
+bool same_base64(std::string_view a, std::string_view b);
+
+// Whether `change` wrote a key of a Secret's stringData that the `answer` holds in its data
+// with those bytes: the API server folds stringData into data and never returns it.
+bool stored_as_data(const boost::json::object& answer, const FieldChange& change);
+
+}  // namespace watcher::operations

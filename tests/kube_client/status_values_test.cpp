@@ -1,0 +1,76 @@
+// Error texts never keep a value the server quoted from the object: a patch that cannot be
+// decoded quotes the whole patched object (a Secret's values, its last-applied annotation).
+
+#include <gtest/gtest.h>
+
+#include "kube/api_error.h"
+#include "kube/status_values.h"
+
+namespace kube_client_tests {
+namespace {
+
+constexpr std::string_view LEFT_OUT = " (the rest of the server's message is left out: it quotes a value)";
+
+TEST(StatusValues, EveryQuotedValueIsCutOut) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no value", R"(pods "web" not found)", R"(pods "web" not found)"},
+      {"string", R"(Secret "db" is invalid: data[k]: Invalid value: "s3cr3t": a valid config key must consist of …)",
+       R"(Secret "db" is invalid: data[k]: Invalid value: a valid config key must consist of …)"},
+      {"escaped quotes in the value",
+       R"( "" is invalid: patch: Invalid value: "{\"data\":{\"k\":\"s3cr3t\\\" x\"}}": illegal base64 data at input byte 4)",
+       R"( "" is invalid: patch: Invalid value: illegal base64 data at input byte 4)"},
+      {"number", "spec.replicas: Invalid value: -1: must be greater than or equal to 0",
+       "spec.replicas: Invalid value: must be greater than or equal to 0"},
+      {"value last", R"(metadata.name: Duplicate value: "web")", "metadata.name: Duplicate value"},
+      {"list of errors",
+       R"(Service "s" is invalid: [spec.type: Unsupported value: "Big": supported values: "ClusterIP", spec.ports[0].port: Invalid value: 0: must be between 1 and 65535])",
+       R"(Service "s" is invalid: [spec.type: Unsupported value: supported values: "ClusterIP", spec.ports[0].port: Invalid value: must be between 1 and 65535])"},
+      {"not found", R"(spec.volumes[0].secret: Not found: "s3cr3t")", "spec.volumes[0].secret: Not found"},
+      // Go's %v of a map quotes nothing: where it ends cannot be told.
+      {"Go map", R"( "" is invalid: patch: Invalid value: map[data:map[k:s3cr3t]]: illegal base64 data)",
+       R"( "" is invalid: patch: Invalid value)" + std::string(LEFT_OUT)},
+      {"Go struct", R"(spec: Invalid value: v1.Spec{Password:"s3cr3t"}: bad)", "spec: Invalid value" + std::string(LEFT_OUT)},
+      {"JSON object", R"(spec: Invalid value: {"password":"s3cr3t"}: bad)", "spec: Invalid value" + std::string(LEFT_OUT)},
+      // A message cut short by the server or by the client's bound.
+      {"unterminated", R"(patch: Invalid value: "{\"data\":{\"k\":\"s3cr)", "patch: Invalid value" + std::string(LEFT_OUT)},
+      {"token not ending a value", "spec.x: Invalid value: s3cr3t and more", "spec.x: Invalid value" + std::string(LEFT_OUT)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cut = kube::without_values(c.text);
+    EXPECT_EQ(cut, c.expected);
+    EXPECT_EQ(cut.find("s3cr"), std::string::npos);
+  }
+}
+
+// The Status's causes are read with the values cut out, bounded in count; the message too.
+TEST(StatusValues, StatusErrorsKeepCausesWithoutValues) {
+  // Go-quoted inside a JSON string: {\"kind\":…} once read.
+  const std::string object = R"({\\\"kind\\\":\\\"Secret\\\",\\\"data\\\":{\\\"k\\\":\\\"s3cr3t!\\\"}})";
+  const std::string body = R"({"kind":"Status","apiVersion":"v1","status":"Failure","message":" \"\" is invalid: patch: Invalid value: \")" +
+                           object + R"(\": illegal base64 data at input byte 6","reason":"Invalid","details":{"causes":[)" +
+                           R"({"reason":"FieldValueInvalid","message":"Invalid value: \")" + object +
+                           R"(\": illegal base64 data at input byte 6","field":"patch"},)" +
+                           R"({"reason":"FieldValueInvalid","message":"Invalid value: \"x\": field is immutable","field":"metadata.uid"}]},"code":422})";
+  const auto error = kube::status_error(422, "Unprocessable Entity", body);
+  EXPECT_EQ(error.code, 422);
+  EXPECT_EQ(error.message, R"( "" is invalid: patch: Invalid value: illegal base64 data at input byte 6)");
+  const std::vector<kube::StatusCause> expected{
+      {"FieldValueInvalid", "Invalid value: illegal base64 data at input byte 6", "patch"},
+      {"FieldValueInvalid", "Invalid value: field is immutable", "metadata.uid"}};
+  EXPECT_EQ(error.causes, expected);
+  EXPECT_EQ(error.debug_text().find("s3cr"), std::string::npos);
+
+  std::string many = R"({"kind":"Status","message":"m","details":{"causes":[)";
+  for (int i = 0; i < 1000; ++i) many += std::string(i == 0 ? "" : ",") + R"({"field":"f","message":"x"})";
+  many += "]}}";
+  EXPECT_EQ(kube::status_error(422, "", many).causes.size(), 32u);
+}
+
+}  // namespace
+}  // namespace kube_client_tests
