@@ -38,13 +38,18 @@ std::string stateful_set_json(std::string_view replicas, int event = 0) {
       replicas, event);
 }
 
-// The cells of the row named `name`, as the table draws their texts; none when no row is.
+// The cells of the row named `name`, as the table draws their texts, an age as "age" (its text
+// moves on with the clock); none when no row is.
 std::optional<std::vector<QString>> row_texts(const controls::table::Table& table, const QString& name) {
   const auto& model = table.table_model();
   for (int row = 0; row < model.rowCount(); ++row) {
     if (model.data(model.index(row, 0)).toString() != name) continue;
     std::vector<QString> texts;
-    for (int column = 0; column < model.columnCount(); ++column) texts.push_back(model.data(model.index(row, column)).toString());
+    for (int column = 0; column < model.columnCount(); ++column) {
+      const auto cell = model.cell(row, column);
+      const bool age = cell && std::holds_alternative<row_set::CellView::Age>(cell->value);
+      texts.push_back(age ? QString("age") : model.data(model.index(row, column)).toString());
+    }
     return texts;
   }
   return std::nullopt;
