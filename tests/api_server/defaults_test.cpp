@@ -359,7 +359,8 @@ TEST_F(DefaultsTest, DefaultsReturnAfterAPatchDeletesThem) {
     ASSERT_EQ(a.status, 200) << a.body;
     const json::value kept = stored(path);
     expect_at(kept, p.expected);
-    // Only the first patch changed the spec that upstream stores (3 became 10).
+    // A new generation where the stored desired state changed (3 became 10; another image and no
+    // ports); deleting a field that already held its default changes nothing.
     const bool changed = std::string_view(p.name) != "strategic merge patch";
     EXPECT_EQ(kept.at_pointer("/metadata/generation").as_int64(), generation + (changed ? 1 : 0));
   }
