@@ -189,11 +189,6 @@ class Merge {
   std::vector<std::string> conflicts_;
 };
 
-std::string_view text_at(const json::object& object, std::string_view key) {
-  const auto* value = object.if_contains(key);
-  return value != nullptr && value->is_string() ? std::string_view(value->get_string()) : std::string_view();
-}
-
 void set_at(json::object& root, const FieldPath& path, json::value value) {
   json::object* node = &root;
   for (std::size_t i = 0; i + 1 < path.size(); ++i) {

@@ -32,6 +32,12 @@ const boost::json::value* value_at(const boost::json::object& object, const Fiel
   return value;
 }
 
+std::string_view text_at(const boost::json::object& object, std::string_view key) {
+  const auto* value = object.if_contains(key);
+  const auto* text = value != nullptr ? value->if_string() : nullptr;
+  return text != nullptr ? std::string_view(*text) : std::string_view();
+}
+
 bool is_status(const FieldPath& path) { return !path.empty() && path[0] == "status"; }
 
 bool set_by_server(const FieldPath& path) {

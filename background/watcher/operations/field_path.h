@@ -19,6 +19,9 @@ using FieldPath = std::vector<std::string>;
 // The value at `path`; nothing where a key is missing or a step is not a mapping.
 const boost::json::value* value_at(const boost::json::object& object, const FieldPath& path);
 
+// The text of `object`'s member `key`; empty where it is absent or not a string.
+std::string_view text_at(const boost::json::object& object, std::string_view key);
+
 bool is_status(const FieldPath& path);
 
 // The fields of metadata that the API server sets and a write does not change.

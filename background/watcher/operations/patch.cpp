@@ -29,12 +29,6 @@ struct Refusal {
   std::string message;
 };
 
-std::string text_at(const json::object& parent, std::string_view key) {
-  const auto* value = parent.if_contains(key);
-  const auto* text = value != nullptr ? value->if_string() : nullptr;
-  return text != nullptr ? std::string(*text) : std::string();
-}
-
 // `what` names the text in the error.
 std::expected<json::object, std::string> object_of(std::string_view text, std::string_view what) {
   boost::system::error_code ec;
@@ -63,7 +57,7 @@ std::expected<json::object, Refusal> edited_object(std::string_view yaml, const 
     return std::unexpected(Refusal{"Error parse yaml", "metadata is not a mapping"});
   }
   const json::object metadata = metadata_value != nullptr ? metadata_value->get_object() : json::object();
-  std::string name = text_at(metadata, "name");
+  std::string name(text_at(metadata, "name"));
   if (name.empty()) name = text_at(metadata, "generateName");
   const auto refused = [&](std::string why) {
     return std::unexpected(Refusal{"error update yaml", fmt::format("error update yaml {}: {}", name, why)});

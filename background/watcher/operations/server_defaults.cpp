@@ -73,11 +73,6 @@ bool in_table(std::span<const Default> table, std::span<const std::string> keys,
   });
 }
 
-bool is_pod(const json::object& answer) {
-  const auto* kind = answer.if_contains("kind");
-  return kind != nullptr && kind->is_string() && kind->get_string() == "Pod";
-}
-
 // `stored` at `path` is a default of one of the tables (a mapping when every leaf is).
 bool defaulted(const json::object& answer, FieldPath& path, const json::value& stored) {
   if (const auto* object = stored.if_object(); object != nullptr && !object->empty()) {
@@ -93,7 +88,7 @@ bool defaulted(const json::object& answer, FieldPath& path, const json::value& s
   // The pod spec a field stands under: the Pod's own, or a template's (…template.spec.…).
   for (std::size_t at = 1; at < keys.size(); ++at) {
     if (keys[at - 1] != "spec") continue;
-    const bool pod_spec = at == 1 ? is_pod(answer) : keys[at - 2] == "template";
+    const bool pod_spec = at == 1 ? text_at(answer, "kind") == "Pod" : keys[at - 2] == "template";
     if (pod_spec && in_table(POD_SPEC, keys.subspan(at), stored)) return true;
   }
   return false;

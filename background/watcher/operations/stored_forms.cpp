@@ -38,12 +38,6 @@ std::string without_blanks(std::string_view text) {
   return out;
 }
 
-const json::value* member(const json::object& object, std::string_view key) { return object.if_contains(key); }
-
-bool is_string(const json::value* value, std::string_view text) {
-  return value != nullptr && value->is_string() && value->get_string() == text;
-}
-
 }  // namespace
 
 bool same_instant(std::string_view a, std::string_view b) {
@@ -61,8 +55,8 @@ bool same_base64(std::string_view a, std::string_view b) {
 
 bool stored_as_data(const json::object& answer, const FieldChange& change) {
   if (change.path.size() != 2 || change.path[0] != "stringData" || !change.value.is_string()) return false;
-  if (!is_string(member(answer, "kind"), "Secret") || !is_string(member(answer, "apiVersion"), "v1")) return false;
-  const auto* data = member(answer, "data");
+  if (text_at(answer, "kind") != "Secret" || text_at(answer, "apiVersion") != "v1") return false;
+  const auto* data = answer.if_contains("data");
   const auto* stored = data != nullptr && data->is_object() ? data->get_object().if_contains(change.path[1]) : nullptr;
   if (stored == nullptr || !stored->is_string()) return false;
   const auto bytes = kube::base64_decode(stored->get_string());
