@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include <boost/json.hpp>
 
+#include "background/watcher/operations/list_order.h"
 #include "background/watcher/operations/merge_keys.h"
+#include "kube/base64.h"
 
 namespace watcher::operations {
 namespace {
@@ -98,6 +101,14 @@ std::optional<Index> index_of(const json::value* list, MergeKey key) {
   return index;
 }
 
+// The names of a list's items in order, where index_of read them.
+std::vector<std::string> names_of(const json::value* list, MergeKey key) {
+  std::vector<std::string> names;
+  if (absent(list)) return names;
+  for (const auto& item : list->get_array()) names.push_back(*item_name(item, key));
+  return names;
+}
+
 const json::value* find(const Index& index, const std::string& name) {
   const auto at = index.find(name);
   return at != index.end() ? at->second : nullptr;
@@ -129,6 +140,9 @@ class Merge {
     return copy_of(mine);
   }
 
+  void conflict(std::string shown) {
+    if (std::ranges::find(conflicts_, shown) == conflicts_.end()) conflicts_.push_back(std::move(shown));
+  }
   std::vector<std::string> take_conflicts() { return std::move(conflicts_); }
 
  private:
@@ -150,23 +164,23 @@ class Merge {
     return out;
   }
 
-  // In the user's order, then the items only the cluster added; nothing where the items cannot
-  // be told apart by name.
+  // The items merged one by one, in the order merged_order gives (list_order.h); nothing where
+  // the items cannot be told apart by name.
   std::optional<json::value> list(const json::value* base, const json::value& mine, const json::value& theirs,
                                   MergeKey key, FieldPath& keys, const std::string& shown) {
     const auto base_items = index_of(base, key);
     const auto my_items = index_of(&mine, key);
     const auto their_items = index_of(&theirs, key);
     if (!base_items || !my_items || !their_items) return std::nullopt;
-    json::array out;
+    std::map<std::string, json::value> merged;
     for (const auto& item : mine.get_array()) {
-      const auto name = *item_name(item, key);
+      auto name = *item_name(item, key);
       const json::value* was = find(*base_items, name);
       const json::value* now = find(*their_items, name);
       if (now != nullptr) {
-        out.push_back(value(was, &item, now, keys, shown + item_step(item, key)));
+        merged.emplace(std::move(name), value(was, &item, now, keys, shown + item_step(item, key)));
       } else if (was == nullptr) {
-        out.push_back(item);
+        merged.emplace(std::move(name), item);
       } else if (!same(&item, was)) {
         conflicts_.push_back(shown + item_step(item, key));
       }
@@ -178,9 +192,18 @@ class Merge {
       }
     }
     for (const auto& item : theirs.get_array()) {
-      const auto name = *item_name(item, key);
-      if (!my_items->contains(name) && !base_items->contains(name)) out.push_back(item);
+      auto name = *item_name(item, key);
+      if (!my_items->contains(name) && !base_items->contains(name)) merged.emplace(std::move(name), item);
     }
+    std::set<std::string> kept;
+    for (const auto& [name, item] : merged) kept.insert(name);
+    const auto order = merged_order(names_of(base, key), names_of(&mine, key), names_of(&theirs, key), kept);
+    if (!order) {
+      conflicts_.push_back(shown + " (the order of its items)");
+      return copy_of(&mine);
+    }
+    json::array out;
+    for (const auto& name : *order) out.push_back(std::move(merged.at(name)));
     return out;
   }
 
@@ -188,6 +211,25 @@ class Merge {
   std::string_view kind_;
   std::vector<std::string> conflicts_;
 };
+
+// The key of a v1 Secret's data that a write at `path` of `value` stores: data.<key> itself,
+// and the text of stringData.<key>, which the API server folds into data (and never returns).
+std::optional<FieldPath> secret_data_path(const json::object& live, const FieldPath& path, const json::value& value) {
+  if (path.size() != 2 || text_at(live, "kind") != "Secret" || text_at(live, "apiVersion") != "v1") return std::nullopt;
+  if (path[0] == "data" || (path[0] == "stringData" && value.is_string())) return FieldPath{"data", path[1]};
+  return std::nullopt;
+}
+
+// Two values of a Secret's data alike: base64 texts by the bytes they decode to (Go's decoder
+// ignores line breaks and padding bits: "QR==" and "QQ==" are one byte), anything else exactly.
+bool same_data(const json::value* a, const json::value* b) {
+  if (!absent(a) && !absent(b) && a->is_string() && b->is_string()) {
+    const auto bytes_a = kube::base64_decode(a->get_string());
+    const auto bytes_b = kube::base64_decode(b->get_string());
+    if (bytes_a && bytes_b) return *bytes_a == *bytes_b;
+  }
+  return same(a, b);
+}
 
 void set_at(json::object& root, const FieldPath& path, json::value value) {
   json::object* node = &root;
@@ -209,6 +251,16 @@ std::expected<UserChanges, std::vector<std::string>> merge_concurrent_changes(co
   UserChanges merged = changes;
   for (auto& field : merged.fields) {
     if ((is_status(field.path) && status == StatusOnWrite::Ignored) || set_by_server(field.path)) continue;
+    if (const auto data_path = secret_data_path(live, field.path, field.value)) {
+      const json::value written = field.path[0] == "stringData"
+                                      ? json::value(kube::base64_encode(field.value.get_string()))
+                                      : field.value;
+      const json::value* now = value_at(live, *data_path);
+      if (!same_data(now, value_at(base, *data_path)) && !same_data(now, &written)) {
+        merge.conflict(path_text(*data_path));
+      }
+      continue;
+    }
     const json::value* was = value_at(base, field.path);
     const json::value* now = value_at(live, field.path);
     if (same(now, was) || same(now, &field.value)) continue;
