@@ -20,6 +20,7 @@
 #include "background/common/main_thread.h"
 #include "background/common/pumped_main_thread.h"
 #include "background/watcher/background.h"
+#include "log/log.h"
 
 namespace operations_tests {
 
@@ -41,6 +42,17 @@ class Recorder {
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> texts_;
+};
+
+// Log lines of every level, from any thread, while it lives.
+class LogCapture {
+ public:
+  LogCapture() : scoped_({logging::LevelFilter::Trace, false, [this](std::string_view line) { lines_.add(std::string(line)); }}) {}
+  std::vector<std::string> lines() const { return lines_.texts(); }
+
+ private:
+  Recorder lines_;
+  logging::ScopedDefault scoped_;
 };
 
 inline std::string result_text(const watcher::TaskResult& result) {

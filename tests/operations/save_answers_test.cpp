@@ -7,7 +7,6 @@
 #include "background/watcher/operations/edit_patch.h"
 #include "fixture.h"
 #include "kube/base64.h"
-#include "log/log.h"
 
 namespace operations_tests {
 namespace {
@@ -52,17 +51,6 @@ Subject deployment() {
   return {EntityType::Deployment{"", "web", "shop", {}}, "/apis/apps/v1/namespaces/shop/deployments/web",
           deployment_json()};
 }
-
-// Log lines of every level, from any thread.
-class LogCapture {
- public:
-  LogCapture() : scoped_({logging::LevelFilter::Trace, false, [this](std::string_view line) { lines_.add(std::string(line)); }}) {}
-  std::vector<std::string> lines() const { return lines_.texts(); }
-
- private:
-  Recorder lines_;
-  logging::ScopedDefault scoped_;
-};
 
 class SaveAnswersTest : public OperationsTest {
  protected:

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "fixture.h"
+#include "kube/base64.h"
 
 namespace operations_tests {
 namespace {
@@ -8,18 +9,31 @@ namespace {
 using entity::EntityType;
 namespace json = boost::json;
 
-// Two containers, finalizers, a security setting: what kubectl and controllers change while a
-// page is open.
+// Two containers, three init containers, finalizers, a security setting: what kubectl and
+// controllers change while a page is open.
 std::string deployment_json(std::string_view name) {
   return fmt::format(
       R"({{"apiVersion":"apps/v1","kind":"Deployment","metadata":{{"name":"{}","namespace":"shop","labels":{{"app":"web"}},)"
       R"("finalizers":["example.com/audit","example.com/backup"]}},)"
       R"("spec":{{"replicas":1,"selector":{{"matchLabels":{{"app":"web"}}}},"template":{{"metadata":{{"labels":{{"app":"web"}}}},)"
-      R"("spec":{{"containers":[)"
+      R"("spec":{{"initContainers":[{{"name":"migrate","image":"tool:1"}},{{"name":"seed","image":"tool:1"}},)"
+      R"({{"name":"warm","image":"tool:1"}}],"containers":[)"
       R"({{"name":"web","image":"nginx:1.25","securityContext":{{"runAsUser":1000}},"env":[{{"name":"MODE","value":"live"}}],)"
       R"("ports":[{{"containerPort":80,"protocol":"TCP"}}]}},)"
       R"({{"name":"proxy","image":"envoy:1.28","env":[{{"name":"LEVEL","value":"info"}}]}}]}}}}}}}})",
       name);
+}
+
+// A Secret's values, which no message or log line may show.
+constexpr std::string_view BEFORE = "s3cr3t-as-shown";
+constexpr std::string_view ROTATED = "r0tated-meanwhile";
+constexpr std::string_view MINE = "m1ne-typed-in";
+
+std::string secret_json(std::string_view name) {
+  return fmt::format(
+      R"({{"apiVersion":"v1","kind":"Secret","metadata":{{"name":"{}","namespace":"shop"}},"type":"Opaque",)"
+      R"("data":{{"a":"{}"}}}})",
+      name, kube::base64_encode(BEFORE));
 }
 
 std::string service_json(std::string_view name) {
@@ -49,12 +63,13 @@ std::string custom_json(std::string_view kind, std::string_view name) {
       kind, name);
 }
 
-enum class Kind { Deployment, Service, Widget, Gadget };  // Widget: no status subresource; Gadget: one
+enum class Kind { Deployment, Service, Secret, Widget, Gadget };  // Widget: no status subresource; Gadget: one
 
 std::string object_json(Kind kind, std::string_view name) {
   switch (kind) {
     case Kind::Deployment: return deployment_json(name);
     case Kind::Service: return service_json(name);
+    case Kind::Secret: return secret_json(name);
     case Kind::Widget: return custom_json("Widget", name);
     case Kind::Gadget: return custom_json("Gadget", name);
   }
@@ -65,6 +80,7 @@ std::string path_of(Kind kind, std::string_view name) {
   switch (kind) {
     case Kind::Deployment: return fmt::format("/apis/apps/v1/namespaces/shop/deployments/{}", name);
     case Kind::Service: return fmt::format("/api/v1/namespaces/shop/services/{}", name);
+    case Kind::Secret: return fmt::format("/api/v1/namespaces/shop/secrets/{}", name);
     case Kind::Widget: return fmt::format("/apis/example.com/v1/namespaces/shop/widgets/{}", name);
     case Kind::Gadget: return fmt::format("/apis/example.com/v1/namespaces/shop/gadgets/{}", name);
   }
@@ -75,6 +91,7 @@ EntityType entity_type_of(Kind kind, const std::string& name) {
   switch (kind) {
     case Kind::Deployment: return EntityType::Deployment{"", name, "shop", {}};
     case Kind::Service: return EntityType::Service{"", name, "shop"};
+    case Kind::Secret: return EntityType::Secret{"", name, "shop"};
     case Kind::Widget:
       return EntityType::CustomResourceDefinitionEntity{"", name, "shop", "v1", "example.com", "Widget", false, "widgets"};
     case Kind::Gadget:
@@ -83,13 +100,27 @@ EntityType entity_type_of(Kind kind, const std::string& name) {
   return EntityType::PodList{};
 }
 
+// The names of a list's items, in order.
+std::vector<std::string> names(const json::value& object, std::string_view list) {
+  std::vector<std::string> out;
+  for (const auto& item : object.at_pointer(list).as_array()) {
+    out.push_back(json::value_to<std::string>(item.is_string() ? item : item.at("name")));
+  }
+  return out;
+}
+
+using Names = std::vector<std::string>;
+
 constexpr std::string_view REFUSED = "error update yaml: error update yaml {}: not saved: changed on the cluster since the "
                                      "page showed it, to other values than yours: {}.";
 
 // A save while the cluster changed the object: what both changed is compared exactly, lists of
 // built-in kinds merge item by item by their merge key (changes to other items or other fields
 // of an item are kept together), the same field changed to different values refuses the save
-// and is named, and a custom resource without a status subresource guards its status too.
+// and is named, and a custom resource without a status subresource guards its status too. A
+// merged list keeps the cluster's order where the user did not reorder, and the user's where
+// only the user did; two different orders refuse. A Secret's stringData is a write of its data,
+// and no value of a Secret is shown.
 TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
   server_->create(definition_json("Widget", "widget", "widgets", false));
   server_->create(definition_json("Gadget", "gadget", "gadgets", true));
@@ -100,6 +131,16 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
   const auto field = [](json::value& o, std::string_view pointer) -> json::object& {
     return o.at_pointer(pointer).as_object();
   };
+  const auto list = [](json::value& o, std::string_view pointer) -> json::array& {
+    return o.at_pointer(pointer).as_array();
+  };
+  const auto move_to_front = [](json::array& items, std::size_t from) {
+    json::value item = items[from];
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(from));
+    items.insert(items.begin(), std::move(item));
+  };
+  const auto data = [](json::value& o) -> json::object& { return o.at("data").as_object(); };
+  const auto encoded = [](std::string_view value) { return json::value(kube::base64_encode(value)); };
   struct Case {
     const char* name;
     Kind kind;
@@ -170,6 +211,64 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
        [](const json::value& s) {
          EXPECT_EQ(s.at_pointer("/metadata/finalizers"), json::parse(R"(["example.com/backup","example.com/cleanup"])"));
        }},
+      {"finalizer-inserted-first", Kind::Deployment,
+       [&](json::value& o) {
+         auto& finalizers = list(o, "/metadata/finalizers");
+         finalizers.erase(finalizers.begin());
+       },
+       [&](json::value& o) {
+         auto& finalizers = list(o, "/metadata/finalizers");
+         finalizers.insert(finalizers.begin(), "example.com/lock");
+       },
+       "Done", true,
+       [](const json::value& s) {
+         EXPECT_EQ(names(s, "/metadata/finalizers"), (Names{"example.com/lock", "example.com/backup"}));
+       }},
+      // kubectl replace put a container first while the page changed another.
+      {"container-inserted-first", Kind::Deployment, [&](json::value& o) { container(o, 0)["image"] = "nginx:1.26"; },
+       [&](json::value& o) {
+         auto& containers = list(o, "/spec/template/spec/containers");
+         containers.insert(containers.begin(), json::object{{"name", "log"}, {"image", "fluent-bit:3"}});
+       },
+       "Done", true,
+       [](const json::value& s) {
+         EXPECT_EQ(names(s, "/spec/template/spec/containers"), (Names{"log", "web", "proxy"}));
+         EXPECT_EQ(s.at_pointer("/spec/template/spec/containers/1/image"), "nginx:1.26");
+       }},
+      {"container-moved", Kind::Deployment, [&](json::value& o) { container(o, 0)["image"] = "nginx:1.26"; },
+       [&](json::value& o) { move_to_front(list(o, "/spec/template/spec/containers"), 1); }, "Done", true,
+       [](const json::value& s) {
+         EXPECT_EQ(names(s, "/spec/template/spec/containers"), (Names{"proxy", "web"}));
+         EXPECT_EQ(s.at_pointer("/spec/template/spec/containers/1/image"), "nginx:1.26");
+       }},
+      // The user's move wins; the container the cluster put first meanwhile stays first.
+      {"own-reorder", Kind::Deployment,
+       [&](json::value& o) { move_to_front(list(o, "/spec/template/spec/containers"), 1); },
+       [&](json::value& o) {
+         auto& containers = list(o, "/spec/template/spec/containers");
+         containers.insert(containers.begin(), json::object{{"name", "log"}, {"image", "fluent-bit:3"}});
+       },
+       "Done", true,
+       [](const json::value& s) {
+         EXPECT_EQ(names(s, "/spec/template/spec/containers"), (Names{"log", "proxy", "web"}));
+       }},
+      {"two-reorders", Kind::Deployment,
+       [&](json::value& o) { move_to_front(list(o, "/spec/template/spec/initContainers"), 2); },
+       [&](json::value& o) { move_to_front(list(o, "/spec/template/spec/initContainers"), 1); },
+       fmt::format(REFUSED, "two-reorders", "spec.template.spec.initContainers (the order of its items)"), false,
+       [](const json::value& s) {
+         EXPECT_EQ(names(s, "/spec/template/spec/initContainers"), (Names{"seed", "migrate", "warm"}));
+       }},
+      // The API server folds stringData into data: a key rotated meanwhile is not overwritten.
+      {"string-data", Kind::Secret, [&](json::value& o) { o.as_object()["stringData"] = {{"a", MINE}}; },
+       [&](json::value& o) { data(o)["a"] = encoded(ROTATED); }, fmt::format(REFUSED, "string-data", "data.a"), false,
+       [&](const json::value& s) { EXPECT_EQ(s.at_pointer("/data/a"), encoded(ROTATED)); }},
+      {"string-data-other-key", Kind::Secret, [&](json::value& o) { o.as_object()["stringData"] = {{"b", MINE}}; },
+       [&](json::value& o) { data(o)["a"] = encoded(ROTATED); }, "Done", true,
+       [&](const json::value& s) {
+         EXPECT_EQ(s.at_pointer("/data/a"), encoded(ROTATED));
+         EXPECT_EQ(s.at_pointer("/data/b"), encoded(MINE));
+       }},
       {"ports", Kind::Service, [&](json::value& o) { field(o, "/spec/ports/0")["targetPort"] = 8081; },
        [&](json::value& o) { field(o, "/spec/ports/1")["nodePort"] = 30901; }, "Done", true,
        [](const json::value& s) {
@@ -207,8 +306,14 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
        R"(error update yaml: error update yaml api-version: the apiVersion cannot be changed from "apps/v1")", false,
        [](const json::value& s) { EXPECT_EQ(s.at("apiVersion"), "apps/v1"); }},
   };
+  std::vector<std::string> secret_values;
+  for (const auto value : {BEFORE, ROTATED, MINE}) {
+    secret_values.emplace_back(value);
+    secret_values.push_back(kube::base64_encode(value));
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const LogCapture log;
     const std::string path = path_of(c.kind, c.name);
     server_->create(object_json(c.kind, c.name));
     json::value shown = stored(path);
@@ -222,7 +327,12 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
     }
     server_->clear_requests();
     const auto answer = save(entity_type_of(c.kind, c.name), json::serialize(shown), json::serialize(edited));
-    EXPECT_TRUE(result_text(answer.result).starts_with(c.reported)) << result_text(answer.result);
+    const std::string reported = result_text(answer.result);
+    EXPECT_TRUE(reported.starts_with(c.reported)) << reported;
+    for (const auto& value : secret_values) {
+      EXPECT_EQ(reported.find(value), std::string::npos) << reported;
+      for (const auto& line : log.lines()) EXPECT_EQ(line.find(value), std::string::npos) << line;
+    }
     bool patched = false;
     for (const auto& r : server_->requests()) patched = patched || r.method == "PATCH";
     EXPECT_EQ(patched, c.wrote);

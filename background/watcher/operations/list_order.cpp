@@ -24,7 +24,9 @@ Names only_those_in(const Names& names, const Positions& among) {
 }
 
 // Whether `a` and `b` hold the items they share in different orders.
-bool reordered(const Names& a, const Names& b) { return only_those_in(a, positions_of(b)) != only_those_in(b, positions_of(a)); }
+bool reordered(const Names& a, const Names& b) {
+  return only_those_in(a, positions_of(b)) != only_those_in(b, positions_of(a));
+}
 
 }  // namespace
 
