@@ -1,9 +1,10 @@
 // The detail tab against the test API server: the loading and not-found pages (a second tab of a
 // missing object too), switching pages, saving edited YAML (the server has the change, deleted
-// lines are gone or the fields the server kept are named, invalid YAML sends nothing, a server error is notified and Save works again, also once the tab closed;
-// a backend that is gone still answers), the object deleted while its tab is open, and the
-// question before unsaved edits are dropped; a node page following its usage; the Logs page of a pod
-// that waits for a node, until a Binding places it.
+// lines are gone or the fields the server kept are named, invalid YAML sends nothing, a server
+// error is notified and Save works again, also once the tab closed; a backend that is gone still
+// answers), the object deleted while its tab is open (on any page, created again under its name,
+// saved from its YAML page), and the question before unsaved edits are dropped; a node page
+// following its usage; the Logs page of a pod that waits for a node, until a Binding places it.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include "app/controls/hyper_link_event.h"
 #include "app/controls/path/menu_item.h"
@@ -97,6 +99,21 @@ class EntityViewTest : public LiveBackend {
     auto* result = view.path().result_mark();
     return result == nullptr ? QString() : result->objectName();
   }
+
+  // The value of data.a of the ConfigMap in the rows of `kind`, as the backend holds them ("" when
+  // they hold none under its name).
+  std::string config_map_in_rows(const EntityType& kind) {
+    const auto rows = background_->take_row_set(kind);
+    const auto found = rows.lock_rows()->get_raw_by_name("cm");
+    if (!found) return {};
+    const auto* config_map = found->get_if<entity::Entity::ConfigMap>();
+    if (config_map == nullptr) return {};
+    return std::string(config_map->object["data"]["a"].string_or(""));
+  }
+
+  static constexpr const char* CONFIG_MAP_OLD =
+      R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"cm","namespace":"shop"},"data":{"a":"old"}})";
+  static constexpr const char* CONFIG_MAP_PATH = "/api/v1/namespaces/shop/configmaps/cm";
 
   std::string web_uid_;
   std::vector<std::string> infos_;
@@ -381,6 +398,134 @@ TEST_F(EntityViewTest, DeletedObjectTurnsTheDetailPageToNotFound) {
   ASSERT_TRUE(reaches(*view, State::Detail));
   ASSERT_TRUE(server_->remove("/apis/apps/v1/namespaces/shop/deployments/web"));
   ASSERT_TRUE(reaches(*view, State::NotFound));
+}
+
+// The object is deleted while another page shows: that page stays (the YAML page keeps the
+// user's text, the Logs page the lines it got), the object's actions are no longer offered, and
+// Detail then says not found instead of showing the deleted object.
+TEST_F(EntityViewTest, ADeleteWhileAnotherPageShowsIsKeptForTheDetailPage) {
+  struct Case {
+    const char* name;
+    const char* json;
+    const char* path;
+    std::function<EntityType(const std::string& uid)> kind;
+    State page;
+  };
+  const auto config_map = [](const std::string& uid) { return EntityType(EntityType::ConfigMap{uid, "cm", "shop"}); };
+  const auto pod = [](const std::string& uid) { return EntityType(EntityType::PodWithMetric{uid, "runner", "shop"}); };
+  const std::string pod_json = entity_tab_test::pod_json("runner", {"app"});
+  const Case cases[] = {
+      {"events", CONFIG_MAP_OLD, CONFIG_MAP_PATH, config_map, State::Events},
+      {"yaml", CONFIG_MAP_OLD, CONFIG_MAP_PATH, config_map, State::Source},
+      {"logs", pod_json.c_str(), "/api/v1/namespaces/shop/pods/runner", pod, State::Logs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = open(c.kind(create(c.json)), c.page);
+    ASSERT_TRUE(reaches(*view, c.page));
+    auto* delete_button = view->path().action_button(QStringLiteral("Delete"));
+    ASSERT_NE(delete_button, nullptr);
+    EXPECT_TRUE(delete_button->isEnabled());
+    ASSERT_TRUE(server_->remove(c.path));
+    EXPECT_TRUE(ui_test::wait_until([&] { return !delete_button->isEnabled(); }, 10000)) << "the deletion is noted";
+    EXPECT_EQ(view->state(), c.page);
+    if (c.page == State::Source) {
+      ASSERT_NE(view->source_view(), nullptr);
+      EXPECT_TRUE(view->source_view()->text().contains(QStringLiteral("a: old")));
+    }
+    view->show_page(State::Detail);
+    EXPECT_EQ(view->state(), State::NotFound);
+    EXPECT_FALSE(view->path().isVisibleTo(view.get()));
+  }
+}
+
+// An object deleted and created again under its name is another object (another uid): the tab,
+// whichever page showed, says not found, and shows neither the old object nor the new one; a
+// tab opened by name holds to the uid it first found. Only the same uid coming back (a re-list
+// after a missed delete) is the tab's object again.
+TEST_F(EntityViewTest, AnObjectCreatedAgainUnderItsNameIsNotTheTabsObject) {
+  struct Case {
+    const char* name;
+    bool by_name;
+    State page;
+    bool same_uid;
+  };
+  const Case cases[] = {
+      {"by uid, on Detail", false, State::Detail, false},
+      {"by uid, on Events", false, State::Events, false},
+      {"by name, on Detail", true, State::Detail, false},
+      {"by name, on Yaml", true, State::Source, false},
+      {"the same uid again", false, State::Events, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string uid = create(CONFIG_MAP_OLD);
+    const EntityType kind = EntityType::ConfigMap{c.by_name ? std::string() : uid, "cm", "shop"};
+    auto view = open(kind, c.page);
+    ASSERT_TRUE(reaches(*view, c.page));
+    auto* delete_button = view->path().action_button(QStringLiteral("Delete"));
+    ASSERT_NE(delete_button, nullptr);
+    ASSERT_TRUE(server_->remove(CONFIG_MAP_PATH));
+    auto again = boost::json::parse(CONFIG_MAP_OLD);
+    again.at("data").at("a") = "new";
+    if (c.same_uid) again.at("metadata").as_object()["uid"] = uid;
+    const std::string new_uid = create(boost::json::serialize(again));
+    ASSERT_EQ(new_uid == uid, c.same_uid);
+    // The tab's rows hold the new object: whatever the tab was told of it, it has been told (or
+    // is told now, as when it shows again).
+    ASSERT_TRUE(ui_test::wait_until([&] { return config_map_in_rows(kind) == "new"; }, 10000));
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    view->refresh();
+    view->show_page(State::Detail);
+    if (c.same_uid) {
+      EXPECT_EQ(view->state(), State::Detail);
+      EXPECT_TRUE(delete_button->isEnabled());
+      ASSERT_TRUE(view->object().has_value());
+      EXPECT_EQ(view->object()->metadata().uid(), std::optional<std::string_view>(uid));
+    } else {
+      EXPECT_EQ(view->state(), State::NotFound);
+      EXPECT_FALSE(view->path().isVisibleTo(view.get()));
+      EXPECT_FALSE(delete_button->isEnabled());
+    }
+    ASSERT_TRUE(server_->remove(CONFIG_MAP_PATH));
+  }
+}
+
+// Saving the YAML page of an object deleted meanwhile saves nothing and says it was deleted; the
+// page keeps the user's text.
+TEST_F(EntityViewTest, SavingADeletedObjectSaysItWasDeletedAndKeepsTheText) {
+  struct Case {
+    const char* name;
+    bool created_again;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"deleted", false, "cm was deleted"},
+      {"deleted and created again", true, "cm was deleted and created again"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    notes_.clear();
+    auto view = open(EntityType::ConfigMap{create(CONFIG_MAP_OLD), "cm", "shop"}, State::Source);
+    ASSERT_TRUE(reaches(*view, State::Source));
+    edit(*view, QStringLiteral("a: old"), QStringLiteral("a: mine"));
+    ASSERT_TRUE(server_->remove(CONFIG_MAP_PATH));
+    if (c.created_again) create(CONFIG_MAP_OLD);
+    view->save();
+    ASSERT_TRUE(ui_test::wait_until([&] { return !mark(*view).isEmpty(); }, 10000));
+    EXPECT_EQ(mark(*view), QStringLiteral("Error"));
+    ASSERT_EQ(notes_.size(), 1u);
+    EXPECT_NE(notes_.front().find(c.note), std::string::npos) << notes_.front();
+    EXPECT_EQ(view->state(), State::Source);
+    EXPECT_TRUE(view->source_view()->edited());
+    EXPECT_TRUE(view->source_view()->text().contains(QStringLiteral("a: mine")));
+    const auto stored = server_->get(CONFIG_MAP_PATH);
+    EXPECT_EQ(stored.has_value(), c.created_again);
+    if (stored) {
+      EXPECT_EQ(boost::json::parse(*stored).at_pointer("/data/a"), "old");
+    }
+    server_->remove(CONFIG_MAP_PATH);
+  }
 }
 
 // The node stays the same while its usage changes: the page shows each round's usage all the same.

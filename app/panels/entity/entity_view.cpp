@@ -67,22 +67,22 @@ EntityView::EntityView(Setup setup)
   connect(path_, &EntityViewPath::show_page, this, [this](EntityViewState page) { show_page(page); });
   connect(path_, &EntityViewPath::save, this, [this] { save(); });
   connect(path_, &EntityViewPath::delete_entity, this, [this] {
-    if (setup_.actions) setup_.actions->delete_entity({setup_.entity_type}, window(), setup_.style);
+    if (acts()) setup_.actions->delete_entity({setup_.entity_type}, window(), setup_.style);
   });
   connect(path_, &EntityViewPath::scale, this, [this] {
-    if (setup_.actions && object_) setup_.actions->scale_entity(*object_, window(), setup_.style);
+    if (acts()) setup_.actions->scale_entity(*object_, window(), setup_.style);
   });
   connect(path_, &EntityViewPath::restart, this, [this] {
-    if (setup_.actions && object_) setup_.actions->restart_entity(*object_, window(), setup_.style);
+    if (acts()) setup_.actions->restart_entity(*object_, window(), setup_.style);
   });
   connect(path_, &EntityViewPath::suspend_cron_job, this, [this](bool suspend) {
-    if (setup_.actions && object_) setup_.actions->suspend_cronjob(*object_, suspend);
+    if (acts()) setup_.actions->suspend_cronjob(*object_, suspend);
   });
   connect(path_, &EntityViewPath::trigger_cron_job, this, [this] {
-    if (setup_.actions && object_) setup_.actions->trigger_cronjob(*object_);
+    if (acts()) setup_.actions->trigger_cronjob(*object_);
   });
   connect(path_, &EntityViewPath::terminal, this, [this](const std::optional<std::string>& container) {
-    if (!setup_.actions || !object_) return;
+    if (!acts()) return;
     if (object_->is<Entity::NodeWithMetric>()) setup_.actions->terminal(*object_, std::nullopt);
     if (object_->is<Entity::PodWithMetric>() && container) setup_.actions->terminal(*object_, container);
   });
@@ -120,13 +120,12 @@ void EntityView::refresh() { reload(row_set::HandleEvent(row_set::HandleEvent::R
 
 void EntityView::reload(const row_set::HandleEvent& event, const row_set::RowChange& change) {
   if (stopped_ || change.is<row_set::RowChange::Unchanged>()) return;
-  if (event.is<row_set::HandleEvent::Delete>()) {
-    if (state_ == EntityViewState::Detail) show_page(EntityViewState::NotFound);
-    return;
-  }
-  if (event.is<row_set::HandleEvent::InitDone>() || event.is<row_set::HandleEvent::Apply>() ||
+  // A delete is read from the rows like any other change: they tell whether the tab's object is
+  // still there (the row deleted may be of another object created under the name).
+  const bool deleted = event.is<row_set::HandleEvent::Delete>();
+  if (deleted || event.is<row_set::HandleEvent::InitDone>() || event.is<row_set::HandleEvent::Apply>() ||
       event.is<row_set::HandleEvent::Refresh>()) {
-    refresh_object(event.is<row_set::HandleEvent::InitDone>());
+    refresh_object(deleted || event.is<row_set::HandleEvent::InitDone>());
   }
 }
 
@@ -140,13 +139,25 @@ void EntityView::refresh_object(bool listing_done) {
     // Rows another tab of the object listed already: their listing's end came before this tab.
     listing_done = listing_done || rows->listed();
   }
-  if (!found) {
-    // A listing that ended without the object, or a re-list that removed it.
-    if (listing_done && (state_ == EntityViewState::Loading || state_ == EntityViewState::Detail)) {
-      show_page(EntityViewState::NotFound);
+  if (found && identity->uid.is_nil()) {
+    // A tab opened by name holds to the first object it found: another uid under the name is an
+    // object created again, not this one.
+    std::string uid(found->metadata().uid().value_or(""));
+    if (!first_uid_) {
+      first_uid_ = std::move(uid);
+    } else if (*first_uid_ != uid) {
+      found.reset();
     }
+  }
+  if (!found) {
+    // A listing that ended without the object, its deletion, or a re-list that removed it. The
+    // page shown stays (the YAML page keeps what the user typed); the detail page goes.
+    if (!listing_done) return;
+    set_gone(true);
+    if (state_ == EntityViewState::Loading || state_ == EntityViewState::Detail) show_page(EntityViewState::NotFound);
     return;
   }
+  set_gone(false);
   object_ = std::move(found);
   if (state_ == EntityViewState::Loading || state_ == EntityViewState::NotFound) {
     show_page(EntityViewState::Detail);
@@ -167,15 +178,26 @@ bool EntityView::may_leave_source() {
 
 bool EntityView::may_close() { return may_leave_source(); }
 
+bool EntityView::acts() const { return setup_.actions && object_ && !gone_; }
+
+void EntityView::set_gone(bool gone) {
+  if (gone == gone_) return;
+  gone_ = gone;
+  path_->offer_actions(!gone);
+}
+
 bool EntityView::has_unsaved_edits() const {
   const auto* source = source_view();
   return source != nullptr && source->edited();
 }
 
 bool EntityView::show_page(EntityViewState state) {
-  if (state == state_ || stopped_) return true;
   const bool page_change = state != EntityViewState::Saving && state != EntityViewState::Saved &&
                            state != EntityViewState::SaveFailed && state != EntityViewState::Loading;
+  // No page shows an object that is gone as if it were there: the page it left stays, every
+  // other one is the not-found page.
+  if (gone_ && page_change) state = EntityViewState::NotFound;
+  if (state == state_ || stopped_) return true;
   if (!page_change) {
     path_->set_state(state);
     return true;

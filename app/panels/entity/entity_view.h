@@ -14,6 +14,12 @@
 // notified. Text that is not YAML is refused on the spot with its line and column and nothing
 // is sent. Leaving the YAML page with unsaved edits (another page, Back, closing the tab, its
 // panel or its window, quitting) asks first.
+//
+// The tab's object is one uid: the identity's, or for a tab opened by name (a Namespace) that
+// of the first copy found; an object created again under the name is another object. Once the
+// object is gone, the page shown stays (the YAML page with what the user typed, the logs that
+// came), the object's actions are no longer offered, and every other page is the not-found page
+// until the object is back.
 
 #include <functional>
 #include <memory>
@@ -102,6 +108,9 @@ class EntityView final : public panels::TabView {
 
  private:
   void refresh_object(bool listing_done);
+  // Whether the object's actions may run: there is an object, and it has not gone.
+  bool acts() const;
+  void set_gone(bool gone);
   bool may_leave_source();
   void place(QWidget* page);
   // The detail page, or in its place the page that says the object could not be read, and why.
@@ -115,6 +124,11 @@ class EntityView final : public panels::TabView {
   // The rows of the tab's own row set (the backend's registry holds the set).
   std::optional<row_set::RowSet> rows_;
   std::optional<::entity::Entity> object_;
+  // The listed rows no longer hold the object (deleted, or never there); object_ is then the last
+  // copy, shown nowhere.
+  bool gone_ = false;
+  // For a tab opened by name: the uid of the first copy found, the object the tab shows.
+  std::optional<std::string> first_uid_;
   EntityViewState state_ = EntityViewState::Loading;
   std::optional<EntityViewState> initial_page_;
   std::optional<::entity::EntityType> back_;

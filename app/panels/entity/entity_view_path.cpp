@@ -142,10 +142,16 @@ QToolButton* EntityViewPath::image_button(const QString& tooltip, SymbolName sym
 }
 
 void EntityViewPath::add_actions(QHBoxLayout& bar, const EntityType& entity_type) {
-  const auto add = [&](const char* tooltip, SymbolName symbol, auto signal) {
+  const auto add_button = [&](const char* tooltip, SymbolName symbol, auto signal) {
     auto* button = image_button(QString::fromLatin1(tooltip), symbol);
     connect(button, &QToolButton::clicked, this, signal);
     bar.addWidget(button);
+    return button;
+  };
+  // A button that acts on the object, offered only while it is there.
+  const auto add = [&](const char* tooltip, SymbolName symbol, auto signal) {
+    auto* button = add_button(tooltip, symbol, signal);
+    actions_.push_back(button);
     return button;
   };
   const bool scales = entity_type.is<EntityType::Deployment>() || entity_type.is<EntityType::ReplicaSet>() ||
@@ -163,7 +169,8 @@ void EntityViewPath::add_actions(QHBoxLayout& bar, const EntityType& entity_type
     shell_->setAccessibleName(QStringLiteral("Shell"));
     shell_->setStyleSheet(back_->styleSheet());
     bar.addWidget(shell_);
-    add("Logs", SymbolName::ListBulletRectanglePortrait, [this] { emit show_page(EntityViewState::Logs); });
+    actions_.push_back(shell_);
+    add_button("Logs", SymbolName::ListBulletRectanglePortrait, [this] { emit show_page(EntityViewState::Logs); });
   }
   if (entity_type.is<EntityType::CronJob>()) {
     suspend_ = add("Suspend", SymbolName::PauseFill, [this] {
@@ -174,8 +181,12 @@ void EntityViewPath::add_actions(QHBoxLayout& bar, const EntityType& entity_type
   if (entity_type.is<EntityType::NodeWithMetric>()) {
     add("Shell", SymbolName::AppleTerminal, [this] { emit terminal(std::nullopt); });
   }
-  add("Yaml", SymbolName::SquareAndPencil, [this] { emit show_page(EntityViewState::Source); });
-  add("Events", SymbolName::BoltBadgeClockFill, [this] { emit show_page(EntityViewState::Events); });
+  add_button("Yaml", SymbolName::SquareAndPencil, [this] { emit show_page(EntityViewState::Source); });
+  add_button("Events", SymbolName::BoltBadgeClockFill, [this] { emit show_page(EntityViewState::Events); });
+}
+
+void EntityViewPath::offer_actions(bool offered) {
+  for (auto* action : actions_) action->setEnabled(offered);
 }
 
 void EntityViewPath::reload(const Entity& object) {

@@ -51,6 +51,9 @@ class EntityViewPath final : public QWidget {
   void set_state(EntityViewState state);
   // The text was edited after the save: its mark no longer applies.
   void clear_result_mark();
+  // The buttons that act on the object (Delete, Scale, Shell …), enabled or not; the page
+  // buttons stay.
+  void offer_actions(bool offered);
 
   // Shown by the panel when the tab replaced another one.
   QToolButton& back_button() const { return *back_; }
@@ -100,6 +103,7 @@ class EntityViewPath final : public QWidget {
   std::vector<std::string> shell_containers_;
   QToolButton* suspend_ = nullptr;
   QList<QWidget*> crumbs_;
+  QList<QWidget*> actions_;
 };
 
 }  // namespace panels::entity

@@ -44,6 +44,15 @@ std::string object_changed_message(std::string_view name) {
                      name);
 }
 
+bool object_deleted(const kube::ApiError& error, std::string_view name) {
+  return error.kind == kube::ErrorKind::Status && error.code == 404 && error.reason == "NotFound" &&
+         error.message.find(fmt::format("\"{}\" not found", name)) != std::string::npos;
+}
+
+std::string object_deleted_message(std::string_view name) {
+  return fmt::format("{} was deleted since it was shown; nothing was saved", name);
+}
+
 std::string failure_message(const kube::ApiError& error, std::string_view name) {
   return object_changed(error) ? object_changed_message(name) : error.text();
 }

@@ -29,6 +29,13 @@ bool object_changed(const kube::ApiError& error);
 // What the user is told of a write refused for that reason.
 std::string object_changed_message(std::string_view name);
 
+// Whether the server has no object under the name: 404 NotFound naming it
+// (`configmaps "cm" not found`, apiserver's errors.NewNotFound).
+bool object_deleted(const kube::ApiError& error, std::string_view name);
+
+// What the user is told of a save of an object deleted since it was shown.
+std::string object_deleted_message(std::string_view name);
+
 // The message of a failed write: object_changed_message for a replaced object, else the error's
 // own text.
 std::string failure_message(const kube::ApiError& error, std::string_view name);

@@ -139,6 +139,7 @@ std::vector<FieldPath> not_base64(const UserChanges& changes) {
 // base64 error names no field: the written data values that are not base64 are named.
 std::string write_failure(const kube::ApiError& error, std::string_view name, const UserChanges& changes) {
   if (object_changed(error)) return object_changed_message(name);
+  if (object_deleted(error, name)) return object_deleted_message(name);
   const auto decoding = std::ranges::find(error.causes, "patch", &kube::StatusCause::field);
   if (error.kind != kube::ErrorKind::Status || error.code != 422 || decoding == error.causes.end()) {
     return error.debug_text();
@@ -215,7 +216,8 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
   for (int attempt = 0;; ++attempt) {
     const auto live_text = co_await context.client.get(path);
     if (!live_text) {
-      failed(live_text.error().debug_text());
+      failed(object_deleted(live_text.error(), id->name) ? object_deleted_message(id->name)
+                                                         : live_text.error().debug_text());
       co_return;
     }
     const auto live = object_of(*live_text, "the server's object");
