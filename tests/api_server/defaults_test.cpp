@@ -290,10 +290,12 @@ std::vector<Case> create_cases() {
        "/api/v1/namespaces/default/limitranges",
        R"({"apiVersion":"v1","kind":"LimitRange","metadata":{"name":"x"},"spec":{"limits":[)"
        R"({"type":"Container","max":{"cpu":"2","memory":"1Gi"},"min":{"cpu":"100m"},"default":{"memory":"512Mi"}},)"
-       R"({"type":"Pod","max":{"cpu":"4"}}]}})",
+       R"({"type":"Pod","max":{"cpu":"4"}},{"type":"Container","min":{"cpu":"50m"}}]}})",
        {{"/spec/limits/0/default", R"({"memory":"512Mi","cpu":"2"})"},
         {"/spec/limits/0/defaultRequest", R"({"memory":"512Mi","cpu":"2"})"},
-        {"/spec/limits/1/default", ""}}},
+        {"/spec/limits/1/default", ""},
+        {"/spec/limits/2/default", ""},
+        {"/spec/limits/2/defaultRequest", R"({"cpu":"50m"})"}}},
       {"load balancer with its own node port choice",
        services,
        service(R"({"type":"LoadBalancer","allocateLoadBalancerNodePorts":false,"ports":[{"port":443}]})"),

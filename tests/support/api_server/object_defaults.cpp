@@ -1,6 +1,7 @@
 #include "api_server/object_defaults.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include <boost/json.hpp>
@@ -37,10 +38,10 @@ void set_secret_defaults(json::object& secret, const json::object*) {
 // SetDefaults_Namespace: the label of the namespace's name, over any other value; and
 // SetDefaults_NamespaceStatus.
 void set_namespace_defaults(json::object& ns) {
-  const json::value* name = at(ns, {"metadata", "name"});
+  const std::string name = text_at(ns, {"metadata", "name"});
   json::object* meta = object_made(ns, "metadata");
-  if (name != nullptr && name->is_string() && !name->get_string().empty() && meta != nullptr) {
-    if (json::object* labels = object_made(*meta, "labels")) (*labels)["kubernetes.io/metadata.name"] = *name;
+  if (!name.empty() && meta != nullptr) {
+    if (json::object* labels = object_made(*meta, "labels")) (*labels)["kubernetes.io/metadata.name"] = name;
   }
   if (json::object* status = object_made(ns, "status")) default_unset(*status, "phase", "Active");
 }
@@ -65,21 +66,21 @@ void set_limit_range_defaults(json::object& limit_range) {
   json::object* spec = object_at(limit_range, "spec");
   if (spec == nullptr) return;
   for_each_object(*spec, "limits", [](json::object& item) {
-    const json::value* type = item.if_contains("type");
-    if (type == nullptr || !type->is_string() || type->get_string() != "Container") return;
-    json::object* limits = object_made(item, "default");
-    json::object* requests = object_made(item, "defaultRequest");
-    if (limits == nullptr || requests == nullptr) return;
-    const auto fill = [&](json::object& into, std::string_view from) {
-      if (const json::object* source = object_at(item, from)) {
-        for (const auto& [resource, quantity] : *source) {
-          if (!into.contains(resource)) into[resource] = quantity;
-        }
+    if (text_at(item, {"type"}) != "Container") return;
+    // The lists are written where they hold something: an empty ResourceList is left out.
+    const auto fill = [&](std::string_view into, std::string_view from) {
+      const json::object* found = object_at(item, from);
+      if (found == nullptr || found->empty()) return;
+      const json::object source = *found;  // making the target may move the item's members
+      json::object* target = object_made(item, into);
+      if (target == nullptr) return;
+      for (const auto& [resource, quantity] : source) {
+        if (!target->contains(resource)) (*target)[resource] = quantity;
       }
     };
-    fill(*limits, "max");
-    fill(*requests, "default");
-    fill(*requests, "min");
+    fill("default", "max");
+    fill("defaultRequest", "default");
+    fill("defaultRequest", "min");
   });
 }
 
