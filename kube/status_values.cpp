@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace kube {
 namespace {
@@ -11,6 +12,8 @@ constexpr std::array VALUE_TYPES{std::string_view("Invalid value"), std::string_
                                  std::string_view("Duplicate value"), std::string_view("Not found")};
 
 constexpr std::string_view LEFT_OUT = " (the rest of the server's message is left out: it quotes a value)";
+constexpr std::string_view LINES_LEFT_OUT =
+    " (the rest of the server's message is left out: its further lines may show values of the object)";
 
 // What may follow a value in a field error: its detail, the next error of a list, the list's
 // end, or the end of the text.
@@ -48,9 +51,19 @@ std::optional<std::string_view> value_type_at(std::string_view text) {
   return std::nullopt;
 }
 
+// The text before its first line break, without the blanks that end the line; whether there was one.
+std::pair<std::string_view, bool> first_line(std::string_view text) {
+  const auto end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos) return {text, false};
+  std::string_view line = text.substr(0, end);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return {line, true};
+}
+
 }  // namespace
 
-std::string without_values(std::string_view text) {
+std::string without_values(std::string_view message) {
+  const auto [text, cut] = first_line(message);
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -71,6 +84,7 @@ std::string without_values(std::string_view text) {
       i += 2;
     }
   }
+  if (cut) out += LINES_LEFT_OUT;
   return out;
 }
 

@@ -137,6 +137,7 @@ std::vector<Case> create_cases() {
         {"/spec/completionMode", R"("NonIndexed")"},
         {"/spec/suspend", "false"},
         {"/spec/podReplacementPolicy", R"("TerminatingOrFailed")"},
+        {"/spec/manualSelector", "false"},
         {"/spec/template/spec/restartPolicy", R"("Never")"}}},
       {"parallel indexed job with a failure policy",
        jobs,
@@ -261,6 +262,75 @@ std::vector<Case> create_cases() {
        "/api/v1/namespaces/default/secrets",
        R"({"apiVersion":"v1","kind":"Secret","metadata":{"name":"x"},"data":{"a":"eA=="}})",
        {{"/type", R"("Opaque")"}, {"/data", R"({"a":"eA=="})"}}},
+      // SetDefaults_ConfigMap's empty data is not written (omitempty).
+      {"config map", "/api/v1/namespaces/default/configmaps", R"({"apiVersion":"v1","kind":"ConfigMap","metadata":{"name":"x"}})",
+       {{"/data", ""}}},
+      {"namespace",
+       "/api/v1/namespaces",
+       R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"x","labels":{"kubernetes.io/metadata.name":"other","team":"a"}}})",
+       {{"/metadata/labels", R"({"kubernetes.io/metadata.name":"x","team":"a"})"}, {"/status/phase", R"("Active")"}}},
+      {"persistent volume claim",
+       "/api/v1/namespaces/default/persistentvolumeclaims",
+       R"({"apiVersion":"v1","kind":"PersistentVolumeClaim","metadata":{"name":"x"},)"
+       R"("spec":{"accessModes":["ReadWriteOnce"],"resources":{"requests":{"storage":"1Gi"}}}})",
+       {{"/spec/volumeMode", R"("Filesystem")"}, {"/status/phase", R"("Pending")"}}},
+      {"persistent volume",
+       "/api/v1/persistentvolumes",
+       R"({"apiVersion":"v1","kind":"PersistentVolume","metadata":{"name":"x"},)"
+       R"("spec":{"capacity":{"storage":"1Gi"},"accessModes":["ReadWriteOnce"],"rbd":{"monitors":["m"],"image":"i"}}})",
+       {{"/spec/persistentVolumeReclaimPolicy", R"("Retain")"},
+        {"/spec/volumeMode", R"("Filesystem")"},
+        {"/spec/rbd", R"({"monitors":["m"],"image":"i","pool":"rbd","user":"admin","keyring":"/etc/ceph/keyring"})"},
+        {"/status/phase", R"("Pending")"}}},
+      {"endpoints",
+       "/api/v1/namespaces/default/endpoints",
+       R"({"apiVersion":"v1","kind":"Endpoints","metadata":{"name":"x"},"subsets":[{"addresses":[{"ip":"10.0.0.1"}],"ports":[{"port":80}]}]})",
+       {{"/subsets/0/ports/0/protocol", R"("TCP")"}}},
+      {"limit range",
+       "/api/v1/namespaces/default/limitranges",
+       R"({"apiVersion":"v1","kind":"LimitRange","metadata":{"name":"x"},"spec":{"limits":[)"
+       R"({"type":"Container","max":{"cpu":"2","memory":"1Gi"},"min":{"cpu":"100m"},"default":{"memory":"512Mi"}},)"
+       R"({"type":"Pod","max":{"cpu":"4"}},{"type":"Container","min":{"cpu":"50m"}}]}})",
+       {{"/spec/limits/0/default", R"({"memory":"512Mi","cpu":"2"})"},
+        {"/spec/limits/0/defaultRequest", R"({"memory":"512Mi","cpu":"2"})"},
+        {"/spec/limits/1/default", ""},
+        {"/spec/limits/2/default", ""},
+        {"/spec/limits/2/defaultRequest", R"({"cpu":"50m"})"}}},
+      {"load balancer with its own node port choice",
+       services,
+       service(R"({"type":"LoadBalancer","allocateLoadBalancerNodePorts":false,"ports":[{"port":443}]})"),
+       {{"/spec/allocateLoadBalancerNodePorts", "false"}}},
+      {"network policy with egress",
+       "/apis/networking.k8s.io/v1/namespaces/default/networkpolicies",
+       R"({"apiVersion":"networking.k8s.io/v1","kind":"NetworkPolicy","metadata":{"name":"x"},"spec":{"podSelector":{},)"
+       R"("egress":[{"ports":[{"port":53,"protocol":"UDP"},{"port":443}]}]}})",
+       {{"/spec/policyTypes", R"(["Ingress","Egress"])"},
+        {"/spec/egress/0/ports", R"([{"port":53,"protocol":"UDP"},{"port":443,"protocol":"TCP"}])"}}},
+      {"network policy", "/apis/networking.k8s.io/v1/namespaces/default/networkpolicies",
+       R"({"apiVersion":"networking.k8s.io/v1","kind":"NetworkPolicy","metadata":{"name":"x"},"spec":{"podSelector":{}}})",
+       {{"/spec/policyTypes", R"(["Ingress"])"}}},
+      {"ingress class", "/apis/networking.k8s.io/v1/ingressclasses",
+       R"({"apiVersion":"networking.k8s.io/v1","kind":"IngressClass","metadata":{"name":"x"},)"
+       R"("spec":{"controller":"example.com/c","parameters":{"kind":"P","name":"p"}}})",
+       {{"/spec/parameters/scope", R"("Cluster")"}}},
+      {"role binding", "/apis/rbac.authorization.k8s.io/v1/namespaces/default/rolebindings",
+       R"({"apiVersion":"rbac.authorization.k8s.io/v1","kind":"RoleBinding","metadata":{"name":"x"},)"
+       R"("roleRef":{"kind":"Role","name":"r"},"subjects":[{"kind":"User","name":"u"},{"kind":"ServiceAccount","name":"s"}]})",
+       {{"/roleRef/apiGroup", R"("rbac.authorization.k8s.io")"},
+        {"/subjects/0/apiGroup", R"("rbac.authorization.k8s.io")"},
+        {"/subjects/1/apiGroup", ""}}},
+      {"cluster role binding", "/apis/rbac.authorization.k8s.io/v1/clusterrolebindings",
+       R"({"apiVersion":"rbac.authorization.k8s.io/v1","kind":"ClusterRoleBinding","metadata":{"name":"x"},)"
+       R"("roleRef":{"kind":"ClusterRole","name":"r"},"subjects":[{"kind":"Group","name":"g"}]})",
+       {{"/roleRef/apiGroup", R"("rbac.authorization.k8s.io")"}, {"/subjects/0/apiGroup", R"("rbac.authorization.k8s.io")"}}},
+      {"storage class", "/apis/storage.k8s.io/v1/storageclasses",
+       R"({"apiVersion":"storage.k8s.io/v1","kind":"StorageClass","metadata":{"name":"x"},"provisioner":"example.com/p"})",
+       {{"/reclaimPolicy", R"("Delete")"}, {"/volumeBindingMode", R"("Immediate")"}}},
+      {"CSI driver", "/apis/storage.k8s.io/v1/csidrivers",
+       R"({"apiVersion":"storage.k8s.io/v1","kind":"CSIDriver","metadata":{"name":"x"},"spec":{}})",
+       {{"/spec",
+         R"({"attachRequired":true,"podInfoOnMount":false,"storageCapacity":false,"fsGroupPolicy":"ReadWriteOnceWithFSType",)"
+         R"("volumeLifecycleModes":["Persistent"],"requiresRepublish":false,"seLinuxMount":false})"}}},
   };
 }
 
@@ -402,6 +472,32 @@ TEST_F(DefaultsTest, SecretStringDataIsFoldedIntoData) {
   }
 }
 
+// A custom resource gets the defaults its schema gives, at every depth, and nothing else.
+TEST_F(DefaultsTest, CustomResourcesGetTheirSchemasDefaults) {
+  const std::string property = R"({"type":"object","properties":{"size":{"type":"integer","default":3},"name":{"type":"string"}}})";
+  server_->create(
+      R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"
+      R"("spec":{"group":"example.com","scope":"Namespaced","names":{"plural":"widgets","singular":"widget","kind":"Widget"},)"
+      R"("versions":[{"name":"v1","served":true,"storage":true,"schema":{"openAPIV3Schema":{"type":"object","properties":{)"
+      R"("spec":{"type":"object","properties":{"replicas":{"type":"integer","default":1},"mode":{"type":"string"},)"
+      R"("policy":{"type":"object","default":{},"properties":{"retain":{"type":"boolean","default":true}}},)"
+      R"("parts":{"type":"array","items":)" + property + R"(},"named":{"type":"object","additionalProperties":)" + property +
+      R"(}}}}}}}]}})");
+  const std::string widgets = "/apis/example.com/v1/namespaces/default/widgets";
+  const Answer a = request(*server_, "POST", widgets,
+                           R"({"apiVersion":"example.com/v1","kind":"Widget","metadata":{"name":"x"},)"
+                           R"("spec":{"mode":"a","parts":[{"name":"p"},{"size":1}],"named":{"n":{}}}})");
+  ASSERT_EQ(a.status, 201) << a.body;
+  const json::value kept = stored(widgets + "/x");
+  for (const Expect& e : std::vector<Expect>{{"/spec/replicas", "1"},
+                                             {"/spec/mode", R"("a")"},
+                                             {"/spec/policy", R"({"retain":true})"},
+                                             {"/spec/parts", R"([{"name":"p","size":3},{"size":1}])"},
+                                             {"/spec/named", R"({"n":{"size":3}})"}}) {
+    expect_at(kept, e);
+  }
+}
+
 // The demo's objects are written as upstream stores them.
 TEST(DefaultsSeedsTest, SampleClusterObjectsCarryTheDefaults) {
   test_api::ServerOptions options;
@@ -419,6 +515,12 @@ TEST(DefaultsSeedsTest, SampleClusterObjectsCarryTheDefaults) {
       {"/apis/batch/v1/cronjobs", "/spec/successfulJobsHistoryLimit"},
       {"/api/v1/services", "/spec/sessionAffinity"},
       {"/api/v1/secrets", "/type"},
+      {"/api/v1/persistentvolumeclaims", "/spec/volumeMode"},
+      {"/api/v1/persistentvolumes", "/spec/volumeMode"},
+      {"/api/v1/namespaces", "/metadata/labels/kubernetes.io~1metadata.name"},
+      {"/apis/storage.k8s.io/v1/storageclasses", "/volumeBindingMode"},
+      {"/apis/rbac.authorization.k8s.io/v1/rolebindings", "/roleRef/apiGroup"},
+      {"/apis/networking.k8s.io/v1/networkpolicies", "/spec/policyTypes"},
   };
   for (const Seeded& s : seeded) {
     SCOPED_TRACE(std::string(s.collection) + s.pointer);

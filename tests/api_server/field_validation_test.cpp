@@ -513,6 +513,12 @@ TEST_F(FieldValidationTest, EveryFieldOfTheSharedFixturesIsKnown) {
       ASSERT_TRUE(stored.as_object().contains(key));
       EXPECT_EQ(first_difference(stored.at(key), value, std::string(key)), "");
     }
+    // A Namespace is labelled with its name besides (SetDefaults_Namespace).
+    if (api_version == "v1" && kind == "Namespace") {
+      json::value& labels = meta["labels"];
+      if (!labels.is_object()) labels = json::object();
+      labels.as_object()["kubernetes.io/metadata.name"] = "fixture";
+    }
     for (const char* key : {"labels", "annotations", "ownerReferences", "finalizers"}) {
       if (meta.contains(key)) {
         EXPECT_EQ(stored.at("metadata").at(key), meta.at(key)) << key;

@@ -1,5 +1,6 @@
 // Error texts never keep a value the server quoted from the object: a patch that cannot be
-// decoded quotes the whole patched object (a Secret's values, its last-applied annotation).
+// decoded quotes the whole patched object (a Secret's values, its last-applied annotation), and a
+// refused Pod update is followed by a diff of its spec (env values included).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,12 @@ namespace kube_client_tests {
 namespace {
 
 constexpr std::string_view LEFT_OUT = " (the rest of the server's message is left out: it quotes a value)";
+constexpr std::string_view LINES_LEFT_OUT =
+    " (the rest of the server's message is left out: its further lines may show values of the object)";
+constexpr std::string_view POD_REASON =
+    "pod updates may not change fields other than `spec.containers[*].image`,`spec.initContainers[*].image`,"
+    "`spec.activeDeadlineSeconds`,`spec.tolerations` (only additions to existing tolerations),"
+    "`spec.terminationGracePeriodSeconds` (allow it to be set to 1 if it was previously negative)";
 
 TEST(StatusValues, EveryQuotedValueIsCutOut) {
   struct Case {
@@ -39,6 +46,21 @@ TEST(StatusValues, EveryQuotedValueIsCutOut) {
       // A message cut short by the server or by the client's bound.
       {"unterminated", R"(patch: Invalid value: "{\"data\":{\"k\":\"s3cr)", "patch: Invalid value" + std::string(LEFT_OUT)},
       {"token not ending a value", "spec.x: Invalid value: s3cr3t and more", "spec.x: Invalid value" + std::string(LEFT_OUT)},
+      // ValidatePodUpdate follows its reason with cmp.Diff of the whole spec (kube-apiserver 1.22 and
+      // later), older releases with the spec in JSON.
+      {"pod update diff",
+       "Pod \"web\" is invalid: spec: Forbidden: " + std::string(POD_REASON) +
+           "\n  core.PodSpec{\n  \t... // 2 identical fields\n  \tContainers: []core.Container{\n  \t\t{\n"
+           "  \t\t\tEnv: []core.EnvVar{\n  \t\t\t\t{\n  \t\t\t\t\tName: \"TOKEN\",\n"
+           "- \t\t\t\t\tValue: \"s3cr3t-old\",\n+ \t\t\t\t\tValue: \"s3cr3t-new\",\n  \t\t\t\t},\n  \t\t\t},\n  \t\t},\n  \t},\n  }\n",
+       "Pod \"web\" is invalid: spec: Forbidden: " + std::string(POD_REASON) + std::string(LINES_LEFT_OUT)},
+      {"pod update dump", "spec: Forbidden: pod updates may not change fields other than `spec.containers[*].image`\n"
+       R"({"Volumes":null,"Containers":[{"Name":"a","Env":[{"Name":"T","Value":"s3cr3t"}]}]})",
+       "spec: Forbidden: pod updates may not change fields other than `spec.containers[*].image`" + std::string(LINES_LEFT_OUT)},
+      {"webhook text", "admission webhook \"check.example.com\" denied the request: \r\npassword: s3cr3t",
+       "admission webhook \"check.example.com\" denied the request:" + std::string(LINES_LEFT_OUT)},
+      {"value cut before a line break", "spec.x: Invalid value: \"s3cr3t\": bad\nmore",
+       "spec.x: Invalid value: bad" + std::string(LINES_LEFT_OUT)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,13 +78,15 @@ TEST(StatusValues, StatusErrorsKeepCausesWithoutValues) {
                            object + R"(\": illegal base64 data at input byte 6","reason":"Invalid","details":{"causes":[)" +
                            R"({"reason":"FieldValueInvalid","message":"Invalid value: \")" + object +
                            R"(\": illegal base64 data at input byte 6","field":"patch"},)" +
-                           R"({"reason":"FieldValueInvalid","message":"Invalid value: \"x\": field is immutable","field":"metadata.uid"}]},"code":422})";
+                           R"({"reason":"FieldValueInvalid","message":"Invalid value: \"x\": field is immutable","field":"metadata.uid"},)" +
+                           R"({"reason":"FieldValueForbidden","message":"Forbidden: pod updates may not change fields\n- \tValue: \"s3cr3t\",","field":"spec"}]},"code":422})";
   const auto error = kube::status_error(422, "Unprocessable Entity", body);
   EXPECT_EQ(error.code, 422);
   EXPECT_EQ(error.message, R"( "" is invalid: patch: Invalid value: illegal base64 data at input byte 6)");
   const std::vector<kube::StatusCause> expected{
       {"FieldValueInvalid", "Invalid value: illegal base64 data at input byte 6", "patch"},
-      {"FieldValueInvalid", "Invalid value: field is immutable", "metadata.uid"}};
+      {"FieldValueInvalid", "Invalid value: field is immutable", "metadata.uid"},
+      {"FieldValueForbidden", "Forbidden: pod updates may not change fields" + std::string(LINES_LEFT_OUT), "spec"}};
   EXPECT_EQ(error.causes, expected);
   EXPECT_EQ(error.debug_text().find("s3cr"), std::string::npos);
 

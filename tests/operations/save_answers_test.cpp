@@ -19,6 +19,7 @@ using watcher::operations::NotTakenHow;
 // Values that must never reach a message or a log line.
 constexpr const char* PASSWORD = "hunter2-password";
 constexpr const char* ENV_SECRET = "env-s3cr3t";
+constexpr const char* NEW_ENV_SECRET = "env-n3w-s3cr3t";
 
 std::string secret_json() {
   return fmt::format(
@@ -39,6 +40,38 @@ std::string deployment_json() {
       ENV_SECRET);
 }
 
+// A running Pod whose container reads a secret value from its env.
+std::string pod_json() {
+  return fmt::format(
+      R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"web","namespace":"shop"}},)"
+      R"("spec":{{"containers":[{{"name":"app","image":"nginx","env":[{{"name":"TOKEN","value":"{}"}}]}}]}},)"
+      R"("status":{{"phase":"Running"}}}})",
+      ENV_SECRET);
+}
+
+// A claim as the server stores one: its volumeMode defaulted.
+std::string claim_json() {
+  return R"({"apiVersion":"v1","kind":"PersistentVolumeClaim","metadata":{"name":"data","namespace":"shop"},)"
+         R"("spec":{"accessModes":["ReadWriteOnce"],"volumeMode":"Filesystem","resources":{"requests":{"storage":"1Gi"}}}})";
+}
+
+std::string load_balancer_json() {
+  return R"({"apiVersion":"v1","kind":"Service","metadata":{"name":"front","namespace":"shop"},)"
+         R"("spec":{"type":"LoadBalancer","selector":{"app":"web"},"ports":[{"port":80}],"allocateLoadBalancerNodePorts":false}})";
+}
+
+// A definition of Widget whose schema gives spec.replicas a default, and a Widget that names it.
+std::string widget_definition_json() {
+  return R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"
+         R"("spec":{"group":"example.com","scope":"Namespaced","names":{"plural":"widgets","singular":"widget","kind":"Widget"},)"
+         R"("versions":[{"name":"v1","served":true,"storage":true,"schema":{"openAPIV3Schema":{"type":"object","properties":{)"
+         R"("spec":{"type":"object","properties":{"replicas":{"type":"integer","default":1},"size":{"type":"integer"}}}}}}}]}})";
+}
+std::string widget_json() {
+  return R"({"apiVersion":"example.com/v1","kind":"Widget","metadata":{"name":"w","namespace":"shop"},)"
+         R"("spec":{"replicas":1,"size":2}})";
+}
+
 // An object a case saves.
 struct Subject {
   EntityType entity_type;
@@ -50,6 +83,18 @@ Subject secret() { return {EntityType::Secret{"", "db", "shop"}, "/api/v1/namesp
 Subject deployment() {
   return {EntityType::Deployment{"", "web", "shop", {}}, "/apis/apps/v1/namespaces/shop/deployments/web",
           deployment_json()};
+}
+Subject pod() { return {EntityType::Pod{"", "web", "shop"}, "/api/v1/namespaces/shop/pods/web", pod_json()}; }
+Subject claim() {
+  return {EntityType::PersistentVolumeClaim{"", "data", "shop"}, "/api/v1/namespaces/shop/persistentvolumeclaims/data",
+          claim_json()};
+}
+Subject load_balancer() {
+  return {EntityType::Service{"", "front", "shop"}, "/api/v1/namespaces/shop/services/front", load_balancer_json()};
+}
+Subject widget() {
+  return {EntityType::CustomResourceDefinitionEntity{"", "w", "shop", "v1", "example.com", "Widget", false, "widgets"},
+          "/apis/example.com/v1/namespaces/shop/widgets/w", widget_json()};
 }
 
 class SaveAnswersTest : public OperationsTest {
@@ -91,8 +136,15 @@ TEST_F(SaveAnswersTest, RefusalsNameTheFieldWithoutQuotingTheObject) {
       // mistyped field's, not a replaced object's.
       {"mistyped field beside a downward-API uid", deployment(),
        [](json::object& o) { spec(o)["replicass"] = 3; }, R"(strict decoding error: unknown field "spec.replicass")"},
+      // kube-apiserver follows the reason with a diff of the whole spec, both env values in it.
+      {"env of a running Pod", pod(),
+       [](json::object& o) {
+         spec(o).at("containers").as_array()[0].as_object().at("env").as_array()[0].as_object()["value"] = NEW_ENV_SECRET;
+       },
+       "spec: Forbidden: pod updates may not change fields other than `spec.containers[*].image`"},
   };
-  const std::string forbidden[] = {PASSWORD, kube::base64_encode(PASSWORD), "not base64 at all", ENV_SECRET, "nginx"};
+  const std::string forbidden[] = {PASSWORD,   kube::base64_encode(PASSWORD), "not base64 at all", ENV_SECRET,
+                                   NEW_ENV_SECRET, "nginx"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
@@ -138,6 +190,19 @@ TEST_F(SaveAnswersTest, WritesTheServerDidAsAskedAreDone) {
       {"deleted revisionHistoryLimit", deployment(),
        [](json::object& o) { spec(o).erase("revisionHistoryLimit"); }, "spec.revisionHistoryLimit",
        [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/revisionHistoryLimit"), 10); }},
+      {"deleted type of a Secret", secret(), [](json::object& o) { o.erase("type"); }, "type",
+       [](const json::value& stored) { EXPECT_EQ(stored.at("type"), "Opaque"); }},
+      // Go's decoder ignores the bits the padding leaves unused: "QR==" is the byte "A".
+      {"base64 with unused bits set", secret(), [](json::object& o) { o.at("data").as_object()["password"] = "QR=="; }, "",
+       [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/data/password"), "QQ=="); }},
+      {"deleted volumeMode of a claim", claim(), [](json::object& o) { spec(o).erase("volumeMode"); }, "spec.volumeMode",
+       [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/volumeMode"), "Filesystem"); }},
+      {"deleted allocateLoadBalancerNodePorts", load_balancer(),
+       [](json::object& o) { spec(o).erase("allocateLoadBalancerNodePorts"); }, "spec.allocateLoadBalancerNodePorts",
+       [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/allocateLoadBalancerNodePorts"), true); }},
+      {"image of a running Pod", pod(),
+       [](json::object& o) { spec(o).at("containers").as_array()[0].as_object()["image"] = "nginx:1.27"; }, "",
+       [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/containers/0/image"), "nginx:1.27"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,17 +216,33 @@ TEST_F(SaveAnswersTest, WritesTheServerDidAsAskedAreDone) {
   }
 }
 
+// A custom resource has no built-in defaults: a deleted field its server keeps, here by its
+// schema's default, is named as kept, whatever the value.
+TEST_F(SaveAnswersTest, FieldsACustomResourceKeepsAreNotTakenForDefaults) {
+  server_->create(widget_definition_json());
+  const auto saved = save_edit(widget(), [](json::object& o) { spec(o).erase("replicas"); });
+  const std::string message = result_text(saved.answer.result);
+  EXPECT_TRUE(saved.answer.result.is<watcher::TaskResult::Error>()) << message;
+  EXPECT_NE(message.find("saved, but the server kept 1 of the deleted fields: spec.replicas"), std::string::npos)
+      << message;
+  EXPECT_FALSE(saved.answer.info.has_value());
+  EXPECT_EQ(saved.stored.at_pointer("/spec/replicas"), 1);
+}
+
 // What the server stores in its own form counts as written; what it really dropped or
 // changed does not.
 TEST(NotTaken, ValuesStoredInTheServersFormAreTaken) {
   struct Case {
     const char* name;
-    const char* base;
-    const char* edited;
-    const char* answer;
+    std::string base;
+    std::string edited;
+    std::string answer;
     std::vector<NotTaken> expected;
   };
   const auto path = [](std::initializer_list<const char*> keys) { return std::vector<std::string>(keys.begin(), keys.end()); };
+  const std::string deployment_kind = R"({"apiVersion":"apps/v1","kind":"Deployment",)";
+  const std::string pod_kind = R"({"apiVersion":"v1","kind":"Pod",)";
+  const std::string service_kind = R"({"apiVersion":"v1","kind":"Service",)";
   const Case cases[] = {
       {"time with an offset", R"({"t":"2026-01-01T08:00:00Z"})", R"({"t":"2026-01-01T12:00:00+02:00"})",
        R"({"t":"2026-01-01T10:00:00Z"})", {}},
@@ -169,6 +250,7 @@ TEST(NotTaken, ValuesStoredInTheServersFormAreTaken) {
       {"another instant", R"({})", R"({"t":"2026-01-01T12:00:00+02:00"})", R"({"t":"2026-01-01T12:00:00Z"})",
        {{path({"t"}), NotTakenHow::Changed}}},
       {"base64 with line breaks", R"({})", R"({"data":{"k":"aGVs\nbG8gd29y\nbGQ="}})", R"({"data":{"k":"aGVsbG8gd29ybGQ="}})", {}},
+      {"base64 with unused bits set", R"({})", R"({"data":{"k":"QR=="}})", R"({"data":{"k":"QQ=="}})", {}},
       {"other bytes", R"({})", R"({"data":{"k":"aGVsbG8="}})", R"({"data":{"k":"aGVsbG8gd29ybGQ="}})",
        {{path({"data", "k"}), NotTakenHow::Changed}}},
       {"stringData folded into data", R"({"apiVersion":"v1","kind":"Secret"})",
@@ -177,16 +259,66 @@ TEST(NotTaken, ValuesStoredInTheServersFormAreTaken) {
       {"stringData not stored", R"({"apiVersion":"v1","kind":"Secret"})",
        R"({"apiVersion":"v1","kind":"Secret","stringData":{"k":"hello"}})",
        R"({"apiVersion":"v1","kind":"Secret","data":{"k":"b3RoZXI="}})", {{path({"stringData", "k"}), NotTakenHow::Dropped}}},
-      {"deleted field defaulted", R"({"spec":{"revisionHistoryLimit":5}})", R"({"spec":{}})",
-       R"({"spec":{"revisionHistoryLimit":10}})", {{path({"spec", "revisionHistoryLimit"}), NotTakenHow::Defaulted}}},
-      {"deleted field kept", R"({"spec":{"revisionHistoryLimit":5}})", R"({"spec":{}})",
-       R"({"spec":{"revisionHistoryLimit":5}})", {{path({"spec", "revisionHistoryLimit"}), NotTakenHow::Kept}}},
-      {"deleted pod spec field defaulted", R"({"spec":{"template":{"spec":{"dnsPolicy":"Default"}}}})",
-       R"({"spec":{"template":{"spec":{}}}})", R"({"spec":{"template":{"spec":{"dnsPolicy":"ClusterFirst"}}}})",
+      {"deleted field defaulted", deployment_kind + R"("spec":{"revisionHistoryLimit":5}})", deployment_kind + R"("spec":{}})",
+       deployment_kind + R"("spec":{"revisionHistoryLimit":10}})", {{path({"spec", "revisionHistoryLimit"}), NotTakenHow::Defaulted}}},
+      {"deleted field kept", deployment_kind + R"("spec":{"revisionHistoryLimit":5}})", deployment_kind + R"("spec":{}})",
+       deployment_kind + R"("spec":{"revisionHistoryLimit":5}})", {{path({"spec", "revisionHistoryLimit"}), NotTakenHow::Kept}}},
+      {"deleted pod spec field defaulted", deployment_kind + R"("spec":{"template":{"spec":{"dnsPolicy":"Default"}}}})",
+       deployment_kind + R"("spec":{"template":{"spec":{}}}})", deployment_kind + R"("spec":{"template":{"spec":{"dnsPolicy":"ClusterFirst"}}}})",
        {{path({"spec", "template", "spec", "dnsPolicy"}), NotTakenHow::Defaulted}}},
-      {"deleted mapping defaulted", R"({"spec":{"strategy":{"type":"Recreate"}}})", R"({"spec":{}})",
-       R"({"spec":{"strategy":{"type":"RollingUpdate","rollingUpdate":{"maxUnavailable":"25%","maxSurge":"25%"}}}})",
+      {"deleted mapping defaulted", deployment_kind + R"("spec":{"strategy":{"type":"Recreate"}}})", deployment_kind + R"("spec":{}})",
+       deployment_kind + R"("spec":{"strategy":{"type":"RollingUpdate","rollingUpdate":{"maxUnavailable":"25%","maxSurge":"25%"}}}})",
        {{path({"spec", "strategy"}), NotTakenHow::Defaulted}}},
+      // The table is the kind's: SetDefaults_Pod's enableServiceLinks is not a template's default,
+      // nor is a DaemonSet's maxUnavailable a StatefulSet's, nor a Deployment's replicas a custom resource's.
+      {"pod template's enableServiceLinks kept", deployment_kind + R"("spec":{"template":{"spec":{"enableServiceLinks":true}}}})",
+       deployment_kind + R"("spec":{"template":{"spec":{}}}})", deployment_kind + R"("spec":{"template":{"spec":{"enableServiceLinks":true}}}})",
+       {{path({"spec", "template", "spec", "enableServiceLinks"}), NotTakenHow::Kept}}},
+      {"pod's enableServiceLinks defaulted", pod_kind + R"("spec":{"enableServiceLinks":false}})", pod_kind + R"("spec":{}})",
+       pod_kind + R"("spec":{"enableServiceLinks":true}})", {{path({"spec", "enableServiceLinks"}), NotTakenHow::Defaulted}}},
+      {"stateful set's maxUnavailable kept",
+       R"({"apiVersion":"apps/v1","kind":"StatefulSet","spec":{"updateStrategy":{"type":"RollingUpdate","rollingUpdate":{"maxUnavailable":1}}}})",
+       R"({"apiVersion":"apps/v1","kind":"StatefulSet","spec":{"updateStrategy":{"type":"RollingUpdate","rollingUpdate":{}}}})",
+       R"({"apiVersion":"apps/v1","kind":"StatefulSet","spec":{"updateStrategy":{"type":"RollingUpdate","rollingUpdate":{"maxUnavailable":1}}}})",
+       {{path({"spec", "updateStrategy", "rollingUpdate", "maxUnavailable"}), NotTakenHow::Kept}}},
+      {"custom resource's replicas kept", R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"replicas":1}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"replicas":1}})",
+       {{path({"spec", "replicas"}), NotTakenHow::Kept}}},
+      {"Secret's type defaulted", R"({"apiVersion":"v1","kind":"Secret","type":"Opaque"})", R"({"apiVersion":"v1","kind":"Secret"})",
+       R"({"apiVersion":"v1","kind":"Secret","type":"Opaque"})", {{path({"type"}), NotTakenHow::Defaulted}}},
+      {"namespace's name label defaulted",
+       R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"shop","labels":{"kubernetes.io/metadata.name":"shop"}}})",
+       R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"shop"}})",
+       R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"shop","labels":{"kubernetes.io/metadata.name":"shop"}}})",
+       {{path({"metadata", "labels"}), NotTakenHow::Defaulted}}},
+      {"another label of a namespace kept",
+       R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"shop","labels":{"team":"shop"}}})",
+       R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"shop"}})",
+       R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"shop","labels":{"team":"shop"}}})",
+       {{path({"metadata", "labels"}), NotTakenHow::Kept}}},
+      {"session affinity timeout of ClientIP defaulted",
+       service_kind + R"("spec":{"sessionAffinity":"ClientIP","sessionAffinityConfig":{"clientIP":{"timeoutSeconds":60}}}})",
+       service_kind + R"("spec":{"sessionAffinity":"ClientIP"}})",
+       service_kind + R"("spec":{"sessionAffinity":"ClientIP","sessionAffinityConfig":{"clientIP":{"timeoutSeconds":10800}}}})",
+       {{path({"spec", "sessionAffinityConfig"}), NotTakenHow::Defaulted}}},
+      {"allocateLoadBalancerNodePorts of a ClusterIP Service kept", service_kind + R"("spec":{"allocateLoadBalancerNodePorts":true}})",
+       service_kind + R"("spec":{}})", service_kind + R"("spec":{"type":"ClusterIP","allocateLoadBalancerNodePorts":true}})",
+       {{path({"spec", "allocateLoadBalancerNodePorts"}), NotTakenHow::Kept}}},
+      {"claim's volumeMode defaulted", R"({"apiVersion":"v1","kind":"PersistentVolumeClaim","spec":{"volumeMode":"Filesystem"}})",
+       R"({"apiVersion":"v1","kind":"PersistentVolumeClaim","spec":{}})",
+       R"({"apiVersion":"v1","kind":"PersistentVolumeClaim","spec":{"volumeMode":"Filesystem"}})",
+       {{path({"spec", "volumeMode"}), NotTakenHow::Defaulted}}},
+      {"volume's reclaim policy defaulted",
+       R"({"apiVersion":"v1","kind":"PersistentVolume","spec":{"persistentVolumeReclaimPolicy":"Retain"}})",
+       R"({"apiVersion":"v1","kind":"PersistentVolume","spec":{}})",
+       R"({"apiVersion":"v1","kind":"PersistentVolume","spec":{"persistentVolumeReclaimPolicy":"Retain","volumeMode":"Filesystem"}})",
+       {{path({"spec", "persistentVolumeReclaimPolicy"}), NotTakenHow::Defaulted}}},
+      {"network policy's types defaulted by its egress",
+       R"({"apiVersion":"networking.k8s.io/v1","kind":"NetworkPolicy","spec":{"policyTypes":["Egress"],"egress":[{}]}})",
+       R"({"apiVersion":"networking.k8s.io/v1","kind":"NetworkPolicy","spec":{"egress":[{}]}})",
+       R"({"apiVersion":"networking.k8s.io/v1","kind":"NetworkPolicy","spec":{"policyTypes":["Ingress","Egress"],"egress":[{}]}})",
+       {{path({"spec", "policyTypes"}), NotTakenHow::Defaulted}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

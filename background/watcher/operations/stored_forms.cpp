@@ -31,13 +31,6 @@ kube::Time truncated(kube::Time time, int digits) {
   return kube::Time(std::chrono::nanoseconds(nanos - (((nanos % unit) + unit) % unit)));
 }
 
-std::string without_blanks(std::string_view text) {
-  std::string out;
-  std::ranges::copy_if(text, std::back_inserter(out),
-                       [](char c) { return c != '\n' && c != '\r' && c != ' ' && c != '\t'; });
-  return out;
-}
-
 }  // namespace
 
 bool same_instant(std::string_view a, std::string_view b) {
@@ -49,8 +42,10 @@ bool same_instant(std::string_view a, std::string_view b) {
 }
 
 bool same_base64(std::string_view a, std::string_view b) {
-  const std::string plain = without_blanks(a);
-  return plain == without_blanks(b) && kube::base64_decode(plain).has_value();
+  const auto bytes_a = kube::base64_decode(a);
+  if (!bytes_a) return false;
+  const auto bytes_b = kube::base64_decode(b);
+  return bytes_b && *bytes_a == *bytes_b;
 }
 
 bool stored_as_data(const json::object& answer, const FieldChange& change) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // How the API server stores a value written in another form than its own: a time in UTC at
-// the field's precision, base64 without line breaks, a Secret's stringData folded into data.
+// the field's precision, base64 as it encodes the bytes again, a Secret's stringData folded into data.
 // A value stored so is taken as written.
 
 #include <string_view>
@@ -17,7 +17,9 @@ namespace watcher::operations {
 // "…T08:00:00Z").
 bool same_instant(std::string_view a, std::string_view b);
 
-// Two base64 texts of the same bytes that differ only in line breaks or blanks.
+// Two base64 texts of the same bytes: they may differ in line breaks and blanks, and in the
+// bits of the last character that padding leaves unused, which Go's decoder ignores ("QR==" is
+// stored as "QQ==", the byte "A").
 bool same_base64(std::string_view a, std::string_view b);
 
 // Whether `change` wrote a key of a Secret's stringData that the `answer` holds in its data

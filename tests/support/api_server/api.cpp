@@ -13,6 +13,7 @@
 #include "api_server/json_path.h"
 #include "api_server/kubelet.h"
 #include "api_server/object_validation.h"
+#include "api_server/pod_update_validation.h"
 #include "api_server/patches.h"
 #include "api_server/pod_binding.h"
 #include "api_server/strict_decoding.h"
@@ -506,6 +507,9 @@ class Handler {
           }
           json::object next = *object;
           if (t_.type->has_status) keep_status(next, *current, status_only);
+          if (auto e = status_only ? std::nullopt : validate_update(next, *current, *t_.type, t_.name)) {
+            return std::unexpected(*e);
+          }
           json::object& meta = metadata_of(next);
           if (const json::value* managed = at(*current, {"metadata", "managedFields"})) {
             meta["managedFields"] = *managed;
@@ -587,6 +591,7 @@ class Handler {
           if (t_.type->has_status) keep_status(checked, *current, status_only);
           if (!status_only) {
             if (auto e = validate_object(checked, *t_.type, t_.name)) return std::unexpected(*e);
+            if (auto e = validate_update(checked, *current, *t_.type, t_.name)) return std::unexpected(*e);
           }
           record_update(checked, *current, manager, rfc3339(Clock::now()));
           return std::move(checked);
@@ -691,6 +696,9 @@ class Handler {
           if (current == nullptr) set_initial_status(live);
           if (!status_only) {
             if (auto e = validate_object(live, *t_.type, t_.name)) return std::unexpected(*e);
+            if (current != nullptr) {
+              if (auto e = validate_update(live, *current, *t_.type, t_.name)) return std::unexpected(*e);
+            }
           }
           return live;
         });

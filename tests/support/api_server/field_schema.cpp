@@ -53,6 +53,7 @@ const FieldNode* convert(FieldSchema& schema, const json::value& value, int dept
     node.fields.emplace("kind", scalar);
     node.fields.emplace("metadata", &object_meta_fields());
   }
+  if (const json::value* given = s.if_contains("default")) node.default_json = json::serialize(*given);
   if (flag_set(s, "x-kubernetes-preserve-unknown-fields")) {
     if (node.shape == FieldNode::Shape::Scalar) node.shape = FieldNode::Shape::Object;
     node.keep_unknown = true;

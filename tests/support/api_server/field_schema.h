@@ -33,6 +33,7 @@ struct FieldNode {
   std::map<std::string, const FieldNode*, std::less<>> fields;  // Object
   const FieldNode* element = nullptr;                           // List items, Map values
   bool keep_unknown = false;  // Object: members it does not name stay (x-kubernetes-preserve-unknown-fields)
+  std::string default_json;   // a custom resource's schema default here, as JSON; empty without one
 };
 
 // Nodes that point at one another (a deque: they never move once added) and where a walk starts.

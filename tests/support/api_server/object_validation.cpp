@@ -13,12 +13,6 @@ namespace test_api {
 namespace json = boost::json;
 namespace {
 
-struct FieldError {
-  std::string field;
-  std::string body;  // field.Error's ErrorBody
-  std::string type;  // the cause's reason
-};
-
 FieldError required(std::string field) { return {std::move(field), "Required value", "FieldValueRequired"}; }
 
 // Where a kind keeps its pod spec.
@@ -175,7 +169,10 @@ std::optional<ApiError> validate_object(const json::object& object, const Resour
     if (const json::value* spec = at_path(object, *path)) check_containers(spec->get_object(), dotted(*path), errors);
   }
   if (errors.empty()) return std::nullopt;
-  // errors.NewInvalid: one error as it is, several as a list in brackets.
+  return invalid_object(errors, type, name);
+}
+
+ApiError invalid_object(const std::vector<FieldError>& errors, const ResourceType& type, std::string_view name) {
   std::string aggregate;
   for (const auto& e : errors) aggregate += (aggregate.empty() ? "" : ", ") + e.field + ": " + e.body;
   if (errors.size() > 1) aggregate = "[" + aggregate + "]";

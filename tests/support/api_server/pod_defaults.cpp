@@ -7,6 +7,7 @@
 #include <boost/json.hpp>
 
 #include "api_server/default_fields.h"
+#include "api_server/volume_defaults.h"
 
 namespace test_api {
 namespace json = boost::json;
@@ -72,48 +73,13 @@ void set_container_defaults(json::object& container) {
   }
 }
 
-// SetDefaults_PersistentVolumeClaimSpec.
-void set_claim_spec_defaults(json::object& claim) {
-  if (json::object* spec = object_made(claim, "spec")) default_to(*spec, "volumeMode", "Filesystem");
-}
-
-// The volume sources' defaulting functions that set a text: the pointer fields count as unset
-// only when absent or null.
-struct SourceDefault {
-  std::string_view source;
-  std::string_view field;
-  std::string_view value;
-  bool pointer;
-};
-constexpr std::array<SourceDefault, 10> source_defaults{{
-    {"hostPath", "type", "", true},
-    {"iscsi", "iscsiInterface", "default", false},
-    {"rbd", "pool", "rbd", false},
-    {"rbd", "user", "admin", false},
-    {"rbd", "keyring", "/etc/ceph/keyring", false},
-    {"azureDisk", "cachingMode", "ReadWrite", true},
-    {"azureDisk", "fsType", "ext4", true},
-    {"azureDisk", "kind", "Shared", true},
-    {"scaleIO", "storageMode", "ThinProvisioned", false},
-    {"scaleIO", "fsType", "xfs", false},
-}};
-
 // SetDefaults_Volume and the defaults of its source: a volume without a source is an emptyDir;
 // secret, configMap, downwardAPI and projected files get mode 0644.
 void set_volume_defaults(json::object& volume) {
   const bool has_source = std::ranges::any_of(
       volume, [](const json::key_value_pair& member) { return member.key() != "name" && !member.value().is_null(); });
   if (!has_source) volume["emptyDir"] = json::object();
-  for (const auto& d : source_defaults) {
-    json::object* source = object_at(volume, d.source);
-    if (source == nullptr) continue;
-    if (d.pointer) {
-      default_to(*source, d.field, json::string(d.value));
-    } else {
-      default_unset(*source, d.field, json::string(d.value));
-    }
-  }
-  if (json::object* disk = object_at(volume, "azureDisk")) default_to(*disk, "readOnly", false);
+  set_volume_source_defaults(volume);
   for (const char* key : {"secret", "configMap", "downwardAPI", "projected"}) {
     if (json::object* source = object_at(volume, key)) default_to(*source, "defaultMode", 420);
   }
@@ -191,8 +157,7 @@ void add_null_creation_timestamp(json::object& holder) {
 
 void set_claim_template_defaults(json::object& claim) {
   add_null_creation_timestamp(claim);
-  set_claim_spec_defaults(claim);
-  if (json::object* status = object_made(claim, "status")) default_unset(*status, "phase", "Pending");
+  set_claim_defaults(claim);
 }
 
 void set_pod_template_defaults(json::object& pod_template) {

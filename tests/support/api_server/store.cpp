@@ -257,14 +257,19 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
   if (!next) return std::unexpected(next.error());
   json::object& object = *next;
   object = with_type_first(std::move(object), *type);
+  {
+    json::object& named = metadata_of(object);
+    named["name"] = name;
+    if (type->namespaced) {
+      named["namespace"] = ns;
+    } else {
+      named.erase("namespace");
+    }
+  }
+  // After the name, as a Namespace's default label is its name, a generated one too; before the
+  // metadata is held, as defaulting adds members to the object.
   set_defaults(object, *type, current ? &*current : nullptr);
   json::object& meta = metadata_of(object);
-  meta["name"] = name;
-  if (type->namespaced) {
-    meta["namespace"] = ns;
-  } else {
-    meta.erase("namespace");
-  }
   if (current) {
     const json::object& old_meta = metadata_of(*current);
     for (const char* key_name : {"uid", "creationTimestamp"}) {

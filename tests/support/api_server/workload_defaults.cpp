@@ -120,7 +120,8 @@ void set_daemon_set_defaults(json::object& daemon_set) {
   set_template_defaults(*spec);
 }
 
-// As SetDefaults_Job does in kube-apiserver 1.33 (JobPodReplacementPolicy on).
+// As SetDefaults_Job does in kube-apiserver 1.33 (JobPodReplacementPolicy on; manualSelector is
+// defaulted since 1.29).
 void set_job_defaults(json::object& job) {
   json::object* spec = spec_of(job);
   if (spec == nullptr) return;
@@ -132,6 +133,7 @@ void set_job_defaults(json::object& job) {
   default_to(*spec, "suspend", false);
   default_to(*spec, "podReplacementPolicy", absent(*spec, "podFailurePolicy") ? "TerminatingOrFailed" : "Failed");
   set_pod_failure_policy_defaults(*spec);
+  default_to(*spec, "manualSelector", false);
   set_template_defaults(*spec);
 }
 
