@@ -70,8 +70,10 @@ EntityType EntityType::from(const Entity& entity) {
               std::is_same_v<T, EN::Deployment>, ET::Deployment,
               std::conditional_t<std::is_same_v<T, EN::ReplicaSet>, ET::ReplicaSet,
                                  std::conditional_t<std::is_same_v<T, EN::DaemonSet>, ET::DaemonSet, ET::StatefulSet>>>;
+          // The actions name the object by its identity; its selector is not read here, and a
+          // selector not read selects nothing.
           auto [uid, name, namespace_] = identity(payload);
-          return Target{std::move(uid), std::move(name), std::move(namespace_), LabelSelector{}};
+          return Target{std::move(uid), std::move(name), std::move(namespace_), std::nullopt};
         } else if constexpr (std::is_same_v<T, EN::CronJob>) {
           auto [uid, name, namespace_] = identity(payload);
           return ET::CronJob{std::move(uid), std::move(name), std::move(namespace_)};

@@ -141,5 +141,97 @@ TEST_F(BackgroundTest, AnUnreadableObjectIsDeleted) {
   EXPECT_TRUE(pump_until([&] { return view.rows().empty() && view.current().empty(); }));
 }
 
+// An object whose selector does not read stands in its table with a target whose selector selects
+// nothing: its page's pod table is empty, never every pod of the namespace.
+TEST_F(BackgroundTest, AnUnreadableSelectorSelectsNoPods) {
+  struct Case {
+    const char* api_version;
+    const char* kind;
+    const char* plural;
+    EntityType view;
+    const char* readable;    // spec.selector selecting the pods
+    const char* unreadable;  // the same selector, one part of which does not read
+  };
+  const Case cases[] = {
+      {"apps/v1", "Deployment", "deployments", EntityType::DeploymentList{}, R"({"matchLabels":{"app":"web"}})",
+       R"({"matchLabels":{"app":5}})"},
+      {"apps/v1", "ReplicaSet", "replicasets", EntityType::ReplicaSetList{}, R"({"matchLabels":{"app":"web"}})",
+       R"({"matchLabels":{"app":"web","tier":5}})"},
+      {"apps/v1", "DaemonSet", "daemonsets", EntityType::DaemonSetList{}, R"({"matchLabels":{"app":"web"}})",
+       R"({"matchLabels":"app=web"})"},
+      {"apps/v1", "StatefulSet", "statefulsets", EntityType::StatefulSetList{},
+       R"({"matchExpressions":[{"key":"app","operator":"NotIn","values":["db"]}]})",
+       R"({"matchExpressions":[{"key":"app","operator":"NotIn","values":["db",5]}]})"},
+      {"batch/v1", "Job", "jobs", EntityType::JobList{}, R"({"matchLabels":{"app":"web"}})",
+       R"({"matchLabels":{"app":"web"},"matchExpressions":{"key":"app","operator":"Exists"}})"},
+      {"v1", "Service", "services", EntityType::ServiceList{}, R"({"app":"web"})", R"({"app":"web","tier":5})"},
+  };
+  auto& background = start();
+  int object = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string namespace_ = "default";
+    const std::string name = fmt::format("web-{}", c.plural);
+    const std::string uid = fmt::format("6f1c2f3a-4b5d-4e6f-8a7b-{:012}", ++object);
+    const auto object_json = [&](const char* selector) {
+      return fmt::format(
+          R"({{"apiVersion":"{}","kind":"{}","metadata":{{"name":"{}","namespace":"{}","uid":"{}"}},)"
+          R"("spec":{{"selector":{},"template":{{"metadata":{{"labels":{{"app":"web"}}}},)"
+          R"("spec":{{"containers":[{{"name":"app","image":"nginx"}}]}}}}}}}})",
+          c.api_version, c.kind, name, namespace_, uid, selector);
+    };
+    server_->upsert(object_json(c.readable));
+    // The object's pod, and another of the namespace that only an empty selector would select.
+    server_->upsert(fmt::format(
+        R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"{0}-pod","namespace":"{4}","labels":{{"app":"web"}},)"
+        R"("ownerReferences":[{{"apiVersion":"{1}","kind":"{2}","name":"{0}","uid":"{3}"}}]}},)"
+        R"("spec":{{"containers":[{{"name":"app","image":"nginx"}}]}},"status":{{"phase":"Running"}}}})",
+        name, c.api_version, c.kind, uid, namespace_));
+    server_->upsert(pod_json(namespace_, "stray", "Running"));
+
+    const auto rows = background.take_row_set(c.view);
+    MirrorView view(rows);
+    // The pods the object's page lists, as it builds its table from the row's target: a Deployment
+    // or a Service lists what its selector selects, another owner the selected pods that name it.
+    const auto pods_listed = [&](bool unreadable) -> std::optional<std::vector<std::string>> {
+      std::optional<EntityType> target;
+      if (!pump_until([&] {
+            const auto row = row_named(rows, name);
+            if (!row || row->raw.is<entity::Entity::Unreadable>() != unreadable) return false;
+            target = *row->meta.entity_type;
+            return true;
+          })) {
+        return std::nullopt;
+      }
+      const auto selector = std::visit(
+          [](const auto& value) -> entity::PodSelector {
+            if constexpr (requires { value.selector; }) return value.selector;
+            return entity::LabelSelector{};
+          },
+          target->variant());
+      const auto kind = std::string_view(c.kind);
+      const EntityType pods = kind == "Deployment" || kind == "Service"
+                                  ? EntityType(EntityType::PodListWithMetricsByLabels{namespace_, selector})
+                                  : EntityType(EntityType::PodListWithMetricsOwnerReference{uid, namespace_, selector});
+      const auto pod_rows = background.take_row_set(pods);
+      MirrorView pod_view(pod_rows);
+      if (!pump_until([&] { return pod_rows.lock_rows()->listed(); })) return std::nullopt;
+      main_->pump();
+      std::vector<std::string> names;
+      for (const auto& row : pod_rows.lock_rows()->get_rows()) names.push_back(row.meta.name);
+      return names;
+    };
+    EXPECT_EQ(pods_listed(false), std::vector<std::string>{name + "-pod"});
+    server_->upsert(object_json(c.unreadable));
+    EXPECT_EQ(pods_listed(true), std::vector<std::string>{});
+    // The next case starts from a namespace without them.
+    EXPECT_TRUE(server_->remove(pods_path(namespace_, name + "-pod")));
+    EXPECT_TRUE(server_->remove(pods_path(namespace_, "stray")));
+    EXPECT_TRUE(server_->remove(fmt::format("/{}/{}/namespaces/default/{}/{}",
+                                            c.api_version == std::string_view("v1") ? "api" : "apis", c.api_version,
+                                            c.plural, name)));
+  }
+}
+
 }  // namespace
 }  // namespace background_tests

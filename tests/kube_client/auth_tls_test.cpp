@@ -148,7 +148,9 @@ TEST_F(AuthTlsTest, ServerIsVerifiedByCertificateAuthorityAndName) {
       ASSERT_FALSE(answer.has_value());
       EXPECT_EQ(answer.error().kind, kube::ErrorKind::Tls);
       EXPECT_NE(answer.error().text().find(c.error), std::string::npos) << answer.error().text();
-      EXPECT_NE(answer.error().text().find(std::to_string(port)), std::string::npos) << answer.error().text();
+      // The address as a whole: the port alone could be any number of the text.
+      EXPECT_NE(answer.error().text().find(fmt::format("127.0.0.1:{}: ", port)), std::string::npos)
+          << answer.error().text();
     }
   }
 }

@@ -242,7 +242,7 @@ TEST_F(ProxyTest, NoProxyFromTheEnvironmentGoesDirect) {
       EXPECT_TRUE(answer.has_value()) << answer.error().text();
     } else {
       ASSERT_FALSE(answer.has_value());
-      EXPECT_NE(answer.error().text().find(fmt::format("proxy 127.0.0.1:{}", dead_port)), std::string::npos)
+      EXPECT_NE(answer.error().text().find(fmt::format("proxy 127.0.0.1:{}: ", dead_port)), std::string::npos)
           << answer.error().text();
       EXPECT_EQ(answer.error().text().find("S3CR3T"), std::string::npos) << answer.error().text();
     }

@@ -161,7 +161,7 @@ TEST_F(RequestsTest, ErrorsCarryTheStatusAndTransportFailuresSayWhere) {
   auto refused = run(client.get("/api/v1/namespaces"));
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().kind, kube::ErrorKind::Connect);
-  EXPECT_NE(refused.error().text().find(fmt::format("127.0.0.1:{}", port)), std::string::npos)
+  EXPECT_NE(refused.error().text().find(fmt::format("127.0.0.1:{}: ", port)), std::string::npos)
       << refused.error().text();
 }
 

@@ -38,7 +38,7 @@ class Mirror {
   void handle(const kube::WatchItem& item) {
     const std::lock_guard lock(mutex_);
     if (!item) {
-      errors_.push_back(item.error().text());
+      failures_.push_back(item.error());
       return;
     }
     ++events_;
@@ -74,9 +74,16 @@ class Mirror {
     const std::lock_guard lock(mutex_);
     return events_;
   }
+  // The texts of the failures reported, in order.
   std::vector<std::string> errors() const {
     const std::lock_guard lock(mutex_);
-    return errors_;
+    std::vector<std::string> texts;
+    for (const auto& failure : failures_) texts.push_back(failure.text());
+    return texts;
+  }
+  std::vector<kube::WatchError> failures() const {
+    const std::lock_guard lock(mutex_);
+    return failures_;
   }
 
  private:
@@ -85,7 +92,7 @@ class Mirror {
   std::set<std::string> names_;
   int listings_ = 0;
   int events_ = 0;
-  std::vector<std::string> errors_;
+  std::vector<kube::WatchError> failures_;
 };
 
 class WatcherTest : public ServerTest {
@@ -242,8 +249,9 @@ TEST_F(WatcherTest, GoneListsAgainAndDropsWhatVanished) {
   ASSERT_TRUE(eventually([&] { return mirror.listings() >= 2; }));
   ASSERT_TRUE(converged());
   EXPECT_EQ(mirror.names(), (std::set<std::string>{"comes", "stays"}));
-  for (const auto& error : mirror.errors()) {
-    EXPECT_EQ(error.find("410"), std::string::npos) << "a 410 lists again without a failure: " << error;
+  // Stopping the server may reset the open watch: that failure is reported, a 410 never is.
+  for (const auto& failure : mirror.failures()) {
+    EXPECT_NE(failure.cause.code, 410) << "a 410 lists again without a failure: " << failure.text();
   }
 }
 
@@ -286,11 +294,14 @@ TEST_F(WatcherTest, ServerErrorsBackOffThenRecover) {
   server->fail_next(500, 4, "/api/v1/namespaces/default/pods");
   start(pods());
   ASSERT_TRUE(converged());
-  const auto errors = mirror.errors();
-  ASSERT_EQ(errors.size(), 4u);
-  for (const auto& error : errors) {
+  const auto failures = mirror.failures();
+  ASSERT_EQ(failures.size(), 4u);
+  for (const auto& failure : failures) {
+    const auto error = failure.text();
     EXPECT_NE(error.find("failed to perform initial object list: "), std::string::npos) << error;
-    EXPECT_NE(error.find("(500)"), std::string::npos) << error;
+    EXPECT_EQ(failure.stage, kube::WatchStage::InitialList) << error;
+    EXPECT_EQ(failure.cause.kind, kube::ErrorKind::Status) << error;
+    EXPECT_EQ(failure.cause.code, 500) << error;
   }
 
   // Failures of the watch itself keep the listing: no second Init.

@@ -212,8 +212,9 @@ TEST(Convert, RefusedObjectsWithAnIdentityStandInTheRows) {
   const Case cases[] = {
       {ET::StatefulSetList{}, fmt::format(R"({{"kind":"StatefulSet",{},"spec":{{"replicas":"three"}}}})", set_metadata),
        "spec.replicas: expected integer", ET::StatefulSet{UID, "web", "shop", std::nullopt}},
+      // The object as a whole: its selector is not read, and selects nothing.
       {one_set, fmt::format(R"({{"kind":"StatefulSet",{},"spec":{{"replicas":"three"}}}})", set_metadata),
-       "spec.replicas: expected integer", ET::StatefulSet{UID, "web", "shop", entity::LabelSelector{}}},
+       "spec.replicas: expected integer", ET::StatefulSet{UID, "web", "shop", std::nullopt}},
       {ET::PodListWithMetrics{},
        fmt::format(R"({{"metadata":{{"name":"web","namespace":"shop","uid":"{}","labels":{{"app":true}}}}}})", UID),
        "metadata.labels.app: expected string", ET::PodWithMetric{UID, "web", "shop"}},

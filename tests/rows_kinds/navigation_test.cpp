@@ -86,7 +86,8 @@ TEST(NavigationTargets, WholeObjectsAndRowsOfOneObjectDiffer) {
   ASSERT_TRUE(value);
   EXPECT_EQ(value->name, "deployment-x");
   EXPECT_EQ(value->namespace_, "team");
-  EXPECT_EQ(value->selector, LabelSelector{});
+  // Its selector is not read: the null selector, which selects nothing.
+  EXPECT_EQ(value->selector, std::nullopt);
   EXPECT_NE(object, EntityType::from(converted(EntityType::DeploymentList{}, deployment)));
 
   // A node's detail object names nothing a table deletes.

@@ -94,7 +94,12 @@ void Outline::rebuild() {
   }
   if (selected) {
     if (const QModelIndex index = index_of(*selected); index.isValid()) {
+      // A row made current is scrolled to, and scrolling to a row opens its group: the kind is
+      // selected again where it is, in a closed group as well.
+      const bool scrolls = hasAutoScroll();
+      setAutoScroll(false);
       selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      setAutoScroll(scrolls);
     }
   }
 }

@@ -31,21 +31,63 @@ std::string join(const std::vector<std::string>& texts, std::string_view separat
 
 std::string flag_text(bool flag) { return flag ? "true" : "false"; }
 
+namespace {
+
+bool present(const kube::Value& value) { return value.exists() && !value.is_null(); }
+
+// A string as the API server's decoder reads it: null is the empty string.
+std::optional<std::string> decoded_text(const kube::Value& value) {
+  if (!present(value)) return std::string();
+  if (const auto text = value.string()) return std::string(*text);
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> decoded_texts(const kube::Value& list) {
+  if (!list.is_array()) return std::nullopt;
+  std::vector<std::string> texts;
+  for (const auto item : list.items()) {
+    auto text = decoded_text(item);
+    if (!text) return std::nullopt;
+    texts.push_back(std::move(*text));
+  }
+  return texts;
+}
+
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> string_map_of(const kube::Value& map) {
+  if (!present(map)) return std::map<std::string, std::string>{};
+  if (!map.is_object()) return std::nullopt;
+  std::map<std::string, std::string> out;
+  for (const auto& member : map.members()) {
+    auto value = decoded_text(member.value);
+    if (!value) return std::nullopt;
+    out.emplace(std::string(member.key), std::move(*value));
+  }
+  return out;
+}
+
 entity::PodSelector pod_selector_of(const kube::Value& selector) {
   if (!selector.is_object()) return std::nullopt;
   entity::LabelSelector out;
-  if (const auto labels = selector["matchLabels"]; labels.is_object()) {
-    std::map<std::string, std::string> map;
-    for (const auto& member : labels.members()) {
-      if (const auto value = member.value.string()) map.emplace(std::string(member.key), std::string(*value));
-    }
-    out.match_labels = std::move(map);
+  if (const auto labels = selector["matchLabels"]; present(labels)) {
+    auto map = string_map_of(labels);
+    if (!map) return std::nullopt;
+    out.match_labels = std::move(*map);
   }
-  if (const auto expressions = selector["matchExpressions"]; expressions.is_array()) {
+  if (const auto expressions = selector["matchExpressions"]; present(expressions)) {
+    if (!expressions.is_array()) return std::nullopt;
     std::vector<entity::LabelSelectorRequirement> requirements;
     for (const auto expression : expressions.items()) {
-      entity::LabelSelectorRequirement requirement{text_of(expression["key"]), text_of(expression["operator"]), {}};
-      if (const auto values = expression["values"]; values.is_array()) requirement.values = texts_of(values);
+      if (!expression.is_object()) return std::nullopt;
+      auto key = decoded_text(expression["key"]);
+      auto operator_ = decoded_text(expression["operator"]);
+      if (!key || !operator_) return std::nullopt;
+      entity::LabelSelectorRequirement requirement{std::move(*key), std::move(*operator_), {}};
+      if (const auto values = expression["values"]; present(values)) {
+        requirement.values = decoded_texts(values);
+        if (!requirement.values) return std::nullopt;
+      }
       requirements.push_back(std::move(requirement));
     }
     out.match_expressions = std::move(requirements);

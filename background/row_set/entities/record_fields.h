@@ -4,6 +4,7 @@
 // display forms rows keep. A missing or mistyped field reads as its empty default.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,13 @@ std::string join(const std::vector<std::string>& texts, std::string_view separat
 // "true" or "false".
 std::string flag_text(bool flag);
 
+// A map of strings (labels, a plain selector); empty when absent or null. nullopt when it is not
+// an object or a value is not a string: the caller decides what a map it cannot read means.
+std::optional<std::map<std::string, std::string>> string_map_of(const kube::Value& map);
+
 // A meta/v1 LabelSelector as received: each of matchLabels and matchExpressions present only when
-// the object has it. An absent or null selector is the null selector, which selects nothing.
+// the object has it. An absent or null selector is the null selector, which selects nothing, and
+// so is one with any part that does not read: a requirement left out would widen what it selects.
 entity::PodSelector pod_selector_of(const kube::Value& selector);
 
 // The text of a service or endpoint port: port number, "/", protocol, " (", name, ")".

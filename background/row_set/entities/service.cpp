@@ -1,5 +1,7 @@
 #include "background/row_set/entities/service.h"
 
+#include <map>
+#include <string>
 #include <utility>
 
 #include "background/entity/entity.h"
@@ -15,9 +17,9 @@ Service Service::from_object(const kube::Value& object) {
   record.cluster_ip = texts_of(spec["clusterIPs"]);
   record.external_ip = texts_of(spec["externalIPs"]);
   for (const auto port : spec["ports"].items()) record.ports.push_back(port_text(port));
-  for (const auto& member : spec["selector"].members()) {
-    if (const auto value = member.value.string()) record.selector.emplace(std::string(member.key), std::string(*value));
-  }
+  // A selector that does not read is kept as none: it selects no pods, where its readable part
+  // alone would select more than the service does.
+  record.selector = string_map_of(spec["selector"]).value_or(std::map<std::string, std::string>{});
   return record;
 }
 
