@@ -7,6 +7,7 @@
 #include <boost/json.hpp>
 #include <fmt/format.h>
 
+#include "background/watcher/operations/json_equality.h"
 #include "background/watcher/operations/server_defaults.h"
 #include "background/watcher/operations/stored_forms.h"
 #include "kube/quantity.h"
@@ -44,7 +45,7 @@ void compare(const json::object& from, const json::object& to, FieldPath& path, 
              std::vector<FieldChange>& fields) {
   for (const auto& [key, before] : from) {
     const json::value* after = to.if_contains(key);
-    if (after != nullptr && *after == before) continue;
+    if (after != nullptr && same_json(*after, before)) continue;
     path.emplace_back(key);
     if (!is_guard(path)) {
       if (after == nullptr) {
