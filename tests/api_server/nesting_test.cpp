@@ -56,8 +56,11 @@ std::size_t depth_of(const json::value& value) {
   return deepest;
 }
 
+// 0 where the definition has no schema.
 std::size_t schema_depth(const json::value& definition) {
-  return depth_of(definition.at("spec").at("versions").at(0).at("schema"));
+  boost::system::error_code ec;
+  const json::value* schema = definition.find_pointer("/spec/versions/0/schema", ec);
+  return schema != nullptr ? depth_of(*schema) : 0;
 }
 
 TEST(Nesting, ObjectsAsDeepAsTheDecoderReadsAreWrittenAndServedAndDeeperOnesRefused) {
@@ -131,15 +134,15 @@ TEST(Nesting, ObjectsAsDeepAsTheDecoderReadsAreWrittenAndServedAndDeeperOnesRefu
   EXPECT_EQ(schema_depth(test_api::parse_stored(patched.body)), deepest - 4);
 }
 
-// A definition nested as an operator's (a pod template in its schema) reads as YAML written in
-// blocks, the way kubectl sends it.
+// YAML written in blocks, the way kubectl sends it, reads as deeply: here past libfyaml's own
+// document builder (64 levels).
 TEST(Nesting, BlockYamlOfADeepDefinitionIsRead) {
   const auto server = ApiServer::start();
   std::string yaml =
       "apiVersion: apiextensions.k8s.io/v1\nkind: CustomResourceDefinition\nmetadata:\n  name: jobs.example.com\n"
       "spec:\n  group: example.com\n  scope: Namespaced\n  names: {plural: jobs, singular: job, kind: Job}\n"
       "  versions:\n  - name: v1\n    served: true\n    storage: true\n    schema:\n      openAPIV3Schema:\n";
-  constexpr std::size_t schema_levels = 20;  // nested properties: 40 levels of the text
+  constexpr std::size_t schema_levels = 60;  // nested properties: 120 levels of the text
   std::string indent(8, ' ');
   for (std::size_t level = 0; level < schema_levels; ++level) {
     yaml += indent + "type: object\n" + indent + "properties:\n" + indent + "  a:\n";

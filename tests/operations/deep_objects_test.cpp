@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "api_server/json_path.h"
 #include "api_server/json_text.h"
 #include "background/entity/entity_yaml.h"
 #include "fixture.h"
@@ -52,8 +53,11 @@ std::size_t depth_of(const json::value& value) {
   return deepest;
 }
 
+// 0 where the definition has no schema.
 std::size_t schema_depth(const json::value& definition) {
-  return depth_of(definition.at("spec").at("versions").at(0).at("schema"));
+  boost::system::error_code ec;
+  const json::value* schema = definition.find_pointer("/spec/versions/0/schema", ec);
+  return schema != nullptr ? depth_of(*schema) : 0;
 }
 
 class DeepObjectsTest : public OperationsTest {
@@ -124,7 +128,7 @@ TEST_F(DeepObjectsTest, DefinitionsAsDeepAsTheApiServerReadsAreListedShownAndSav
     labelled.erase(0, 1);
     EXPECT_EQ(result_text(save(*target, *yaml, labelled).result), "Done");
     const json::value saved = stored_definition(c.plural);
-    EXPECT_EQ(saved.at("metadata").at("labels").at("tier"), "deep");
+    EXPECT_EQ(test_api::text_at(saved, {"metadata", "labels", "tier"}), "deep");
     EXPECT_EQ(schema_depth(saved), c.depth - 4);
   }
 
