@@ -10,6 +10,8 @@
 #include "api_server/json_path.h"
 #include "api_server/json_text.h"
 #include "background/entity/entity_yaml.h"
+#include "kube/object.h"
+#include "kube/yaml.h"
 #include "fixture.h"
 
 namespace operations_tests {
@@ -148,6 +150,55 @@ TEST_F(DeepObjectsTest, DefinitionsAsDeepAsTheApiServerReadsAreListedShownAndSav
   EXPECT_NE(refusal.find("YAML nests deeper than 10000 levels"), std::string::npos) << refusal;
   for (const auto& r : server_->requests()) EXPECT_NE(r.method, "PATCH");
   EXPECT_EQ(schema_depth(stored_definition("deepest")), test_api::max_json_depth - 4);
+}
+
+// A map nested `depth` levels with a text beside each level, as a custom resource keeps one.
+json::value chain(std::size_t depth) {
+  std::string text;
+  for (std::size_t level = 1; level < depth; ++level) text += R"({"s":"v","a":)";
+  text += R"({"s":"v"})";
+  for (std::size_t level = 1; level < depth; ++level) text += "}";
+  return test_api::parse_stored(text);
+}
+
+// A custom resource keeps whatever its definition lets through: here a map written at once,
+// nested to the API server's limit, beside one nested a little less.
+TEST_F(DeepObjectsTest, DeepMapsOfCustomResourcesAreSaved) {
+  server_->create(
+      R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"
+      R"("spec":{"group":"example.com","scope":"Namespaced","names":{"plural":"widgets","singular":"widget","kind":"Widget"},)"
+      R"("versions":[{"name":"v1","served":true,"storage":true,)"
+      R"("schema":{"openAPIV3Schema":{"type":"object","x-kubernetes-preserve-unknown-fields":true}}}]}})");
+  json::object widget{{"apiVersion", "example.com/v1"},
+                      {"kind", "Widget"},
+                      {"metadata", {{"name", "deep"}, {"namespace", "shop"}}},
+                      {"spec", {{"tree", chain(5000)}}}};
+  server_->create(json::serialize(widget));
+  const EntityType target = EntityType::CustomResourceDefinitionEntity{"", "deep", "shop", "v1", "example.com", "Widget",
+                                                                       false, "widgets"};
+  const auto yaml = yaml_page(target);
+  ASSERT_TRUE(yaml.has_value());
+  const auto shown = kube::yaml::to_json(*yaml);
+  ASSERT_TRUE(shown.has_value()) << shown.error().message;
+  json::value edited = test_api::parse_stored(*shown);
+  // The object, its spec and the copy hold the rest of the levels.
+  edited.at("spec").as_object()["copy"] = chain(test_api::max_json_depth - 2);
+  const auto edited_object = kube::Object::parse(json::serialize(edited));
+  ASSERT_TRUE(edited_object.has_value()) << edited_object.error().message;
+  const auto text = kube::yaml::write(edited_object->value(), kube::yaml::Form::CustomResource);
+  ASSERT_TRUE(text.has_value());
+
+  EXPECT_EQ(result_text(save(target, *yaml, *text).result), "Done");
+  const auto stored = server_->get("/apis/example.com/v1/namespaces/shop/widgets/deep");
+  ASSERT_TRUE(stored.has_value());
+  const json::value saved = test_api::parse_stored(*stored);
+  boost::system::error_code ec;
+  const json::value* copy = saved.find_pointer("/spec/copy", ec);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(depth_of(*copy), test_api::max_json_depth - 2);
+  const json::value* tree = saved.find_pointer("/spec/tree", ec);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(depth_of(*tree), 5000u);
 }
 
 }  // namespace

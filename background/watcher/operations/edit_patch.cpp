@@ -26,11 +26,16 @@ bool is_guard(const FieldPath& path) {
   return is_metadata_field(path, "resourceVersion") || is_metadata_field(path, "managedFields");
 }
 
+// Each field keeps its whole path: past this depth a value added counts as one field, or a deep
+// map written at once would take memory of its leaves times its depth (gigabytes at the 10,000
+// levels the API server takes).
+constexpr std::size_t MAX_LEAF_DEPTH = 100;
+
 // Every leaf under a value the base did not have, so that a map others filled meanwhile
 // conflicts only where the same keys were written.
 void add_leaves(FieldPath& path, const json::value& value, std::vector<FieldChange>& fields) {
   const auto* object = value.if_object();
-  if (object == nullptr || object->empty()) {
+  if (object == nullptr || object->empty() || path.size() >= MAX_LEAF_DEPTH) {
     fields.push_back({path, value});
     return;
   }
