@@ -122,8 +122,10 @@ std::string nested_object(std::size_t depth) {
   const std::size_t levels = depth - 2;  // the lists of the innermost object nest two more
   std::string json;
   for (std::size_t level = 0; level < levels; ++level) {
-    json += R"({"plain":"text","we: ird":"a, [b] {c}: #d","long":")" + std::string(level == 7 ? 1100 : 0, 'x') +
-            R"(","list":[1,2.5,true,null,"- x",[]],"empty":{},"a":)";
+    // Keys and texts past the length of an implicit key, in block and in flow style.
+    const std::size_t long_text = level == 7 || level == 150 ? 1100 : 1;
+    json += R"({"plain":"text","we: ird":"a, [b] {c}: #d","long":")" + std::string(long_text, 'x') + R"(",")" +
+            std::string(long_text, 'k') + R"(":1,"list":[1,2.5,true,null,"- x",[]],"empty":{},"a":)";
   }
   json += R"("end")";
   for (std::size_t level = 0; level < levels; ++level) json += "}";
