@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include <fmt/format.h>
-
+#include "kube/detail/deep_parser.h"
 #include "kube/detail/simdjson_handle.h"
 
 namespace kube {
@@ -15,12 +14,10 @@ struct Object::Document {
 
 namespace {
 
-JsonError error_of(simdjson::error_code code) {
-  return JsonError{fmt::format("invalid JSON: {}", simdjson::error_message(code))};
-}
+JsonError error_of(simdjson::error_code code) { return JsonError{detail::parse_failure(code)}; }
 
 simdjson::dom::parser& thread_parser() {
-  thread_local simdjson::dom::parser parser;
+  thread_local simdjson::dom::parser parser = detail::deep_parser();
   return parser;
 }
 
@@ -101,7 +98,7 @@ Object Object::copy_of(const Value& value) {
 Object Object::share(const Value& part) const { return Object(document_, part); }
 
 struct JsonParser::Impl {
-  simdjson::dom::parser parser;
+  simdjson::dom::parser parser = detail::deep_parser();
   simdjson::padded_string buffer;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "kube/detail/simdjson_handle.h"
@@ -137,7 +138,10 @@ std::string Value::to_json() const {
   return simdjson::minify(element_of(*this));
 }
 
-bool operator==(const Value& a, const Value& b) noexcept {
+namespace {
+
+// Scalars alike; for two collections, only whether their types and sizes match.
+bool same_shape(const Value& a, const Value& b) noexcept {
   const auto ta = a.type();
   const auto tb = b.type();
   if (a.is_integer() && b.is_integer()) {
@@ -154,25 +158,37 @@ bool operator==(const Value& a, const Value& b) noexcept {
     case JsonType::Bool: return *a.boolean() == *b.boolean();
     case JsonType::Double: return *a.number() == *b.number();
     case JsonType::String: return *a.string() == *b.string();
-    case JsonType::Array: {
-      if (a.size() != b.size()) return false;
-      auto ib = b.items().begin();
-      for (const auto& item : a.items()) {
-        if (!(item == *ib)) return false;
-        ++ib;
-      }
-      return true;
-    }
-    case JsonType::Object: {
-      if (a.size() != b.size()) return false;
-      for (const auto& [key, value] : a.members()) {
-        const auto other = b[key];
-        if (!other.exists() || !(value == other)) return false;
-      }
-      return true;
-    }
+    case JsonType::Array:
+    case JsonType::Object: return a.size() == b.size();
     default: return false;
   }
+}
+
+}  // namespace
+
+// A stack of its own holds the pairs still to compare: values nest as deeply as the parser lets
+// them.
+bool operator==(const Value& a, const Value& b) noexcept {
+  std::vector<std::pair<Value, Value>> pending{{a, b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (!same_shape(x, y)) return false;
+    if (x.is_array()) {
+      auto other = y.items().begin();
+      for (const auto item : x.items()) {
+        pending.emplace_back(item, *other);
+        ++other;
+      }
+    } else if (x.is_object()) {
+      for (const auto& [key, value] : x.members()) {
+        const auto found = y[key];
+        if (!found.exists()) return false;
+        pending.emplace_back(value, found);
+      }
+    }
+  }
+  return true;
 }
 
 Value Value::Items::iterator::operator*() const noexcept {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "kube/backoff.h"
+#include "kube/detail/deep_parser.h"
 #include "kube/detail/simdjson_handle.h"
 #include "kube/random_engine.h"
 #include "log/log.h"
@@ -37,11 +38,13 @@ asio::awaitable<bool> cancelled() {
 ApiError protocol_error(std::string message) { return ApiError{ErrorKind::Protocol, 0, {}, std::move(message)}; }
 
 // Parses `text` where it lies, without a copy: its capacity grows by the parser's padding
-// when needed (a list page is read with that room already). Absent when it is no JSON.
-Value parse_in_place(simdjson::dom::parser& parser, std::string& text) {
+// when needed (a list page is read with that room already). `what` names the text in the error.
+std::expected<Value, ApiError> parse_in_place(simdjson::dom::parser& parser, std::string& text, std::string_view what) {
   text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
   simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size(), false).get(root) != simdjson::SUCCESS) return {};
+  if (const auto code = parser.parse(text.data(), text.size(), false).get(root)) {
+    return std::unexpected(protocol_error(fmt::format("{} cannot be read: {}", what, detail::parse_failure(code))));
+  }
   return detail::value_of(root);
 }
 
@@ -63,7 +66,9 @@ struct PageResult {
 // handler; the page's resourceVersion and continue token.
 std::expected<PageResult, ApiError> read_page(simdjson::dom::parser& parser, std::string& body,
                                              const WatchHandler& handler) {
-  const auto root = parse_in_place(parser, body);
+  const auto parsed = parse_in_place(parser, body, "the list answer");
+  if (!parsed) return std::unexpected(parsed.error());
+  const auto root = *parsed;
   if (!root.is_object()) return std::unexpected(protocol_error("the list answer is not a JSON object"));
   PageResult page;
   const auto metadata = root["metadata"];
@@ -96,7 +101,7 @@ std::shared_ptr<simdjson::dom::parser> list_parser() {
   thread_local std::weak_ptr<simdjson::dom::parser> shared;
   auto parser = shared.lock();
   if (!parser) {
-    parser = std::make_shared<simdjson::dom::parser>();
+    parser = std::make_shared<simdjson::dom::parser>(detail::deep_parser());
     shared = parser;
   }
   return parser;
@@ -159,7 +164,9 @@ struct EventLine {
 
 // Parses one watch event line once; the type and the object are views into the parse.
 std::expected<EventLine, ApiError> read_event(simdjson::dom::parser& parser, std::string& line) {
-  const auto root = parse_in_place(parser, line);
+  const auto parsed = parse_in_place(parser, line, "a watch event");
+  if (!parsed) return std::unexpected(parsed.error());
+  const auto root = *parsed;
   if (!root.is_object()) return std::unexpected(protocol_error("a watch event is not a JSON object"));
   EventLine event;
   const auto type = root["type"];
@@ -184,7 +191,7 @@ enum class WatchEnd { Rewatch, Relist, Failed };
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 asio::awaitable<void> run(Client client, WatchSettings settings, WatchHandler handler, WatchTimings timings) {
-  simdjson::dom::parser parser;  // watch events: small, reused for every line
+  simdjson::dom::parser parser = detail::deep_parser();  // watch events: small, reused for every line
   Backoff backoff({timings.initial_backoff, timings.max_backoff, timings.jitter, timings.backoff_reset_after});
   std::optional<Clock::time_point> last_gone;  // of the last 410
   std::optional<std::string> resource_version;  // nothing: list first

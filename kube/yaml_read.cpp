@@ -1,12 +1,14 @@
 #include <fmt/format.h>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "kube/detail/fyaml.h"
+#include "kube/object_depth.h"
 #include "kube/yaml.h"
 #include "kube/yaml_nesting.h"
 #include "kube/yaml_scalar.h"
@@ -29,6 +31,14 @@ struct Fail {
   std::string message;
 };
 
+std::string too_deep_message() { return fmt::format("YAML nests deeper than {} levels", MAX_OBJECT_DEPTH); }
+
+// A value an anchor names: its JSON text and how many levels it nests.
+struct Anchored {
+  std::string json;
+  std::size_t depth = 0;
+};
+
 class Reader {
  public:
   std::expected<std::string, YamlError> run(std::string_view text) {
@@ -36,9 +46,10 @@ class Reader {
     // no UTF-8, so such text is refused before it reaches the parser.
     if (!simdjson::validate_utf8(text.data(), text.size()))
       return std::unexpected(YamlError{"YAML text is not valid UTF-8"});
-    if (const auto deep = too_deep(text)) {
-      return std::unexpected(
-          YamlError{fmt::format("{}:{}: YAML nests deeper than {} levels", deep->line, deep->column, MAX_NESTING)});
+    // The quick look counts a sequence that opens its line once more than it nests; the walk
+    // below counts exactly.
+    if (const auto deep = too_deep(text, MAX_OBJECT_DEPTH + 1)) {
+      return std::unexpected(YamlError{fmt::format("{}:{}: {}", deep->line, deep->column, too_deep_message())});
     }
     diag_ = detail::make_collecting_diag();
     fy_parse_cfg cfg{};
@@ -78,7 +89,8 @@ class Reader {
   struct Capture {
     std::string anchor;
     std::size_t start;
-    std::size_t depth;
+    std::size_t depth;  // of the stack with the anchored collection open
+    std::size_t deepest;  // of the stack inside it so far
   };
 
   [[noreturn]] void fail(fy_event* event, std::string_view what) const {
@@ -162,24 +174,36 @@ class Reader {
   }
 
   void remember(fy_token* anchor, std::string json) {
-    if (anchor) anchors_[std::string(token_text(anchor))] = std::move(json);
+    if (anchor) anchors_[std::string(token_text(anchor))] = Anchored{std::move(json), 0};
+  }
+
+  // Values nested `depth` levels below the open collections, an alias's expansion among them.
+  void nest(fy_event* event, std::size_t depth) {
+    if (stack_.size() + depth > MAX_OBJECT_DEPTH) fail(event, too_deep_message());
+    // The innermost capture; each hands its deepest on to the one around it when it ends.
+    if (!captures_.empty()) captures_.back().deepest = std::max(captures_.back().deepest, stack_.size() + depth);
   }
 
   void start_collection(fy_event* event, bool mapping, fy_token* anchor) {
     if (at_key()) fail(event, "mapping keys must be scalars");
+    nest(event, 1);
     before_value(event);
     append(mapping ? "{" : "[", event);
     Frame frame;
     frame.mapping = mapping;
     stack_.push_back(std::move(frame));
-    if (anchor) captures_.push_back(Capture{std::string(token_text(anchor)), out_.size() - 1, stack_.size()});
+    if (anchor) {
+      captures_.push_back(Capture{std::string(token_text(anchor)), out_.size() - 1, stack_.size(), stack_.size()});
+    }
   }
 
   void end_collection(fy_event* event, bool mapping) {
     append(mapping ? "}" : "]", event);
     if (!captures_.empty() && captures_.back().depth == stack_.size()) {
-      anchors_[captures_.back().anchor] = out_.substr(captures_.back().start);
+      const Capture capture = std::move(captures_.back());
+      anchors_[capture.anchor] = Anchored{out_.substr(capture.start), capture.deepest - capture.depth + 1};
       captures_.pop_back();
+      if (!captures_.empty()) captures_.back().deepest = std::max(captures_.back().deepest, capture.deepest);
     }
     stack_.pop_back();
     after_value();
@@ -211,7 +235,7 @@ class Reader {
         const auto found = anchors_.find(std::string(token_text(event->alias.anchor)));
         if (found == anchors_.end()) fail(event, "unknown alias");
         if (at_key()) {
-          const auto& json = found->second;
+          const auto& json = found->second.json;
           if (json.empty() || json[0] == '{' || json[0] == '[') fail(event, "mapping keys must be scalars");
           if (json[0] == '"') {
             // Re-read the key text from its JSON form for the duplicate check.
@@ -226,8 +250,9 @@ class Reader {
           }
           break;
         }
+        nest(event, found->second.depth);
         before_value(event);
-        append(found->second, event);
+        append(found->second.json, event);
         after_value();
         break;
       }
@@ -251,7 +276,7 @@ class Reader {
   std::string out_;
   std::vector<Frame> stack_;
   std::vector<Capture> captures_;
-  std::unordered_map<std::string, std::string> anchors_;
+  std::unordered_map<std::string, Anchored> anchors_;
   int documents_ = 0;
 };
 

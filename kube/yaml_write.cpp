@@ -1,7 +1,10 @@
 // The YAML text is laid out here rather than by libfyaml's emitter: the emitter of
 // libfyaml 0.7 drops leading and trailing blanks of quoted scalars, which would change
 // the data the user saves back. The layout is plain block style, two spaces per level,
-// sequences at the indentation of their key, as kubectl writes it.
+// sequences at the indentation of their key, as kubectl writes it. Past MAX_BLOCK_DEPTH
+// levels the rest of a value goes on its line in flow style, written without recursion: block
+// style indents every level further, and an object nested as deeply as the API server takes
+// (10,000 levels) would make a text of 150 MB and a recursion as deep.
 
 #include <algorithm>
 #include <vector>
@@ -12,6 +15,9 @@
 namespace kube::yaml {
 
 namespace {
+
+// Real objects nest a few dozen levels (a pod template inside a custom resource's schema).
+constexpr std::size_t MAX_BLOCK_DEPTH = 100;
 
 // Multi-line text that a literal block keeps byte for byte.
 bool literal_safe(std::string_view s) noexcept {
@@ -64,7 +70,7 @@ class Writer {
     if (value.is_object() && value.size() > 0 && form != Form::Metadata)
       top(value, form);
     else
-      node(value, 0, Context::Top);
+      node(value, 0, 1, Context::Top);
     return std::move(out_);
   }
 
@@ -124,14 +130,14 @@ class Writer {
     out_ += '\n';
   }
 
-  // The members of a non-empty mapping, the first written where the cursor stands.
-  void members(const std::vector<Member>& list, std::size_t level, bool first_inline) {
+  // The members of a non-empty mapping at `depth`, the first written where the cursor stands.
+  void members(const std::vector<Member>& list, std::size_t level, std::size_t depth, bool first_inline) {
     bool first = true;
     for (const auto& m : list) {
       if (!(first && first_inline)) indent(level);
       first = false;
       key(m.key, level);
-      node(m.value, level, Context::MapValue);
+      node(m.value, level, depth + 1, Context::MapValue);
     }
   }
 
@@ -150,23 +156,30 @@ class Writer {
     return list;
   }
 
-  void mapping(const std::vector<Member>& list, std::size_t level, Context context) {
+  void mapping(const std::vector<Member>& list, std::size_t level, std::size_t depth, Context context) {
     if (list.empty()) return scalar("{}", context);
     switch (context) {
-      case Context::Top: members(list, level, false); break;
+      case Context::Top: members(list, level, depth, false); break;
       case Context::MapValue:
         out_ += '\n';
-        members(list, level + 2, false);
+        members(list, level + 2, depth, false);
         break;
       case Context::SeqItem:
         out_ += ' ';
-        members(list, level + 2, true);
+        members(list, level + 2, depth, true);
         break;
     }
   }
 
-  // `level` is the indentation of the line that holds the node's key or dash.
-  void node(const Value& value, std::size_t level, Context context) {
+  // `level` is the indentation of the line that holds the node's key or dash, `depth` the
+  // nesting of the node itself (the top one is 1).
+  void node(const Value& value, std::size_t level, std::size_t depth, Context context) {
+    if (depth > MAX_BLOCK_DEPTH && (value.is_object() || value.is_array()) && value.size() > 0) {
+      if (context != Context::Top) out_ += ' ';
+      flow(value);
+      out_ += '\n';
+      return;
+    }
     switch (value.type()) {
       case JsonType::Absent:
       case JsonType::Null: return scalar("null", context);
@@ -175,7 +188,7 @@ class Writer {
       case JsonType::UInt: return scalar(value.to_json(), context);
       case JsonType::Double: return scalar(format_double(*value.number()), context);
       case JsonType::String: return string(*value.string(), level, context);
-      case JsonType::Object: return mapping(sorted(value), level, context);
+      case JsonType::Object: return mapping(sorted(value), level, depth, context);
       case JsonType::Array: {
         if (value.size() == 0) return scalar("[]", context);
         // Items of a mapping's sequence sit at the key's indentation; nested ones go in.
@@ -192,7 +205,7 @@ class Writer {
           if (!first_inline) indent(item_level);
           first_inline = false;
           out_ += '-';
-          node(item, item_level, Context::SeqItem);
+          node(item, item_level, depth + 1, Context::SeqItem);
         }
         return;
       }
@@ -202,9 +215,78 @@ class Writer {
   void field(std::string_view k, const Value& v) {
     key(k, 0);
     if (k == "metadata" && v.is_object())
-      mapping(sorted(v, "managedFields"), 0, Context::MapValue);
+      mapping(sorted(v, "managedFields"), 0, 2, Context::MapValue);
     else
-      node(v, 0, Context::MapValue);
+      node(v, 0, 2, Context::MapValue);
+  }
+
+  void flow_scalar(const Value& value) {
+    switch (value.type()) {
+      case JsonType::Absent:
+      case JsonType::Null: out_ += "null"; break;
+      case JsonType::Bool: out_ += *value.boolean() ? "true" : "false"; break;
+      case JsonType::Int:
+      case JsonType::UInt: out_ += value.to_json(); break;
+      case JsonType::Double: out_ += format_double(*value.number()); break;
+      case JsonType::String: append_double_quoted(out_, *value.string()); break;
+      case JsonType::Object: out_ += "{}"; break;
+      case JsonType::Array: out_ += "[]"; break;
+    }
+  }
+
+  // A key of a flow mapping, quoted; the explicit form past the length of an implicit key.
+  void flow_key(std::string_view k) {
+    if (k.size() > 1000) out_ += "? ";
+    append_double_quoted(out_, k);
+    out_ += ": ";
+  }
+
+  // `value` in flow style where the cursor stands, every key and string double-quoted, mappings
+  // sorted as in block style. A stack of its own holds the open collections.
+  void flow(const Value& value) {
+    struct Open {
+      std::vector<Member> members;  // of a mapping, sorted
+      std::size_t next_member = 0;
+      Value::Items::iterator next_item;  // of a sequence
+      Value::Items::iterator end_item;
+      bool mapping = false;
+      bool first = true;
+    };
+    std::vector<Open> open;
+    const auto start = [&](const Value& v) {
+      if (v.is_object() && v.size() > 0) {
+        out_ += '{';
+        open.push_back(Open{sorted(v), 0, {}, {}, true, true});
+      } else if (v.is_array() && v.size() > 0) {
+        out_ += '[';
+        const auto items = v.items();
+        open.push_back(Open{{}, 0, items.begin(), items.end(), false, true});
+      } else {
+        flow_scalar(v);
+      }
+    };
+    start(value);
+    while (!open.empty()) {
+      Open& top = open.back();
+      const bool done = top.mapping ? top.next_member == top.members.size() : top.next_item == top.end_item;
+      if (done) {
+        out_ += top.mapping ? '}' : ']';
+        open.pop_back();
+        continue;
+      }
+      if (!top.first) out_ += ", ";
+      top.first = false;
+      Value next;
+      if (top.mapping) {
+        const Member& m = top.members[top.next_member++];
+        flow_key(m.key);
+        next = m.value;
+      } else {
+        next = *top.next_item;
+        ++top.next_item;
+      }
+      start(next);  // may add to `open`: `top` is not used after it
+    }
   }
 
   void top(const Value& value, Form form) {

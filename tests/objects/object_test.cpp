@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kube/object.h"
+#include "kube/object_depth.h"
 #include "kube/object_fields.h"
 #include "kube/time.h"
 #include "support.h"
@@ -42,9 +43,43 @@ TEST(Object, RefusesInvalidJsonWithoutQuotingIt) {
     ASSERT_FALSE(parsed.has_value());
     EXPECT_EQ(parsed.error().message.find("s3cr3t"), std::string::npos);
   }
-  // Deeper than the reader's bound: refused, not a crash.
-  const std::string deep = std::string(5000, '[') + std::string(5000, ']');
-  EXPECT_FALSE(kube::Object::parse(deep).has_value());
+}
+
+// Nested `depth` levels: lists, or objects with a key beside each level.
+std::string nested(std::size_t depth, bool objects) {
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += objects ? R"({"k":"v","a":)" : "[";
+  text += "1";
+  for (std::size_t i = 0; i < depth; ++i) text += objects ? "}" : "]";
+  return text;
+}
+
+// What the server sends nests as deeply as it stores objects (10,000 levels) and a little more
+// (list items, managed fields); deeper is refused as such, not a crash, and compares without
+// recursion.
+TEST(Object, ReadsAsDeeplyAsTheServerNestsAndRefusesDeeper) {
+  kube::JsonParser reused;
+  for (const bool objects : {false, true}) {
+    SCOPED_TRACE(objects ? "objects" : "lists");
+    const std::string deepest = nested(kube::MAX_ANSWER_DEPTH, objects);
+    const auto object = kube::Object::parse(deepest);
+    ASSERT_TRUE(object.has_value()) << object.error().message;
+    EXPECT_TRUE(reused.parse(deepest).has_value());
+    const auto again = kube::Object::parse(deepest);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(object->value(), again->value());
+    const auto other = kube::Object::parse(nested(kube::MAX_ANSWER_DEPTH - 1, objects));
+    ASSERT_TRUE(other.has_value());
+    EXPECT_FALSE(object->value() == other->value());
+
+    const std::string deeper = nested(kube::MAX_ANSWER_DEPTH + 1, objects);
+    const auto refused = kube::Object::parse(deeper);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message, "the JSON nests deeper than 10008 levels");
+    const auto refused_page = reused.parse(deeper);
+    ASSERT_FALSE(refused_page.has_value());
+    EXPECT_EQ(refused_page.error().message, "the JSON nests deeper than 10008 levels");
+  }
 }
 
 TEST(Object, CopiesOutliveTheReusedParseBuffer) {

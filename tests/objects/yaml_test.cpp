@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kube/object.h"
+#include "kube/object_depth.h"
 #include "kube/yaml.h"
 #include "kube/yaml_nesting.h"
 #include "support.h"
@@ -113,6 +116,39 @@ TEST(Yaml, RepeatedJsonKeysKeepTheLast) {
   EXPECT_TRUE(kube::yaml::to_json(*yaml).has_value());
 }
 
+// An object nested `depth` levels, each with scalars and lists that block and flow style write
+// apart.
+std::string nested_object(std::size_t depth) {
+  const std::size_t levels = depth - 2;  // the lists of the innermost object nest two more
+  std::string json;
+  for (std::size_t level = 0; level < levels; ++level) {
+    // Keys and texts past the length of an implicit key, in block and in flow style.
+    const std::size_t long_text = level == 7 || level == 150 ? 1100 : 1;
+    json += R"({"plain":"text","we: ird":"a, [b] {c}: #d","long":")" + std::string(long_text, 'x') + R"(",")" +
+            std::string(long_text, 'k') + R"(":1,"list":[1,2.5,true,null,"- x",[]],"empty":{},"a":)";
+  }
+  json += R"("end")";
+  for (std::size_t level = 0; level < levels; ++level) json += "}";
+  return json;
+}
+
+// A real object's few dozen levels are written in block style. Past that, the rest of a value goes
+// on its line in flow style: block style indents every level further, 150 MB of text for what
+// the API server stores at 10,000 levels. Both read back as the same value.
+TEST(Yaml, DeepValuesGoOnOneLineInFlowStyle) {
+  for (const std::size_t depth : {std::size_t{40}, kube::MAX_OBJECT_DEPTH}) {
+    SCOPED_TRACE(depth);
+    expect_round_trip(nested_object(depth));
+    const auto yaml = kube::yaml::write(parse(nested_object(depth)).value(), kube::yaml::Form::Metadata);
+    ASSERT_TRUE(yaml.has_value());
+    if (depth == 40) {
+      EXPECT_EQ(yaml->find('{'), yaml->find("{}"));  // no flow mapping but the empty ones
+    } else {
+      EXPECT_LT(yaml->size(), 2'000'000u);
+    }
+  }
+}
+
 // Plain scalars read as kubectl reads a manifest (go-yaml v2 under sigs.k8s.io/yaml), so that a
 // save sends what `kubectl apply -f` of the same text would: a file mode 0400 is 256, not 400.
 TEST(Yaml, ReaderReadsScalarsAsKubectlDoes) {
@@ -199,8 +235,8 @@ std::string repeat(std::string_view unit, std::size_t times) {
   return text;
 }
 
-// Deep nesting is refused before the parser spends seconds on it; real texts of every
-// style pass, including brackets that are only text.
+// The quick look refuses deep nesting before the parser spends seconds on it (its own bound is the
+// kubeconfig's); real texts of every style pass, including brackets that are only text.
 TEST(YamlNesting, RefusesDeepTextsOfEveryStyleAndPassesRealOnes) {
   struct Case {
     const char* name;
@@ -246,12 +282,59 @@ spec:
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(kube::yaml::too_deep(c.text).has_value(), c.refused);
-    if (!c.refused) continue;
-    const auto read = kube::yaml::to_json(c.text);
-    ASSERT_FALSE(read.has_value());
-    EXPECT_NE(read.error().message.find("nests deeper than 256 levels"), std::string::npos) << read.error().message;
   }
   EXPECT_TRUE(kube::yaml::to_json(real_object).has_value()) << kube::yaml::to_json(real_object).error().message;
+}
+
+// How many levels a JSON text nests (its strings hold no brackets).
+std::size_t json_depth(std::string_view json) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  for (const char c : json) {
+    if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+    if (c == ']' || c == '}') --depth;
+  }
+  return deepest;
+}
+
+// Edited YAML reads as deeply as the API server reads YAML (go-yaml's 10,000 levels), in every
+// style and through aliases; a level deeper is refused with where and why, quickly however long
+// the text.
+TEST(YamlNesting, TextsReadAsDeeplyAsTheApiServerReadsThemAndNoDeeper) {
+  constexpr std::size_t anchored = 5000;  // levels of the value an alias repeats deeper down
+  struct Case {
+    const char* name;
+    std::string (*text)(std::size_t levels);
+  };
+  const Case cases[] = {
+      {"flow sequences", [](std::size_t n) { return repeat("[", n) + repeat("]", n); }},
+      {"flow mappings", [](std::size_t n) { return repeat("{a: ", n) + "1" + repeat("}", n); }},
+      {"compact sequences", [](std::size_t n) { return repeat("- ", n) + "x"; }},
+      {"flow below block mappings",
+       [](std::size_t n) {
+         std::string text;
+         for (std::size_t level = 0; level < 10; ++level) text += std::string(2 * level, ' ') + "k:\n";
+         return text + std::string(20, ' ') + repeat("[", n - 10) + repeat("]", n - 10) + "\n";
+       }},
+      {"an alias of a deep value, deeper down",
+       [](std::size_t n) {
+         return "a: &a " + repeat("[", anchored) + repeat("]", anchored) + "\nb: " + repeat("[", n - 1 - anchored) + "*a" +
+                repeat("]", n - 1 - anchored) + "\n";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = kube::yaml::to_json(c.text(kube::MAX_OBJECT_DEPTH));
+    ASSERT_TRUE(read.has_value()) << read.error().message;
+    EXPECT_EQ(json_depth(*read), kube::MAX_OBJECT_DEPTH);
+    const auto refused = kube::yaml::to_json(c.text(kube::MAX_OBJECT_DEPTH + 1));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_NE(refused.error().message.find(": YAML nests deeper than 10000 levels"), std::string::npos)
+        << refused.error().message;
+  }
+  const auto brackets = kube::yaml::to_json(std::string(16 * 1024 * 1024, '['));
+  ASSERT_FALSE(brackets.has_value());
+  EXPECT_EQ(brackets.error().message, "1:10001: YAML nests deeper than 10000 levels");
 }
 
 }  // namespace

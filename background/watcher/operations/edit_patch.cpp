@@ -7,6 +7,7 @@
 #include <boost/json.hpp>
 #include <fmt/format.h>
 
+#include "background/watcher/operations/json_equality.h"
 #include "background/watcher/operations/server_defaults.h"
 #include "background/watcher/operations/stored_forms.h"
 #include "kube/quantity.h"
@@ -25,11 +26,16 @@ bool is_guard(const FieldPath& path) {
   return is_metadata_field(path, "resourceVersion") || is_metadata_field(path, "managedFields");
 }
 
+// Each field keeps its whole path: past this depth a value added counts as one field, or a deep
+// map written at once would take memory of its leaves times its depth (gigabytes at the 10,000
+// levels the API server takes).
+constexpr std::size_t MAX_LEAF_DEPTH = 100;
+
 // Every leaf under a value the base did not have, so that a map others filled meanwhile
 // conflicts only where the same keys were written.
 void add_leaves(FieldPath& path, const json::value& value, std::vector<FieldChange>& fields) {
   const auto* object = value.if_object();
-  if (object == nullptr || object->empty()) {
+  if (object == nullptr || object->empty() || path.size() >= MAX_LEAF_DEPTH) {
     fields.push_back({path, value});
     return;
   }
@@ -44,7 +50,7 @@ void compare(const json::object& from, const json::object& to, FieldPath& path, 
              std::vector<FieldChange>& fields) {
   for (const auto& [key, before] : from) {
     const json::value* after = to.if_contains(key);
-    if (after != nullptr && *after == before) continue;
+    if (after != nullptr && same_json(*after, before)) continue;
     path.emplace_back(key);
     if (!is_guard(path)) {
       if (after == nullptr) {

@@ -15,6 +15,7 @@
 #include "background/watcher/operations/status_subresource.h"
 #include "kube/base64.h"
 #include "kube/object.h"
+#include "kube/object_depth.h"
 #include "kube/yaml.h"
 #include "log/log.h"
 
@@ -29,10 +30,13 @@ struct Refusal {
   std::string message;
 };
 
-// `what` names the text in the error.
+// `what` names the text in the error. Objects nest as deeply as the API server reads them:
+// Boost.JSON's own default stops at 32 levels.
 std::expected<json::object, std::string> object_of(std::string_view text, std::string_view what) {
   boost::system::error_code ec;
-  json::value parsed = json::parse(text, ec);
+  json::parse_options options;
+  options.max_depth = kube::MAX_ANSWER_DEPTH;
+  json::value parsed = json::parse(text, ec, {}, options);
   if (ec) return std::unexpected(fmt::format("{} cannot be read: {}", what, ec.message()));
   if (!parsed.is_object()) return std::unexpected(fmt::format("{} is not a mapping", what));
   return std::move(parsed.get_object());

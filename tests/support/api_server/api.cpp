@@ -11,6 +11,7 @@
 #include "api_server/ids.h"
 #include "api_server/json_keys.h"
 #include "api_server/json_path.h"
+#include "api_server/json_text.h"
 #include "api_server/kubelet.h"
 #include "api_server/object_validation.h"
 #include "api_server/pod_update_validation.h"
@@ -282,6 +283,28 @@ class Handler {
     return json_response(200, **object);
   }
 
+  // A body nested too deeply fails kube-apiserver's decoder before it reads the type
+  // (SimpleMetaFactory.Interpret), and the handler names the type it wanted and the body's
+  // first bytes (transformDecodeError, summarizeData).
+  ApiError too_deep_body(std::string_view why) const {
+    constexpr std::size_t summarized = 30;
+    const std::string_view body = request_.body;
+    std::string summary;
+    if (body.starts_with('{')) {
+      summary = body.size() > summarized ? std::string(body.substr(0, summarized)) + " ..." : std::string(body);
+    } else {
+      static constexpr char hex[] = "0123456789abcdef";
+      for (const char c : body.substr(0, summarized)) {
+        summary += hex[static_cast<unsigned char>(c) >> 4];
+        summary += hex[static_cast<unsigned char>(c) & 0xF];
+      }
+      if (body.size() > summarized) summary += " ...";
+    }
+    return ApiError::bad_request("the object provided is unrecognized (must be of type " + t_.type->kind +
+                                 "): couldn't get version/kind; json parse error: " + std::string(why) + " (" +
+                                 summary + ")");
+  }
+
   // The body as an object, in the form its content type names, with the keys it repeats.
   struct ParsedBody {
     json::object object;
@@ -299,12 +322,15 @@ class Handler {
       value = std::move(parsed->value);
       duplicate_keys = std::move(parsed->duplicate_keys);
     } else if (type.empty() || type.starts_with("application/json") || type.starts_with("*/*")) {
-      boost::system::error_code ec;
-      value = json::parse(request_.body, ec);
-      if (ec) {
-        return std::unexpected(ApiError::bad_request("the body of the request could not be decoded: json parse error: " +
-                                                     ec.message()));
+      auto parsed = parse_json(request_.body);
+      if (!parsed && parsed.error().ends_with("exceeded max depth")) {
+        return std::unexpected(too_deep_body(parsed.error()));
       }
+      if (!parsed) {
+        return std::unexpected(ApiError::bad_request("the body of the request could not be decoded: json parse error: " +
+                                                     parsed.error()));
+      }
+      value = std::move(*parsed);
     } else {
       return std::unexpected(ApiError{415, "UnsupportedMediaType",
                                       "the body of the request was in an unknown format - accepted media types "
@@ -347,7 +373,7 @@ class Handler {
       errors = duplicate_field_errors(key_occurrences(request_.body));
       for (const auto& path : unknown) errors.push_back(unknown_field_error(path));
     } else {
-      errors = typed_body_errors(key_occurrences(request_.body), unknown);
+      errors = typed_body_errors(key_occurrences(request_.body, {unknown.begin(), unknown.end()}), unknown);
     }
     if (*validation == FieldValidation::Strict && !errors.empty()) {
       return std::unexpected(strict_body_error(t_.type->kind, t_.type->version, errors));
@@ -543,12 +569,12 @@ class Handler {
     auto validation = read_field_validation(param(q_, "fieldValidation"), "PatchOptions");
     if (!validation) return error_response(validation.error());
     if (apply) return server_side_apply_patch(status_only, *validation);
-    boost::system::error_code ec;
-    json::value patch_value = json::parse(request_.body, ec);
-    if (ec || !patch_value.is_object()) {
-      return error_response(ApiError::bad_request("error decoding patch: " +
-                                                  (ec ? ec.message() : std::string("the patch is not a JSON object"))));
+    auto parsed_patch = parse_json(request_.body);
+    if (!parsed_patch || !parsed_patch->is_object()) {
+      return error_response(ApiError::bad_request(
+          "error decoding patch: " + (parsed_patch ? std::string("the patch is not a JSON object") : parsed_patch.error())));
     }
+    json::value patch_value = std::move(*parsed_patch);
     // kube-apiserver reads the patch itself strictly (its duplicate keys are errors), then
     // decodes the patched object strictly (patch.go: jsonPatcher, strategicPatchObject).
     std::vector<std::string> patch_errors;
@@ -712,11 +738,11 @@ class Handler {
     Store::DeleteOptions options;
     std::string policy;
     if (!request_.body.empty()) {
-      boost::system::error_code ec;
-      json::value body = json::parse(request_.body, ec);
-      if (ec || !body.is_object()) {
+      const auto parsed = parse_json(request_.body);
+      if (!parsed || !parsed->is_object()) {
         return std::unexpected(ApiError::bad_request("the body of the request could not be decoded as DeleteOptions"));
       }
+      const json::value& body = *parsed;
       options.preconditions.uid = text_at(body, {"preconditions", "uid"});
       options.preconditions.resource_version = text_at(body, {"preconditions", "resourceVersion"});
       if (const json::value* g = at(body, {"gracePeriodSeconds"}); g != nullptr && !g->is_null()) {
@@ -822,20 +848,19 @@ class Handler {
   Outcome get_scale() {
     auto object = store_.get(t_.type, t_.ns, t_.name);
     if (!object) return error_response(object.error());
-    return json_response(200, json::serialize(scale_of(json::parse(**object).as_object())));
+    return json_response(200, json::serialize(scale_of(parse_stored(**object).as_object())));
   }
 
   Outcome write_scale() {
-    boost::system::error_code ec;
     json::value body;
     if (request_.content_type.starts_with("application/apply-patch")) {
       auto parsed = yaml_to_json(request_.body);
       if (!parsed) return error_response(ApiError::bad_request(parsed.error()));
       body = std::move(*parsed);
-    } else {
-      body = json::parse(request_.body, ec);
+    } else if (auto parsed = parse_json(request_.body)) {
+      body = std::move(*parsed);
     }
-    if (ec || !body.is_object()) return error_response(ApiError::bad_request("the body of the request could not be decoded"));
+    if (!body.is_object()) return error_response(ApiError::bad_request("the body of the request could not be decoded"));
     const bool put = request_.method == "PUT";
     std::int64_t new_replicas = 0;
     const std::string manager = manager_of(q_, request_);
@@ -874,7 +899,7 @@ class Handler {
           return next;
         });
     if (!written) return error_response(written.error());
-    return json_response(200, json::serialize(scale_of(json::parse(*written->json).as_object())));
+    return json_response(200, json::serialize(scale_of(parse_stored(*written->json).as_object())));
   }
 
   // POST pods/<name>/binding, and POST bindings naming the pod in the Binding, as kube-apiserver's
@@ -912,7 +937,7 @@ class Handler {
 
     const std::string node_name = text_at(*binding, {"target", "name"});
     if (auto node = store_.get(store_.resolve("", "v1", "nodes"), "", node_name)) {
-      const json::value node_object = json::parse(**node);
+      const json::value node_object = parse_stored(**node);
       if (node_object.is_object() && runs_pods(node_object.get_object())) {
         // The pod may be gone again by now: then there is nothing to start.
         (void)store_.write(pods, t_.ns, pod, Store::Mode::Update,
@@ -973,7 +998,7 @@ class Handler {
   Outcome logs() {
     auto object = store_.get(t_.type, t_.ns, t_.name);
     if (!object) return error_response(object.error());
-    const json::value pod = json::parse(**object);
+    const json::value pod = parse_stored(**object);
     std::vector<std::string> containers, init_containers;
     for (const char* kind : {"containers", "initContainers", "ephemeralContainers"}) {
       const json::value* list = at(pod, {"spec", kind});

@@ -12,6 +12,7 @@
 #include "api_server/certificates.h"
 #include "api_server/http_server.h"
 #include "api_server/ids.h"
+#include "api_server/json_text.h"
 #include "api_server/sample_cluster.h"
 #include "api_server/store.h"
 #include "api_server/time_text.h"
@@ -126,9 +127,10 @@ struct ApiServer::Impl {
   }
 
   std::string write(std::string_view text, Store::Mode mode) {
-    boost::system::error_code ec;
-    json::value value = json::parse(text, ec);
-    if (ec || !value.is_object()) throw StoreError(400, "not a JSON object");
+    auto parsed = parse_json(text);
+    if (!parsed) throw StoreError(400, parsed.error());
+    json::value value = std::move(*parsed);
+    if (!value.is_object()) throw StoreError(400, "not a JSON object");
     auto t = object_target(value.get_object());
     if (!t) throw t.error();
     auto written = store.write(t->type, t->ns, t->name, mode,

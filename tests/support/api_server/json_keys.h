@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +15,11 @@ struct KeyOccurrence {
   bool repeated = false;
 };
 
-// Every member key of `json_text` (valid JSON), in document order: a parsed value keeps only the
-// last of duplicate keys, the strict decoder reports the others.
-std::vector<KeyOccurrence> key_occurrences(std::string_view json_text);
+// The member keys of `json_text` (valid JSON) that repeat within their object, and those whose
+// path is among `named`, in document order: a parsed value keeps only the last of duplicate keys,
+// the strict decoder reports the others. Only these: the paths of every key of a deeply nested
+// text would take memory quadratic in its depth.
+std::vector<KeyOccurrence> key_occurrences(std::string_view json_text,
+                                           const std::set<std::string, std::less<>>& named = {});
 
 }  // namespace test_api

@@ -5,6 +5,8 @@
 
 #include <boost/json.hpp>
 
+#include "api_server/json_equality.h"
+
 namespace test_api {
 namespace json = boost::json;
 namespace {
@@ -35,66 +37,138 @@ bool deletes(const json::value& element) {
 // Field paths in the notation of managed fields: "f:<key>" and "k:{"name":<value>}".
 using Path = std::vector<std::string>;
 
-struct Leaf {
-  Path path;
-  const json::value* value;
-};
-
 std::string element_segment(const json::value& name) { return "k:{\"name\":" + json::serialize(name) + "}"; }
 
-void collect(const json::value& value, Path& path, std::vector<Leaf>& out) {
-  if (value.is_object() && !value.get_object().empty()) {
-    for (const auto& [key, child] : value.get_object()) {
-      path.push_back("f:" + std::string(key));
-      collect(child, path, out);
-      path.pop_back();
-    }
-  } else if (value.is_array() && named_list(value.get_array())) {
-    for (const auto& element : value.get_array()) {
-      path.push_back(element_segment(*name_of(element)));
-      collect(element, path, out);
-      path.pop_back();
-    }
-  } else {
-    out.push_back({path, &value});
-  }
-}
+// One step below a value that managed fields track apart: an object's member, or an item of a
+// list whose items all have a name.
+struct Part {
+  std::string segment;
+  const json::value* value;
+};
+using Parts = std::vector<Part>;
 
-// The fields that managed fields track: everything but identity and status.
-std::vector<Leaf> leaves_of(const json::object& object) {
-  std::vector<Leaf> out;
-  Path path;
-  for (const auto& [key, child] : object) {
-    if (key == "apiVersion" || key == "kind" || key == "status") continue;
-    if (key == "metadata" && child.is_object()) {
-      for (const auto& [meta_key, meta_child] : child.get_object()) {
-        if (meta_key != "labels" && meta_key != "annotations" && meta_key != "finalizers" &&
-            meta_key != "ownerReferences") {
-          continue;
-        }
-        path = {"f:metadata", "f:" + std::string(meta_key)};
-        collect(meta_child, path, out);
-      }
-      continue;
-    }
-    path = {"f:" + std::string(key)};
-    collect(child, path, out);
+// A value without parts (a scalar, an empty object, another list) is one field.
+Parts parts_of(const json::value& value) {
+  Parts out;
+  if (value.is_object()) {
+    for (const auto& [key, child] : value.get_object()) out.push_back({"f:" + std::string(key), &child});
+  } else if (value.is_array() && named_list(value.get_array())) {
+    for (const auto& element : value.get_array()) out.push_back({element_segment(*name_of(element)), &element});
   }
   return out;
 }
 
-json::object tree_of(const std::vector<Leaf>& leaves) {
-  json::object tree;
-  for (const auto& leaf : leaves) {
-    json::object* node = &tree;
-    for (const auto& segment : leaf.path) {
-      json::value& child = (*node)[segment];
-      if (!child.is_object()) child = json::object();
-      node = &child.get_object();
-      if (segment.starts_with("k:")) (*node)["."] = json::object();
+// The parts of an object that managed fields track: everything but identity and status, and of
+// the metadata what clients write (a copy of its own, which the parts point into: it never moves).
+class TrackedParts {
+ public:
+  explicit TrackedParts(const json::object& object) {
+    for (const auto& [key, child] : object) {
+      if (key == "apiVersion" || key == "kind" || key == "status") continue;
+      if (key == "metadata" && child.is_object()) {
+        for (const auto& [meta_key, meta_child] : child.get_object()) {
+          if (meta_key == "labels" || meta_key == "annotations" || meta_key == "finalizers" ||
+              meta_key == "ownerReferences") {
+            metadata_.get_object()[meta_key] = meta_child;
+          }
+        }
+        if (!metadata_.get_object().empty()) parts_.push_back({"f:metadata", &metadata_});
+        continue;
+      }
+      parts_.push_back({"f:" + std::string(key), &child});
     }
   }
-  return tree;
+  TrackedParts(const TrackedParts&) = delete;
+  TrackedParts& operator=(const TrackedParts&) = delete;
+
+  const Parts& parts() const { return parts_; }
+
+ private:
+  json::value metadata_ = json::object();
+  Parts parts_;
+};
+
+// The fields below one position, in the form of fieldsV1, from a value before a write to the
+// value after it: those the write added or changed, and those it removed. A field itself is an
+// empty object; an item of a list carries the "." of its own.
+struct FieldChanges {
+  json::object changed;
+  json::object removed;
+  bool changed_here = false;
+  bool removed_here = false;
+};
+
+void attach(json::object& tree, const std::string& segment, json::object below, bool here) {
+  if (below.empty() && !here) return;
+  json::object& node = tree[segment].emplace_object();
+  node = std::move(below);
+  if (segment.starts_with("k:")) node["."] = json::object();
+}
+
+// The positions below two values at one position, by segment: what `now` has, then what only
+// `was` had.
+struct Pair {
+  std::string segment;
+  const json::value* was;
+  const json::value* now;
+};
+std::vector<Pair> pairs_of(const Parts& was, const Parts& now) {
+  std::map<std::string_view, const json::value*> before;
+  for (const auto& part : was) before.emplace(part.segment, part.value);
+  std::vector<Pair> out;
+  for (const auto& part : now) {
+    const auto found = before.find(part.segment);
+    out.push_back({part.segment, found != before.end() ? found->second : nullptr, part.value});
+    if (found != before.end()) before.erase(found);
+  }
+  for (const auto& part : was) {
+    if (before.contains(part.segment)) out.push_back({part.segment, part.value, nullptr});
+  }
+  return out;
+}
+
+// A stack of its own holds the positions being compared: values nest as deeply as the decoder
+// lets them.
+FieldChanges changes_below(const Parts& was, const Parts& now) {
+  struct Position {
+    std::string segment;  // in the position above
+    std::vector<Pair> below;
+    std::size_t next = 0;
+    FieldChanges out;
+  };
+  std::vector<Position> open(1);
+  open.back().below = pairs_of(was, now);
+  for (;;) {
+    Position& top = open.back();
+    if (top.next < top.below.size()) {
+      Pair pair = std::move(top.below[top.next++]);
+      const Parts was_parts = pair.was != nullptr ? parts_of(*pair.was) : Parts();
+      const Parts now_parts = pair.now != nullptr ? parts_of(*pair.now) : Parts();
+      const bool was_field = pair.was != nullptr && was_parts.empty();
+      const bool now_field = pair.now != nullptr && now_parts.empty();
+      Position position;
+      position.segment = std::move(pair.segment);
+      position.below = pairs_of(was_parts, now_parts);
+      position.out.changed_here = now_field && (!was_field || !same_json(*pair.was, *pair.now));
+      position.out.removed_here = was_field && !now_field;
+      open.push_back(std::move(position));  // `top` is not used after it
+      continue;
+    }
+    if (open.size() == 1) return std::move(top.out);
+    Position done = std::move(top);
+    open.pop_back();
+    FieldChanges& above = open.back().out;
+    attach(above.changed, done.segment, std::move(done.out.changed), done.out.changed_here);
+    attach(above.removed, done.segment, std::move(done.out.removed), done.out.removed_here);
+  }
+}
+
+// What a write from `before` to `after` changed of the tracked fields (an empty object for a
+// new one).
+FieldChanges changes_of(const json::object& before, const json::object& after) {
+  const TrackedParts was(before);
+  const TrackedParts now(after);
+  return changes_below(was.parts(), now.parts());
 }
 
 bool tree_contains(const json::object& tree, const Path& path) {
@@ -123,16 +197,41 @@ void tree_remove(json::object& node, const Path& path, std::size_t i) {
   if (only_marker(child)) node.erase(path[i]);
 }
 
-void tree_leaves(const json::object& node, Path& path, std::vector<Path>& out) {
-  for (const auto& [key, child] : node) {
-    if (key == ".") {
-      out.push_back(path);
+// Removes from `tree` every field that `removing` (a tree in the same form) names, the value below
+// it included, and what is left without a field of its own.
+void subtract(json::object& tree, const json::object& removing) {
+  for (const auto& [key, below] : removing) {
+    const auto it = tree.find(key);
+    if (key == "." || it == tree.end() || !it->value().is_object() || !below.is_object()) continue;
+    if (below.get_object().empty()) {
+      tree.erase(it);
       continue;
     }
-    path.emplace_back(key);
-    if (child.is_object() && !child.get_object().empty()) {
-      tree_leaves(child.get_object(), path, out);
-    } else {
+    json::object& child = it->value().get_object();
+    if (child.empty()) continue;  // owns the whole value above
+    subtract(child, below.get_object());
+    if (only_marker(child)) tree.erase(key);
+  }
+}
+
+// The fields that `owned` records (the tree of a manager) and `kept` (the tree of an apply) does
+// not: what an applier no longer applies. A null `kept` keeps nothing below.
+void fields_gone(const json::object& owned, const json::object* kept, Path& path, std::vector<Path>& out) {
+  for (const auto& [key, below] : owned) {
+    if (key == ".") {
+      if (kept == nullptr) out.push_back(path);
+      continue;
+    }
+    const json::object* kept_below = nullptr;
+    if (kept != nullptr) {
+      const auto it = kept->find(key);
+      if (it != kept->end() && it->value().is_object()) kept_below = &it->value().get_object();
+    }
+    path.push_back(key);
+    if (below.is_object() && !below.get_object().empty()) {
+      // An empty tree keeps the whole value below it.
+      if (kept_below == nullptr || !kept_below->empty()) fields_gone(below.get_object(), kept_below, path, out);
+    } else if (kept_below == nullptr) {
       out.push_back(path);
     }
     path.pop_back();
@@ -160,6 +259,28 @@ json::value* value_at(json::value& root, const Path& path) {
     if (node == nullptr) return nullptr;
   }
   return node;
+}
+
+// The fields of an apply's `parts` (at `path`) that `owned` records (null: the whole value is
+// owned) and that `live` holds with another value: the conflicts with that manager.
+void conflicts_with(const json::object* owned, const Parts& parts, json::value* live, Path& path,
+                    std::vector<Path>& out) {
+  for (const auto& part : parts) {
+    const json::object* owned_below = nullptr;
+    if (owned != nullptr) {
+      const auto it = owned->find(part.segment);
+      if (it == owned->end() || !it->value().is_object()) continue;
+      if (!it->value().get_object().empty()) owned_below = &it->value().get_object();
+    }
+    json::value* live_part = live != nullptr ? step(*live, part.segment) : nullptr;
+    path.push_back(part.segment);
+    if (const Parts below = parts_of(*part.value); below.empty()) {
+      if (live_part != nullptr && !same_json(*live_part, *part.value)) out.push_back(path);
+    } else {
+      conflicts_with(owned_below, below, live_part, path, out);
+    }
+    path.pop_back();
+  }
 }
 
 void remove_at(json::value& root, const Path& path) {
@@ -290,34 +411,32 @@ void strategic_merge_patch(json::value& target, const json::value& patch) { merg
 
 std::optional<ApplyConflict> server_side_apply(json::object& live, const json::object& applied,
                                                const std::string& manager, bool forced, const std::string& now) {
-  const auto leaves = leaves_of(applied);
+  const TrackedParts tracked(applied);
   const std::string api_version = text_of(applied, "apiVersion");
   json::value live_value(live);
   json::array& managed = managed_fields(live_value.get_object());
 
-  // (entry index, leaf index) of every conflict, grouped by manager in the message.
-  std::vector<std::pair<std::size_t, std::size_t>> conflicts;
+  // (entry index, field) of every conflict, grouped by manager in the message.
+  std::vector<std::pair<std::size_t, Path>> conflicts;
   for (std::size_t e = 0; e < managed.size(); ++e) {
     if (!managed[e].is_object()) continue;
     auto& entry = managed[e].get_object();
     if (text_of(entry, "manager") == manager && text_of(entry, "operation") == "Apply") continue;
-    const json::object& tree = fields_of(entry);
-    for (std::size_t l = 0; l < leaves.size(); ++l) {
-      if (!tree_contains(tree, leaves[l].path)) continue;
-      const json::value* current = value_at(live_value, leaves[l].path);
-      if (current != nullptr && *current != *leaves[l].value) conflicts.emplace_back(e, l);
-    }
+    std::vector<Path> fields;
+    Path path;
+    conflicts_with(&fields_of(entry), tracked.parts(), &live_value, path, fields);
+    for (auto& field : fields) conflicts.emplace_back(e, std::move(field));
   }
   if (!conflicts.empty() && !forced) {
     ApplyConflict conflict;
     std::map<std::string, std::vector<std::string>> by_owner;
     std::vector<std::string> owners;
-    for (const auto& [e, l] : conflicts) {
+    for (const auto& [e, field] : conflicts) {
       const auto& entry = managed[e].get_object();
       const std::string owner = "\"" + text_of(entry, "manager") + "\" using " + text_of(entry, "apiVersion");
       if (!by_owner.contains(owner)) owners.push_back(owner);
-      by_owner[owner].push_back(path_text(leaves[l].path));
-      conflict.causes.emplace_back("conflict with " + owner, path_text(leaves[l].path));
+      by_owner[owner].push_back(path_text(field));
+      conflict.causes.emplace_back("conflict with " + owner, path_text(field));
     }
     conflict.message = "Apply failed with " + std::to_string(conflicts.size()) +
                        (conflicts.size() == 1 ? " conflict: " : " conflicts: ");
@@ -333,16 +452,15 @@ std::optional<ApplyConflict> server_side_apply(json::object& live, const json::o
     }
     return conflict;
   }
-  for (const auto& [e, l] : conflicts) tree_remove(fields_of(managed[e].get_object()), leaves[l].path, 0);
+  for (const auto& [e, field] : conflicts) tree_remove(fields_of(managed[e].get_object()), field, 0);
 
   // Fields this manager applied before and no longer applies go, unless someone else owns them.
-  json::object new_tree = tree_of(leaves);
+  json::object new_tree = changes_below({}, tracked.parts()).changed;
   json::object& entry = entry_for(managed, manager, "Apply", api_version, now);
-  std::vector<Path> previous;
+  std::vector<Path> gone;
   Path scratch;
-  tree_leaves(fields_of(entry), scratch, previous);
-  for (const auto& path : previous) {
-    if (tree_contains(new_tree, path)) continue;
+  fields_gone(fields_of(entry), &new_tree, scratch, gone);
+  for (const auto& path : gone) {
     const bool owned_elsewhere = std::ranges::any_of(managed, [&](const json::value& other) {
       return other.is_object() && &other.get_object() != &entry && other.get_object().contains("fieldsV1") &&
              other.get_object().at("fieldsV1").is_object() &&
@@ -367,31 +485,20 @@ std::optional<ApplyConflict> server_side_apply(json::object& live, const json::o
 
 void record_update(json::object& object, const json::object& before, const std::string& manager,
                    const std::string& now) {
-  // The leaves point into `object`; once it changes below, only their paths are read.
-  const auto old_leaves = leaves_of(before);
-  const auto new_leaves = leaves_of(object);
-  std::map<Path, const json::value*> old_values;
-  for (const auto& leaf : old_leaves) old_values.emplace(leaf.path, leaf.value);
-  std::vector<Leaf> changed;  // added or modified
-  for (const auto& leaf : new_leaves) {
-    auto it = old_values.find(leaf.path);
-    if (it == old_values.end() || *it->second != *leaf.value) changed.push_back(leaf);
-    if (it != old_values.end()) old_values.erase(it);
-  }
-  // What is left was removed.
-  if (changed.empty() && old_values.empty()) return;
+  const FieldChanges changes = changes_of(before, object);
+  if (changes.changed.empty() && changes.removed.empty()) return;
   json::array& managed = managed_fields(object);
   const std::string api_version = text_of(object, "apiVersion");
   json::object& entry = entry_for(managed, manager, "Update", api_version, now);
   for (auto& e : managed) {
     if (!e.is_object()) continue;
     json::object& tree = fields_of(e.get_object());
-    for (const auto& [path, value] : old_values) tree_remove(tree, path, 0);
+    subtract(tree, changes.removed);
     if (&e.get_object() == &entry) continue;
-    for (const auto& leaf : changed) tree_remove(tree, leaf.path, 0);
+    subtract(tree, changes.changed);
   }
   json::value merged(fields_of(entry));
-  merge_patch(merged, tree_of(changed));
+  merge_patch(merged, json::value(changes.changed));
   entry["fieldsV1"] = std::move(merged);
   drop_empty_entries(managed);
   if (managed.empty()) object["metadata"].get_object().erase("managedFields");

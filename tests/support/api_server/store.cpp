@@ -5,6 +5,8 @@
 #include <boost/json.hpp>
 
 #include "api_server/ids.h"
+#include "api_server/json_equality.h"
+#include "api_server/json_text.h"
 #include "api_server/object_defaults.h"
 #include "api_server/time_text.h"
 
@@ -252,7 +254,7 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
   if (mode == Mode::Update && it == c.objects.end()) return std::unexpected(ApiError::not_found(type->group, type->plural, name));
 
   std::optional<json::object> current;
-  if (it != c.objects.end()) current = json::parse(*it->second.json).as_object();
+  if (it != c.objects.end()) current = parse_stored(*it->second.json).as_object();
   auto next = mutate(current ? &*current : nullptr);
   if (!next) return std::unexpected(next.error());
   json::object& object = *next;
@@ -280,7 +282,7 @@ std::expected<Store::Written, ApiError> Store::write(const TypePtr& type, const 
       if (old_meta.contains("generation") && old_meta.at("generation").is_int64()) {
         generation = old_meta.at("generation").get_int64();
       }
-      const bool changed = !current->contains("spec") || current->at("spec") != object.at("spec");
+      const bool changed = !current->contains("spec") || !same_json(current->at("spec"), object.at("spec"));
       meta["generation"] = generation + (changed ? 1 : 0);
     }
   } else {
@@ -418,7 +420,7 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
   Collection& c = collection(type);
   auto it = c.objects.find(key_of(ns, name));
   if (it == c.objects.end()) return std::unexpected(ApiError::not_found(type->group, type->plural, name));
-  json::object object = json::parse(*it->second.json).as_object();
+  json::object object = parse_stored(*it->second.json).as_object();
   json::object& meta = metadata_of(object);
   const std::string rv_text = string_at(meta, "resourceVersion");
   const Preconditions& preconditions = options.preconditions;
@@ -482,7 +484,7 @@ std::expected<Text, ApiError> Store::remove_locked(const TypePtr& type, const st
       }
     }
   }
-  json::object last = json::parse(*it->second.json).as_object();
+  json::object last = parse_stored(*it->second.json).as_object();
   const std::uint64_t rv = ++rv_;
   metadata_of(last)["resourceVersion"] = std::to_string(rv);
   auto text = std::make_shared<const std::string>(json::serialize(last));
@@ -521,7 +523,7 @@ void Store::collect_dependents_locked(const Index& owner, Propagation propagatio
       (void)remove_locked(d.type, d.ns, d.name, DeleteOptions{{d.uid, {}}, std::nullopt, Propagation::Background});
       continue;
     }
-    json::object object = json::parse(*it->second.json).as_object();
+    json::object object = parse_stored(*it->second.json).as_object();
     json::object& meta = metadata_of(object);
     json::array kept;
     for (const auto& ref : meta.at("ownerReferences").as_array()) {

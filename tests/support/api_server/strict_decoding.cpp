@@ -182,40 +182,60 @@ std::vector<std::pair<std::string, const json::value*>> sorted_members(const jso
   return members;
 }
 
+// A stack of its own holds the open maps and lists: values nest as deeply as the decoder lets
+// them.
 std::string go_value_text(const json::value& value) {
-  switch (value.kind()) {
-    case json::kind::object: {
-      const auto members = sorted_members(value.get_object());
-      std::string out = "map[";
-      for (std::size_t i = 0; i < members.size(); ++i) {
-        out += (i > 0 ? " " : "") + members[i].first + ":" + go_value_text(*members[i].second);
+  struct Open {
+    std::vector<std::pair<std::string, const json::value*>> members;  // of a map, sorted
+    const json::array* items = nullptr;                               // of a list
+    std::size_t next = 0;
+  };
+  std::string out;
+  std::vector<Open> open;
+  const auto start = [&](const json::value& v) {
+    switch (v.kind()) {
+      case json::kind::object:
+        out += "map[";
+        open.push_back({sorted_members(v.get_object()), nullptr, 0});
+        break;
+      case json::kind::array:
+        out += "[";
+        open.push_back({{}, &v.get_array(), 0});
+        break;
+      case json::kind::string: out += v.get_string(); break;
+      case json::kind::int64: out += std::to_string(v.get_int64()); break;
+      case json::kind::uint64: out += std::to_string(v.get_uint64()); break;
+      case json::kind::double_: {
+        char text[32];
+        const auto [end, ec] = std::to_chars(text, text + sizeof text, v.get_double());
+        if (ec == std::errc()) out.append(text, end);
+        break;
       }
-      return out + "]";
+      case json::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
+      case json::kind::null: out += "<nil>"; break;
     }
-    case json::kind::array: {
-      std::string out = "[";
-      for (std::size_t i = 0; i < value.get_array().size(); ++i) {
-        out += (i > 0 ? " " : "") + go_value_text(value.get_array()[i]);
-      }
-      return out + "]";
+  };
+  start(value);
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == (top.items != nullptr ? top.items->size() : top.members.size())) {
+      out += ']';
+      open.pop_back();
+      continue;
     }
-    case json::kind::string:
-      return std::string(value.get_string());
-    case json::kind::int64:
-      return std::to_string(value.get_int64());
-    case json::kind::uint64:
-      return std::to_string(value.get_uint64());
-    case json::kind::double_: {
-      char text[32];
-      const auto [end, ec] = std::to_chars(text, text + sizeof text, value.get_double());
-      return ec == std::errc() ? std::string(text, end) : std::string();
+    if (top.next > 0) out += ' ';
+    const json::value* next = nullptr;
+    if (top.items != nullptr) {
+      next = &(*top.items)[top.next];
+    } else {
+      out += top.members[top.next].first;
+      out += ':';
+      next = top.members[top.next].second;
     }
-    case json::kind::bool_:
-      return value.get_bool() ? "true" : "false";
-    case json::kind::null:
-      return "<nil>";
+    ++top.next;
+    start(*next);  // may add to `open`: `top` is not used after it
   }
-  return {};
+  return out;
 }
 
 }  // namespace test_api

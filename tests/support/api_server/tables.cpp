@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include "api_server/json_text.h"
 #include "api_server/time_text.h"
 
 namespace test_api {
@@ -238,7 +239,7 @@ std::string table_json(const ResourceType& type, const std::vector<Text>& object
   }
   json::array rows;
   for (const auto& text_ptr : objects) {
-    const json::value object = json::parse(*text_ptr);
+    const json::value object = parse_stored(*text_ptr);
     json::object row{{"cells", cells_of(type, object, now)}};
     if (row_object == RowObject::Object) {
       row["object"] = object;

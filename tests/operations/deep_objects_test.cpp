@@ -1,0 +1,205 @@
+// Objects nest as deeply as kube-apiserver reads them, 10,000 levels (operators' definitions nest
+// pod templates in their schemas): listed and watched, shown as YAML and saved. A text nested
+// deeper is refused before anything is sent.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api_server/json_path.h"
+#include "api_server/json_text.h"
+#include "background/entity/entity_yaml.h"
+#include "kube/object.h"
+#include "kube/yaml.h"
+#include "fixture.h"
+
+namespace operations_tests {
+namespace {
+
+using entity::EntityType;
+namespace json = boost::json;
+
+// A definition of "<plural>.example.com" whose text nests `depth` levels, the outermost object
+// counted: its schema nests properties down to a string (an even depth) or a string with an
+// enum (an odd one).
+std::string definition(const std::string& plural, std::size_t depth) {
+  constexpr std::size_t above_schema = 5;  // the definition, spec, versions, a version, schema
+  const std::size_t schema_levels = depth - above_schema;
+  std::string schema;
+  for (std::size_t level = 1; level + 1 < schema_levels; level += 2) schema += R"({"type":"object","properties":{"a":)";
+  schema += schema_levels % 2 == 0 ? R"({"type":"string","enum":["x"]})" : R"({"type":"string"})";
+  for (std::size_t level = 1; level + 1 < schema_levels; level += 2) schema += "}}";
+  return fmt::format(
+      R"({{"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{{"name":"{0}.example.com"}},)"
+      R"("spec":{{"group":"example.com","scope":"Namespaced","names":{{"plural":"{0}","singular":"{0}","kind":"{0}"}},)"
+      R"("versions":[{{"name":"v1","served":true,"storage":true,"schema":{{"openAPIV3Schema":{1}}}}}]}}}})",
+      plural, schema);
+}
+
+// How many levels `value` nests, itself counted.
+std::size_t depth_of(const json::value& value) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const json::value*, std::size_t>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [at, depth] = pending.back();
+    pending.pop_back();
+    if (const auto* object = at->if_object()) {
+      deepest = std::max(deepest, depth);
+      for (const auto& member : *object) pending.emplace_back(&member.value(), depth + 1);
+    } else if (const auto* array = at->if_array()) {
+      deepest = std::max(deepest, depth);
+      for (const auto& item : *array) pending.emplace_back(&item, depth + 1);
+    }
+  }
+  return deepest;
+}
+
+// 0 where the definition has no schema.
+std::size_t schema_depth(const json::value& definition) {
+  boost::system::error_code ec;
+  const json::value* schema = definition.find_pointer("/spec/versions/0/schema", ec);
+  return schema != nullptr ? depth_of(*schema) : 0;
+}
+
+class DeepObjectsTest : public OperationsTest {
+ protected:
+  // The definition as the server stores it, read as deeply as the server reads.
+  json::value stored_definition(const std::string& plural) const {
+    const auto text = server_->get("/apis/apiextensions.k8s.io/v1/customresourcedefinitions/" + plural + ".example.com");
+    return text ? test_api::parse_stored(*text) : json::value();
+  }
+
+  // What a click on the definition's row opens.
+  std::optional<EntityType> row_target(const watcher::RowSet& rows, const std::string& plural) {
+    std::optional<EntityType> target;
+    pump_until([&] {
+      const auto all = rows.lock_rows()->get_rows();
+      const auto row = std::ranges::find_if(all, [&](const auto& r) { return r.meta.name == plural + ".example.com"; });
+      if (row != all.end()) target = row->meta.entity_type.get();
+      return target.has_value();
+    });
+    return target;
+  }
+
+  // The YAML page's text of the object a detail tab of `target` shows.
+  std::optional<std::string> yaml_page(const EntityType& target) {
+    const watcher::RowSet detail = background_->take_row_set(target);
+    if (!pump_until([&] { return detail.lock_rows()->size() == 1; })) return std::nullopt;
+    const auto row = detail.lock_rows()->get_rows_by_index(0);
+    if (!row) return std::nullopt;
+    auto text = entity::to_yaml(row->raw);
+    if (!text) return std::nullopt;
+    return std::move(*text);
+  }
+};
+
+TEST_F(DeepObjectsTest, DefinitionsAsDeepAsTheApiServerReadsAreListedShownAndSaved) {
+  struct Case {
+    const char* what;
+    std::string plural;
+    std::size_t depth;
+  };
+  // The first is there when the list is read, the second arrives through the watch.
+  const Case cases[] = {
+      {"an operator's definition", "jobs", 40},
+      {"a definition as deep as the API server reads", "deepest", test_api::max_json_depth},
+  };
+  server_->create(definition(cases[0].plural, cases[0].depth));
+  const watcher::RowSet definitions = background_->take_row_set(EntityType::CustomResourceDefinitionList{});
+  ASSERT_TRUE(row_target(definitions, cases[0].plural).has_value());
+  server_->create(definition(cases[1].plural, cases[1].depth));
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto target = row_target(definitions, c.plural);
+    ASSERT_TRUE(target.has_value());
+    const auto yaml = yaml_page(*target);
+    ASSERT_TRUE(yaml.has_value());
+    // The text shows the whole object and stays small, however deep it nests.
+    const auto shown = kube::yaml::to_json(*yaml);
+    ASSERT_TRUE(shown.has_value()) << shown.error().message;
+    EXPECT_EQ(schema_depth(test_api::parse_stored(*shown)), c.depth - 4);
+    EXPECT_LT(yaml->size(), 1'000'000u);
+
+    // The user adds a label.
+    std::string labelled = "\n" + *yaml;
+    const auto metadata = labelled.find("\nmetadata:\n");
+    ASSERT_NE(metadata, std::string::npos) << yaml->substr(0, 400);
+    labelled.insert(metadata + std::string_view("\nmetadata:\n").size(), "  labels:\n    tier: deep\n");
+    labelled.erase(0, 1);
+    EXPECT_EQ(result_text(save(*target, *yaml, labelled).result), "Done");
+    const json::value saved = stored_definition(c.plural);
+    EXPECT_EQ(test_api::text_at(saved, {"metadata", "labels", "tier"}), "deep");
+    EXPECT_EQ(schema_depth(saved), c.depth - 4);
+  }
+
+  // A level deeper than the API server reads: refused with the reason, nothing sent.
+  const auto target = row_target(definitions, "deepest");
+  ASSERT_TRUE(target.has_value());
+  const auto yaml = yaml_page(*target);
+  ASSERT_TRUE(yaml.has_value());
+  std::string deeper = *yaml;
+  const std::string innermost = R"({"type": "string"})";
+  const auto at = deeper.rfind(innermost);
+  ASSERT_NE(at, std::string::npos);
+  deeper.replace(at, innermost.size(), R"({"type": "string", "enum": ["x"]})");
+  server_->clear_requests();
+  const std::string refusal = result_text(save(*target, *yaml, deeper).result);
+  EXPECT_TRUE(refusal.starts_with("Error parse yaml: ")) << refusal;
+  EXPECT_NE(refusal.find("YAML nests deeper than 10000 levels"), std::string::npos) << refusal;
+  for (const auto& r : server_->requests()) EXPECT_NE(r.method, "PATCH");
+  EXPECT_EQ(schema_depth(stored_definition("deepest")), test_api::max_json_depth - 4);
+}
+
+// A map nested `depth` levels with a text beside each level, as a custom resource keeps one.
+json::value chain(std::size_t depth) {
+  std::string text;
+  for (std::size_t level = 1; level < depth; ++level) text += R"({"s":"v","a":)";
+  text += R"({"s":"v"})";
+  for (std::size_t level = 1; level < depth; ++level) text += "}";
+  return test_api::parse_stored(text);
+}
+
+// A custom resource keeps whatever its definition lets through: here a map written at once,
+// nested to the API server's limit, beside one nested a little less.
+TEST_F(DeepObjectsTest, DeepMapsOfCustomResourcesAreSaved) {
+  server_->create(
+      R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"
+      R"("spec":{"group":"example.com","scope":"Namespaced","names":{"plural":"widgets","singular":"widget","kind":"Widget"},)"
+      R"("versions":[{"name":"v1","served":true,"storage":true,)"
+      R"("schema":{"openAPIV3Schema":{"type":"object","x-kubernetes-preserve-unknown-fields":true}}}]}})");
+  json::object widget{{"apiVersion", "example.com/v1"},
+                      {"kind", "Widget"},
+                      {"metadata", {{"name", "deep"}, {"namespace", "shop"}}},
+                      {"spec", {{"tree", chain(5000)}}}};
+  server_->create(json::serialize(widget));
+  const EntityType target = EntityType::CustomResourceDefinitionEntity{"", "deep", "shop", "v1", "example.com", "Widget",
+                                                                       false, "widgets"};
+  const auto yaml = yaml_page(target);
+  ASSERT_TRUE(yaml.has_value());
+  const auto shown = kube::yaml::to_json(*yaml);
+  ASSERT_TRUE(shown.has_value()) << shown.error().message;
+  json::value edited = test_api::parse_stored(*shown);
+  // The object, its spec and the copy hold the rest of the levels.
+  edited.at("spec").as_object()["copy"] = chain(test_api::max_json_depth - 2);
+  const auto edited_object = kube::Object::parse(json::serialize(edited));
+  ASSERT_TRUE(edited_object.has_value()) << edited_object.error().message;
+  const auto text = kube::yaml::write(edited_object->value(), kube::yaml::Form::CustomResource);
+  ASSERT_TRUE(text.has_value());
+
+  EXPECT_EQ(result_text(save(target, *yaml, *text).result), "Done");
+  const auto stored = server_->get("/apis/example.com/v1/namespaces/shop/widgets/deep");
+  ASSERT_TRUE(stored.has_value());
+  const json::value saved = test_api::parse_stored(*stored);
+  boost::system::error_code ec;
+  const json::value* copy = saved.find_pointer("/spec/copy", ec);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(depth_of(*copy), test_api::max_json_depth - 2);
+  const json::value* tree = saved.find_pointer("/spec/tree", ec);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(depth_of(*tree), 5000u);
+}
+
+}  // namespace
+}  // namespace operations_tests
