@@ -10,6 +10,7 @@
 #include "api_server/json_path.h"
 #include "api_server/json_text.h"
 #include "background/entity/entity_yaml.h"
+#include "fixtures/deep_definition.h"
 #include "kube/object.h"
 #include "kube/yaml.h"
 #include "fixture.h"
@@ -20,47 +21,9 @@ namespace {
 using entity::EntityType;
 namespace json = boost::json;
 
-// A definition of "<plural>.example.com" whose text nests `depth` levels, the outermost object
-// counted: its schema nests properties down to a string (an even depth) or a string with an
-// enum (an odd one).
-std::string definition(const std::string& plural, std::size_t depth) {
-  constexpr std::size_t above_schema = 5;  // the definition, spec, versions, a version, schema
-  const std::size_t schema_levels = depth - above_schema;
-  std::string schema;
-  for (std::size_t level = 1; level + 1 < schema_levels; level += 2) schema += R"({"type":"object","properties":{"a":)";
-  schema += schema_levels % 2 == 0 ? R"({"type":"string","enum":["x"]})" : R"({"type":"string"})";
-  for (std::size_t level = 1; level + 1 < schema_levels; level += 2) schema += "}}";
-  return fmt::format(
-      R"({{"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{{"name":"{0}.example.com"}},)"
-      R"("spec":{{"group":"example.com","scope":"Namespaced","names":{{"plural":"{0}","singular":"{0}","kind":"{0}"}},)"
-      R"("versions":[{{"name":"v1","served":true,"storage":true,"schema":{{"openAPIV3Schema":{1}}}}}]}}}})",
-      plural, schema);
-}
-
-// How many levels `value` nests, itself counted.
-std::size_t depth_of(const json::value& value) {
-  std::size_t deepest = 0;
-  std::vector<std::pair<const json::value*, std::size_t>> pending{{&value, 1}};
-  while (!pending.empty()) {
-    const auto [at, depth] = pending.back();
-    pending.pop_back();
-    if (const auto* object = at->if_object()) {
-      deepest = std::max(deepest, depth);
-      for (const auto& member : *object) pending.emplace_back(&member.value(), depth + 1);
-    } else if (const auto* array = at->if_array()) {
-      deepest = std::max(deepest, depth);
-      for (const auto& item : *array) pending.emplace_back(&item, depth + 1);
-    }
-  }
-  return deepest;
-}
-
-// 0 where the definition has no schema.
-std::size_t schema_depth(const json::value& definition) {
-  boost::system::error_code ec;
-  const json::value* schema = definition.find_pointer("/spec/versions/0/schema", ec);
-  return schema != nullptr ? depth_of(*schema) : 0;
-}
+using test_fixtures::definition;
+using test_fixtures::depth_of;
+using test_fixtures::schema_depth;
 
 class DeepObjectsTest : public OperationsTest {
  protected:
