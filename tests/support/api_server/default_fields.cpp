@@ -13,6 +13,11 @@ json::array* array_at(json::object& parent, std::string_view key) {
   return v != nullptr && v->is_array() ? &v->get_array() : nullptr;
 }
 
+bool has_items(json::object& parent, std::string_view key) {
+  const json::array* items = array_at(parent, key);
+  return items != nullptr && !items->empty();
+}
+
 json::object* object_made(json::object& parent, std::string_view key) {
   json::value& v = parent[key];
   if (v.is_null()) v = json::object();

@@ -14,6 +14,8 @@ namespace test_api {
 // The member if it is an object (an array); null otherwise.
 boost::json::object* object_at(boost::json::object& parent, std::string_view key);
 boost::json::array* array_at(boost::json::object& parent, std::string_view key);
+// Whether the member is an array with at least one item.
+bool has_items(boost::json::object& parent, std::string_view key);
 // The member as an object, made an empty one first when absent or null, as Go fills a struct
 // that is not a pointer; null when it holds something else.
 boost::json::object* object_made(boost::json::object& parent, std::string_view key);

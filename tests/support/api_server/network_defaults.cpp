@@ -6,15 +6,6 @@
 
 namespace test_api {
 namespace json = boost::json;
-namespace {
-
-bool has_items(json::object& object, std::string_view key) {
-  const json::array* items = array_at(object, key);
-  return items != nullptr && !items->empty();
-}
-
-}  // namespace
-
 void set_network_policy_defaults(json::object& policy) {
   json::object* spec = object_at(policy, "spec");
   if (spec == nullptr) return;

@@ -12,11 +12,6 @@ namespace test_api {
 namespace json = boost::json;
 namespace {
 
-bool has_items(json::object& object, std::string_view key) {
-  const json::array* items = array_at(object, key);
-  return items != nullptr && !items->empty();
-}
-
 // SetDefaults_Service's session affinity: no configuration without affinity, a three-hour
 // timeout for ClientIP.
 void set_affinity_defaults(json::object& spec) {
