@@ -2,13 +2,14 @@
 """The whole accessibility tree stays readable while a deleted pod's detail tab changes pages.
 
 A screen reader reads the program's tree again and again, whatever the program does meanwhile.
-Here a pod with two containers is opened in a new tab (Ctrl-click in Pods) on one of its pages,
-deleted with kubectl without waiting (it goes Terminating), and a few seconds later Detail is
-pressed; the whole tree is read every half second until the pod is gone and a few times after.
-Each round varies what else is open: the Logs page alone; the Events page with the pod's row
-selected in the list and the panel split; the YAML page with a second work window open. Each
-round must leave the program running and its tree readable, and the tab on the not-found page
-once the pod is gone (the detail page is accepted while it is still going).
+Here a pod with two containers is opened in a new tab (Ctrl-click in Pods) and one of its pages
+shown; the pod is deleted with kubectl without waiting (it goes Terminating), and a few seconds
+later Detail is pressed; the whole tree is read every half second until the pod is gone and a
+few times after. Each round varies what else is open: the Logs page alone; the Events page with
+the pod's row selected in the list and the panel split; the YAML page with a second work window
+open. Each round must leave the program running and its tree readable, and the tab on the
+not-found page once the pod is gone (a pod already gone when Detail was pressed may still show
+its detail page: that the tab keeps a deletion seen on another page is not asked here).
 
     deleted_pod_tree_test.py TIRZO API_SERVER
 Set TIRZO_END_TO_END_SHOTS to a folder to keep screenshots of the steps.
@@ -115,8 +116,11 @@ def reading(screen, seconds):
 
 def count_of(screen, role, name, count):
     """Waits until exactly `count` showing nodes of this role have this name; them, left to right."""
-    return d.wait_for(f"{count} {role}s {name!r}", lambda: (lambda found: screen.left_to_right(found)
-                                                           if len(found) == count else None)(screen.named(role, name)))
+    def found():
+        nodes = screen.named(role, name)
+        return screen.left_to_right(nodes) if len(nodes) == count else None
+
+    return d.wait_for(f"{count} {role}s {name!r}", found)
 
 
 def show_pods(screen):
