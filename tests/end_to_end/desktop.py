@@ -27,6 +27,7 @@ APP_NAME = "Tirzo"
 CONTEXT = "tirzo-test-cert"
 WAIT_SECONDS = 90.0
 SCREEN = "1600x1000x24"
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 # What each tool comes from, for the message when one is missing.
 TOOLS = {
@@ -78,6 +79,7 @@ class Desktop:
         self.kubeconfig = None
         self.pyatspi = None
         self.display = None
+        self.caller_env = {}
 
     # -- starting and ending -------------------------------------------------------------------
 
@@ -227,10 +229,14 @@ class Desktop:
 
         # The accessibility client reads the same session, so the process's own environment
         # changes before the library is loaded.
+        self.caller_env = dict(os.environ)
         os.environ.update(env)
         self.pyatspi = importlib.import_module("pyatspi")
 
         app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        # A program built with sanitizers reports as its caller asks (log_path keeps the report
+        # past the temporary folder).
+        app_env.update({name: value for name, value in self.caller_env.items() if name in SANITIZER_OPTIONS})
         self.env = env
         if not self._x_server_answers():
             raise Failure(f"{self.x_server_state()} and does not set up a client")

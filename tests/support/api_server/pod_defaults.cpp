@@ -119,6 +119,8 @@ void set_requests_from_limits(json::object& container) {
   if (limits == nullptr || limits->empty()) return;
   json::object* requests = object_made(*resources, "requests");
   if (requests == nullptr) return;
+  // Adding requests may have moved the members of resources, limits among them.
+  limits = object_at(*resources, "limits");
   for (const auto& [resource, quantity] : *limits) {
     if (!requests->contains(resource)) (*requests)[resource] = quantity;
   }
