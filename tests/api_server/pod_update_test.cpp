@@ -1,6 +1,6 @@
 // A Pod's spec changes after its creation only where kube-apiserver lets it (ValidatePodUpdate):
 // images, activeDeadlineSeconds, added tolerations, a negative terminationGracePeriodSeconds
-// set to 1, removed scheduling gates. Any other change is Forbidden with a diff of the spec.
+// set to 1, removed scheduling gates. Any other change is Forbidden with a diff of the Pod's `spec`.
 #include <string>
 
 #include <boost/json.hpp>
@@ -33,7 +33,7 @@ const std::string forbidden_spec =
 TEST(PodUpdateTest, OnlyWhatUpstreamLetsChangeChanges) {
   struct Case {
     const char* name;
-    std::string patch;  // a merge patch of the spec
+    std::string patch;  // a merge patch of the Pod's `spec`
     int status;
     std::string message;  // its beginning
   };

@@ -47,7 +47,7 @@ TEST(StatusValues, EveryQuotedValueIsCutOut) {
       {"unterminated", R"(patch: Invalid value: "{\"data\":{\"k\":\"s3cr)", "patch: Invalid value" + std::string(LEFT_OUT)},
       {"token not ending a value", "spec.x: Invalid value: s3cr3t and more", "spec.x: Invalid value" + std::string(LEFT_OUT)},
       // ValidatePodUpdate follows its reason with cmp.Diff of the whole spec (kube-apiserver 1.22 and
-      // later), older releases with the spec in JSON.
+      // later), older releases with the Pod's `spec` in JSON.
       {"pod update diff",
        "Pod \"web\" is invalid: spec: Forbidden: " + std::string(POD_REASON) +
            "\n  core.PodSpec{\n  \t... // 2 identical fields\n  \tContainers: []core.Container{\n  \t\t{\n"

@@ -11,7 +11,7 @@ namespace test_api {
 // SetDefaults_HostPathVolumeSource, SetDefaults_ISCSI*, SetDefaults_AzureDiskVolumeSource,
 // SetDefaults_ScaleIO* and the RBD sources' declarative defaults.
 void set_volume_source_defaults(boost::json::object& holder);
-// SetDefaults_PersistentVolumeClaimSpec, on the spec of `claim` (a claim or a claim template).
+// SetDefaults_PersistentVolumeClaimSpec, on the `spec` of `claim` (a claim or a claim template).
 void set_claim_spec_defaults(boost::json::object& claim);
 // A PersistentVolumeClaim: SetDefaults_PersistentVolumeClaim, then its spec's.
 void set_claim_defaults(boost::json::object& claim);
