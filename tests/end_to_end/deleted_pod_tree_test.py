@@ -16,14 +16,13 @@ Set TIRZO_END_TO_END_SHOTS to a folder to keep screenshots of the steps.
 """
 
 import json
-import os
-import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 import desktop as d  # noqa: E402
+from desktop import kubectl, shot  # noqa: E402
 
 SELECTOR_ROLES = ("push button", "menu button", "toggle button")
 ITEM_ROLES = ("menu item", "check menu item")
@@ -43,21 +42,6 @@ ROUNDS = (
     ("tree-events", "Events", 3.5, ("selected row", "split panel")),
     ("tree-yaml", "Yaml", 5.0, ("second window",)),
 )
-
-
-def shot(screen, name):
-    folder = os.environ.get("TIRZO_END_TO_END_SHOTS")
-    if folder:
-        os.makedirs(folder, exist_ok=True)
-        screen.screenshot(os.path.join(folder, name + ".png"))
-
-
-def kubectl(screen, *args, stdin=None):
-    out = subprocess.run(["kubectl", "--kubeconfig", screen.kubeconfig, "--context", d.CONTEXT, *args],
-                         input=stdin, capture_output=True, text=True, timeout=60)
-    if out.returncode != 0:
-        raise d.Failure(f"kubectl {' '.join(args)}: {out.stderr.strip()}")
-    return out.stdout
 
 
 def start_pod(screen, name):

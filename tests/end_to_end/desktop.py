@@ -328,6 +328,23 @@ class Desktop:
         return True
 
 
+def shot(screen, name):
+    """A screenshot kept in TIRZO_END_TO_END_SHOTS, where that is set."""
+    folder = os.environ.get("TIRZO_END_TO_END_SHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        screen.screenshot(os.path.join(folder, name + ".png"))
+
+
+def kubectl(screen, *args, stdin=None):
+    """kubectl on the desktop's cluster; its output, or a Failure with what it said."""
+    out = subprocess.run(["kubectl", "--kubeconfig", screen.kubeconfig, "--context", CONTEXT, *args],
+                         input=stdin, capture_output=True, text=True, timeout=60)
+    if out.returncode != 0:
+        raise Failure(f"kubectl {' '.join(args)}: {out.stderr.strip()}")
+    return out.stdout
+
+
 def run(case):
     """Runs one case on a fresh desktop; the process's exit status for ctest."""
     if len(sys.argv) != 3:

@@ -10,7 +10,6 @@ must list exactly the pods of default; after the right panel closes, the left ta
 Set TIRZO_END_TO_END_SHOTS to a folder to keep screenshots of the steps.
 """
 
-import os
 import subprocess
 import sys
 import time
@@ -18,6 +17,7 @@ import time
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 import desktop as d  # noqa: E402
+from desktop import shot  # noqa: E402
 
 SELECTOR_ROLES = ("push button", "menu button", "toggle button")
 ITEM_ROLES = ("menu item", "check menu item")
@@ -33,13 +33,6 @@ def menu_items(screen):
     return {item.name: item for menu in screen.nodes("popup menu")
             for item in (menu.getChildAtIndex(i) for i in range(menu.childCount))
             if item is not None and item.getRoleName() in ITEM_ROLES}
-
-
-def shot(screen, name):
-    folder = os.environ.get("TIRZO_END_TO_END_SHOTS")
-    if folder:
-        os.makedirs(folder, exist_ok=True)
-        screen.screenshot(os.path.join(folder, name + ".png"))
 
 
 def pods_in(screen, namespaces):
