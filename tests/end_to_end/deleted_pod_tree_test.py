@@ -7,7 +7,9 @@ shown; the pod is deleted with kubectl without waiting (it goes Terminating), an
 later Detail is pressed; the whole tree is read every half second until the pod is gone and a
 few times after. Each round varies what else is open: the Logs page alone; the Events page with
 the pod's row selected in the list and the panel split; the YAML page with a second work window
-open. Each round must leave the program running and its tree readable, and the tab on the
+open. A reader that keeps its count of a node's children asks for children the node no longer
+has (a scroll bar hidden since it counted), so each node is also asked for the child just past
+its count, and must answer none. Each round must leave the program running and its tree readable, and the tab on the
 not-found page once the pod is gone (a pod already gone when Detail was pressed may still show
 its detail page: that the tab keeps a deletion seen on another page is not asked here).
 
@@ -64,8 +66,9 @@ def pod_exists(screen, name):
 
 def read_tree(screen):
     """Reads every node of the program as a screen reader does, hidden ones too: its name, role,
-    states, place in its parent and children. Nodes that go away while they are read are skipped;
-    the program ending is a Failure. The number of nodes read."""
+    states, place in its parent and children, and the child just past its count. Nodes that go
+    away while they are read are skipped; the program ending is a Failure. The number of nodes
+    read."""
     app = screen.application()
     if app is None:
         raise d.Failure("Tirzo is not on the accessibility bus")
@@ -80,8 +83,14 @@ def read_tree(screen):
             node.name, node.getRoleName(), node.getState().getStates(), node.getIndexInParent()
             count = node.childCount
             children = [node.getChildAtIndex(i) for i in range(min(count, CHILDREN_READ))]
+            # A reader that counted the children before some went away (a scroll bar hidden, a
+            # page replaced) asks past the end: the answer is no child.
+            past_end = node.getChildAtIndex(count)
         except Exception:  # a node that went away while it was read
             continue
+        if past_end is not None:
+            raise d.Failure(f"{node.getRoleName()} {node.name!r} of {count} children has a child at {count}: "
+                            f"{past_end.getRoleName()} {past_end.name!r}")
         read += 1
         stack.extend(child for child in children if child is not None)
     screen.application()  # still running after the whole read
