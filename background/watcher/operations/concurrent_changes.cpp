@@ -12,6 +12,7 @@
 
 #include "background/watcher/operations/list_order.h"
 #include "background/watcher/operations/merge_keys.h"
+#include "background/watcher/operations/stored_forms.h"
 #include "kube/base64.h"
 
 namespace watcher::operations {
@@ -220,13 +221,12 @@ std::optional<FieldPath> secret_data_path(const json::object& live, const FieldP
   return std::nullopt;
 }
 
-// Two values of a Secret's data alike: base64 texts by the bytes they decode to (Go's decoder
-// ignores line breaks and padding bits: "QR==" and "QQ==" are one byte), anything else exactly.
+// Two values of a Secret's data alike: base64 texts by the bytes they decode to (same_base64),
+// anything else exactly.
 bool same_data(const json::value* a, const json::value* b) {
-  if (!absent(a) && !absent(b) && a->is_string() && b->is_string()) {
-    const auto bytes_a = kube::base64_decode(a->get_string());
-    const auto bytes_b = kube::base64_decode(b->get_string());
-    if (bytes_a && bytes_b) return *bytes_a == *bytes_b;
+  if (!absent(a) && !absent(b) && a->is_string() && b->is_string() &&
+      same_base64(a->get_string(), b->get_string())) {
+    return true;
   }
   return same(a, b);
 }
