@@ -139,6 +139,11 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(from));
     items.insert(items.begin(), std::move(item));
   };
+  // What kubectl replace does when it puts a container before the others.
+  const auto insert_log_first = [&](json::value& o) {
+    auto& containers = list(o, "/spec/template/spec/containers");
+    containers.insert(containers.begin(), json::object{{"name", "log"}, {"image", "fluent-bit:3"}});
+  };
   const auto data = [](json::value& o) -> json::object& { return o.at("data").as_object(); };
   const auto encoded = [](std::string_view value) { return json::value(kube::base64_encode(value)); };
   struct Case {
@@ -226,10 +231,7 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
        }},
       // kubectl replace put a container first while the page changed another.
       {"container-inserted-first", Kind::Deployment, [&](json::value& o) { container(o, 0)["image"] = "nginx:1.26"; },
-       [&](json::value& o) {
-         auto& containers = list(o, "/spec/template/spec/containers");
-         containers.insert(containers.begin(), json::object{{"name", "log"}, {"image", "fluent-bit:3"}});
-       },
+       insert_log_first,
        "Done", true,
        [](const json::value& s) {
          EXPECT_EQ(names(s, "/spec/template/spec/containers"), (Names{"log", "web", "proxy"}));
@@ -244,10 +246,7 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
       // The user's move wins; the container the cluster put first meanwhile stays first.
       {"own-reorder", Kind::Deployment,
        [&](json::value& o) { move_to_front(list(o, "/spec/template/spec/containers"), 1); },
-       [&](json::value& o) {
-         auto& containers = list(o, "/spec/template/spec/containers");
-         containers.insert(containers.begin(), json::object{{"name", "log"}, {"image", "fluent-bit:3"}});
-       },
+       insert_log_first,
        "Done", true,
        [](const json::value& s) {
          EXPECT_EQ(names(s, "/spec/template/spec/containers"), (Names{"log", "proxy", "web"}));
