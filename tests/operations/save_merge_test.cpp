@@ -9,8 +9,8 @@ namespace {
 using entity::EntityType;
 namespace json = boost::json;
 
-// Two containers, three init containers, finalizers, a security setting: what kubectl and
-// controllers change while a page is open.
+// Two containers (the second with three env entries), three init containers, finalizers, a
+// security setting: what kubectl and controllers change while a page is open.
 std::string deployment_json(std::string_view name) {
   return fmt::format(
       R"({{"apiVersion":"apps/v1","kind":"Deployment","metadata":{{"name":"{}","namespace":"shop","labels":{{"app":"web"}},)"
@@ -20,7 +20,8 @@ std::string deployment_json(std::string_view name) {
       R"({{"name":"warm","image":"tool:1"}}],"containers":[)"
       R"({{"name":"web","image":"nginx:1.25","securityContext":{{"runAsUser":1000}},"env":[{{"name":"MODE","value":"live"}}],)"
       R"("ports":[{{"containerPort":80,"protocol":"TCP"}}]}},)"
-      R"({{"name":"proxy","image":"envoy:1.28","env":[{{"name":"LEVEL","value":"info"}}]}}]}}}}}}}})",
+      R"({{"name":"proxy","image":"envoy:1.28","env":[{{"name":"LEVEL","value":"info"}},{{"name":"HOST","value":"0.0.0.0"}},)"
+      R"({{"name":"PORT","value":"9901"}}]}}]}}}}}}}})",
       name);
 }
 
@@ -250,6 +251,26 @@ TEST_F(OperationsTest, SaveMergesWhatTheClusterChangedMeanwhile) {
        "Done", true,
        [](const json::value& s) {
          EXPECT_EQ(names(s, "/spec/template/spec/containers"), (Names{"log", "proxy", "web"}));
+       }},
+      // An item one side added stays after the item it followed, though the other side moved items.
+      {"init-container-added-meanwhile", Kind::Deployment,
+       [&](json::value& o) { move_to_front(list(o, "/spec/template/spec/initContainers"), 2); },
+       [&](json::value& o) {
+         auto& init = list(o, "/spec/template/spec/initContainers");
+         init.insert(init.begin() + 1, json::object{{"name", "check"}, {"image", "tool:1"}});
+       },
+       "Done", true,
+       [](const json::value& s) {
+         EXPECT_EQ(names(s, "/spec/template/spec/initContainers"), (Names{"warm", "migrate", "check", "seed"}));
+       }},
+      {"env-added-after-its-source", Kind::Deployment,
+       [&](json::value& o) {
+         auto& env = container(o, 1).at("env").as_array();
+         env.insert(env.begin() + 2, json::object{{"name", "LISTEN"}, {"value", "$(HOST)-x"}});
+       },
+       [&](json::value& o) { move_to_front(container(o, 1).at("env").as_array(), 2); }, "Done", true,
+       [](const json::value& s) {
+         EXPECT_EQ(names(s, "/spec/template/spec/containers/1/env"), (Names{"PORT", "LEVEL", "HOST", "LISTEN"}));
        }},
       {"two-reorders", Kind::Deployment,
        [&](json::value& o) { move_to_front(list(o, "/spec/template/spec/initContainers"), 2); },

@@ -30,11 +30,13 @@ bool reordered(const Names& a, const Names& b) {
 
 }  // namespace
 
-// The rule of the API server's strategic merge of a list with kubectl's $setElementOrder
-// (apimachinery pkg/util/strategicpatch, normalizeElementOrder and mergeSortedSlice): the
-// leading side's items in its order, and each item only the other side holds placed before
-// the first leading item that follows it in the other side's order. kubectl edit leads with
-// the user's order; here the cluster leads where only it moved items, so that its moves stay too.
+// The leading side's order is the one the API server's strategic merge with kubectl's
+// $setElementOrder keeps (apimachinery pkg/util/strategicpatch, normalizeElementOrder); kubectl
+// edit leads with the user's order, here the cluster leads where only it moved items, so that
+// its moves stay too. Unlike mergeSortedSlice, which puts an item only the other side holds
+// before the first leading item that follows it in the other side's order, the item goes after
+// the one it followed there: where the leading side moved that next item forward, upstream's
+// rule would take the added item along, ahead of its predecessor.
 std::optional<Names> merged_order(const Names& base, const Names& mine, const Names& theirs,
                                   const std::set<std::string>& kept) {
   const bool i_moved = reordered(base, mine);
@@ -45,26 +47,37 @@ std::optional<Names> merged_order(const Names& base, const Names& mine, const Na
   const Names& other = cluster_leads ? mine : theirs;
   const Positions leading_at = positions_of(leading);
   const Positions other_at = positions_of(other);
-  Names led;
-  for (const auto& name : leading) {
-    if (kept.contains(name)) led.push_back(name);
-  }
-  Names placed;
+  // The other side's additions in runs, each after the kept item both sides hold that it follows
+  // there: runs[i + 1] after leading[i], runs[0] at the start. An addition that follows an
+  // addition joins its run.
+  std::vector<Names> runs(leading.size() + 1);
+  std::size_t run = 0;
   for (const auto& name : other) {
-    if (kept.contains(name) && !leading_at.contains(name)) placed.push_back(name);
-  }
-  Names out;
-  out.reserve(led.size() + placed.size());
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < placed.size() || j < led.size()) {
-    bool place_first = j == led.size();
-    if (!place_first && i < placed.size()) {
-      const auto next = other_at.find(led[j]);
-      place_first = next != other_at.end() && other_at.at(placed[i]) < next->second;
+    if (!kept.contains(name)) continue;
+    if (const auto shared = leading_at.find(name); shared != leading_at.end()) {
+      run = shared->second + 1;
+    } else {
+      runs[run].push_back(name);
     }
-    out.push_back(place_first ? placed[i++] : led[j++]);
   }
+  // A run goes after what the leading side added behind the same item, before the next item
+  // both hold: where both sides added after one item, the leading side's additions come first.
+  Names out;
+  out.reserve(kept.size());
+  const auto take = [&out](Names& names) {
+    for (auto& name : names) out.push_back(std::move(name));
+    names.clear();
+  };
+  std::size_t waiting = 0;
+  for (std::size_t i = 0; i < leading.size(); ++i) {
+    if (!kept.contains(leading[i])) continue;
+    if (other_at.contains(leading[i])) {
+      take(runs[waiting]);
+      waiting = i + 1;
+    }
+    out.push_back(leading[i]);
+  }
+  take(runs[waiting]);
   return out;
 }
 
