@@ -200,9 +200,8 @@ std::string not_taken_text(const std::vector<NotTaken>& fields, std::size_t show
   std::vector<NotTaken> kept;
   std::vector<NotTaken> written;
   for (const auto& field : fields) {
-    const bool deleted = field.how == NotTakenHow::Kept || field.how == NotTakenHow::Defaulted ||
-                         field.how == NotTakenHow::KeptByRule;
-    (deleted ? kept : written).push_back(field);
+    const bool written_value = field.how == NotTakenHow::Dropped || field.how == NotTakenHow::Changed;
+    (written_value ? written : kept).push_back(field);
   }
   const auto text = [](const NotTaken& field) { return fmt::format("{} ({})", path_text(field.path), reason(field)); };
   std::string out;
