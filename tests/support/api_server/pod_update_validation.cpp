@@ -163,18 +163,17 @@ json::value go_term(const json::value& term) {
                       {"MatchFields", go_requirements(t, "matchFields")}};
 }
 
-// The requiredDuringSchedulingIgnoredDuringExecution terms of a spec's node affinity; null where
-// there is no such selector.
-const json::array* required_terms(const json::object& spec, bool& has_selector) {
-  static const json::array none;
+// The requiredDuringSchedulingIgnoredDuringExecution selector of a spec's node affinity; null
+// where there is none.
+const json::object* required_selector(const json::object& spec) {
   const json::object* affinity = object_member(spec, "affinity");
   const json::object* node = affinity != nullptr ? object_member(*affinity, "nodeAffinity") : nullptr;
-  const json::object* required =
-      node != nullptr ? object_member(*node, "requiredDuringSchedulingIgnoredDuringExecution") : nullptr;
-  has_selector = required != nullptr;
-  if (required == nullptr) return &none;
-  const json::value* terms = required->if_contains("nodeSelectorTerms");
-  return terms != nullptr && terms->is_array() ? &terms->get_array() : &none;
+  return node != nullptr ? object_member(*node, "requiredDuringSchedulingIgnoredDuringExecution") : nullptr;
+}
+
+const json::array& terms_of(const json::object* selector) {
+  static const json::array none;
+  return selector != nullptr ? list_at(*selector, "nodeSelectorTerms") : none;
 }
 
 // validateNodeSelectorMutation: a gated Pod's nodeSelector may gain entries, never lose or change one.
@@ -227,11 +226,10 @@ bool only_added_requirements(const json::value& written, const json::value& stor
 // validateNodeAffinityMutation: where the stored node affinity requires terms, a gated Pod keeps
 // their number and may only add requirements to each; preferred terms may change freely.
 void check_node_affinity(const json::object& next, const json::object& current, std::vector<FieldError>& errors) {
-  bool stored_required = false;
-  bool written_required = false;
-  const json::array& stored = *required_terms(current, stored_required);
-  const json::array& written = *required_terms(next, written_required);
-  if (!stored_required) return;
+  const json::object* stored_selector = required_selector(current);
+  if (stored_selector == nullptr) return;
+  const json::array& stored = terms_of(stored_selector);
+  const json::array& written = terms_of(required_selector(next));
   const std::string path = "spec.affinity.nodeAffinity.requiredDuringSchedulingIgnoredDuringExecution.nodeSelectorTerms";
   if (!stored.empty() && stored.size() != written.size()) {
     json::value terms = nullptr;
