@@ -320,7 +320,9 @@ TEST(NotTaken, ValuesStoredInTheServersFormAreTaken) {
   const std::string service_kind = R"({"apiVersion":"v1","kind":"Service",)";
   const std::string widget_schema =
       R"({"type":"object","properties":{"spec":{"type":"object","properties":{"replicas":{"type":"integer","default":1},)"
-      R"("limits":{"type":"object","additionalProperties":{"type":"object","properties":{"max":{"type":"integer","default":2}}}}}}}})";
+      R"("limits":{"type":"object","additionalProperties":{"type":"object","properties":{"max":{"type":"integer","default":2}}}},)"
+      R"("tuning":{"type":"object","default":{"mode":"auto"},"properties":{"mode":{"type":"string"},)"
+      R"("level":{"type":"integer","default":3},"extra":{"type":"integer"}}}}}}})";
   const Case cases[] = {
       {"time with an offset", R"({"t":"2026-01-01T08:00:00Z"})", R"({"t":"2026-01-01T12:00:00+02:00"})",
        R"({"t":"2026-01-01T10:00:00Z"})", {}},
@@ -396,10 +398,26 @@ TEST(NotTaken, ValuesStoredInTheServersFormAreTaken) {
        R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{}})",
        R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"replicas":1}})",
        {{path({"spec", "replicas"}), NotTakenHow::Defaulted}}, widget_schema},
-      {"custom resource's map value defaulted by its schema", R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{"max":4}}}})",
+      {"custom resource's field of a map value defaulted by its schema",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{"max":4}}}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{}}}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{"max":2}}}})",
+       {{path({"spec", "limits", "cpu", "max"}), NotTakenHow::Defaulted}}, widget_schema},
+      // Defaulting sets missing properties; a map's entry is never missing, so it is not set again.
+      {"custom resource's map value kept", R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{"max":2}}}})",
        R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{}}})",
        R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{"max":2}}}})",
-       {{path({"spec", "limits", "cpu"}), NotTakenHow::Defaulted}}, widget_schema},
+       {{path({"spec", "limits", "cpu"}), NotTakenHow::Kept}}, widget_schema},
+      {"custom resource's mapping defaulted with the defaults inside it",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"tuning":{"level":5}}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"tuning":{"mode":"auto","level":3}}})",
+       {{path({"spec", "tuning"}), NotTakenHow::Defaulted}}, widget_schema},
+      {"custom resource's mapping kept with a member no default gives",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"tuning":{"level":5}}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"tuning":{"mode":"auto","level":3,"extra":1}}})",
+       {{path({"spec", "tuning"}), NotTakenHow::Kept}}, widget_schema},
       {"custom resource's replicas kept at another value than its schema's default",
        R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"replicas":3}})",
        R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{}})",
