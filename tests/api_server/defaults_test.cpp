@@ -331,6 +331,22 @@ std::vector<Case> create_cases() {
        {{"/spec",
          R"({"attachRequired":true,"podInfoOnMount":false,"storageCapacity":false,"fsGroupPolicy":"ReadWriteOnceWithFSType",)"
          R"("volumeLifecycleModes":["Persistent"],"requiresRepublish":false,"seLinuxMount":false})"}}},
+      // The deprecated serviceAccount is written as serviceAccountName by the v1 conversion, which
+      // reads it where the name is empty: in every pod spec, a template's too.
+      {"pod's service account by its name", pods,
+       pod(R"({"serviceAccountName":"builder","containers":[)" + std::string(container) + "]}"),
+       {{"/spec/serviceAccountName", R"("builder")"}, {"/spec/serviceAccount", R"("builder")"}}},
+      {"pod's service account by its alias", pods,
+       pod(R"({"serviceAccount":"builder","containers":[)" + std::string(container) + "]}"),
+       {{"/spec/serviceAccountName", R"("builder")"}, {"/spec/serviceAccount", R"("builder")"}}},
+      {"pod's service account by both, the name first", pods,
+       pod(R"({"serviceAccountName":"builder","serviceAccount":"other","containers":[)" + std::string(container) + "]}"),
+       {{"/spec/serviceAccountName", R"("builder")"}, {"/spec/serviceAccount", R"("builder")"}}},
+      {"template's service account by its alias", deployments,
+       workload("apps/v1", "Deployment",
+                "{" + selector + R"("template":)" + pod_template(R"("serviceAccount":"builder",)") + "}"),
+       {{"/spec/template/spec/serviceAccountName", R"("builder")"},
+        {"/spec/template/spec/serviceAccount", R"("builder")"}}},
   };
 }
 
@@ -395,6 +411,30 @@ TEST_F(DefaultsTest, ServiceClusterIpIsAllocatedAndKept) {
   EXPECT_EQ(second.at_pointer("/spec/clusterIP"), ip);
   EXPECT_EQ(second.at_pointer("/spec/clusterIPs"), json::array{ip});
   EXPECT_EQ(second.at_pointer("/spec/selector"), json::parse(R"({"app":"other"})"));
+}
+
+// An update that leaves the node ports out keeps the stored ones, port by port name, and a
+// LoadBalancer with the Local traffic policy keeps its health check node port (patchAllocatedValues).
+TEST_F(DefaultsTest, ServiceNodePortsAreKept) {
+  const std::string spec = R"({"type":"LoadBalancer","externalTrafficPolicy":"Local","selector":{"app":"web"},)";
+  const Answer created = request(
+      *server_, "POST", services,
+      service(spec + R"("healthCheckNodePort":32000,"ports":[{"name":"http","port":80,"nodePort":30080},)"
+                     R"({"name":"admin","port":9000,"nodePort":30900}]})"));
+  ASSERT_EQ(created.status, 201) << created.body;
+  const Answer updated = request(
+      *server_, "PUT", services + "/x",
+      service(spec + R"("ports":[{"name":"admin","port":9000},{"name":"http","port":8080},{"name":"new","port":7000}]})"));
+  ASSERT_EQ(updated.status, 200) << updated.body;
+  const json::value kept = stored(services + "/x");
+  expect_at(kept, {"/spec/ports/0/nodePort", "30900"});
+  expect_at(kept, {"/spec/ports/1/nodePort", "30080"});
+  expect_at(kept, {"/spec/ports/2/nodePort", ""});
+  expect_at(kept, {"/spec/healthCheckNodePort", "32000"});
+  const Answer patched = request(*server_, "PATCH", services + "/x", R"({"spec":{"healthCheckNodePort":null}})",
+                                 "application/merge-patch+json");
+  ASSERT_EQ(patched.status, 200) << patched.body;
+  expect_at(stored(services + "/x"), {"/spec/healthCheckNodePort", "32000"});
 }
 
 // A default comes back when a patch deletes its field, and a spec that differs from the stored one

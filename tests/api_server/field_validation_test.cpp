@@ -419,6 +419,18 @@ std::string first_difference(const json::value& stored, const json::value& sent,
   return stored == sent ? "" : path;
 }
 
+// The fixtures fill a pod spec's serviceAccount and serviceAccountName independently; kube-apiserver
+// stores the deprecated alias as the name (Convert_core_PodSpec_To_v1_PodSpec, pkg/apis/core/v1).
+void alias_service_accounts(json::value& value) {
+  if (json::object* object = value.if_object()) {
+    const json::value* name = object->if_contains("serviceAccountName");
+    if (name != nullptr && name->is_string() && object->contains("serviceAccount")) (*object)["serviceAccount"] = *name;
+    for (auto& member : *object) alias_service_accounts(member.value());
+  } else if (json::array* array = value.if_array()) {
+    for (auto& item : *array) alias_service_accounts(item);
+  }
+}
+
 // Gives a workload's pod template the labels its selector selects, as kube-apiserver's validation
 // requires: the fixtures fill the two independently.
 void label_pods_as_selected(json::value& fixture) {
@@ -501,6 +513,7 @@ TEST_F(FieldValidationTest, EveryFieldOfTheSharedFixturesIsKnown) {
     ASSERT_EQ(created.status, 201) << created.body;
     EXPECT_TRUE(created.warnings.empty());
     const json::value stored = json::parse(created.body);
+    alias_service_accounts(fixture);
     // A Secret's stringData is stored in its data, as kube-apiserver's conversion does.
     if (json::value* strings = fixture.as_object().if_contains("stringData")) {
       json::object& data = fixture.as_object()["data"].emplace_object();

@@ -291,6 +291,38 @@ TEST_F(ObjectsTest, DeletionHonoursFinalizersAndCascadesNamespaces) {
   EXPECT_TRUE(server_->list("/api/v1/namespaces/team/configmaps").empty());
 }
 
+// No update changes a Namespace's spec.finalizers or its status, whichever way it is written:
+// namespaceStrategy.PrepareForUpdate keeps both; only the finalize subresource removes a finalizer.
+TEST_F(ObjectsTest, NamespaceUpdatesKeepItsFinalizers) {
+  server_->upsert(R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"team"},)"
+                  R"("spec":{"finalizers":["kubernetes"]},"status":{"phase":"Active"}})");
+  struct Write {
+    const char* name;
+    std::string method;
+    std::string target;
+    std::string body;
+    std::string type;
+  };
+  const std::string path = "/api/v1/namespaces/team";
+  const Write writes[] = {
+      {"merge patch", "PATCH", path, R"({"metadata":{"labels":{"a":"1"}},"spec":{"finalizers":null}})",
+       "application/merge-patch+json"},
+      {"strategic merge patch", "PATCH", path, R"({"spec":{"finalizers":["example.com/other"]},"status":{"phase":"Terminating"}})",
+       "application/strategic-merge-patch+json"},
+      {"update", "PUT", path, R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"team"}})", "application/json"},
+      {"apply", "PATCH", path + "?fieldManager=tester&force=true",
+       R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"team"},"spec":{"finalizers":[]}})",
+       "application/apply-patch+yaml"},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.name);
+    send(w.method, w.target, w.body, w.type, 200);
+    const json::value kept = json::parse(server_->get(path).value_or("null"));
+    EXPECT_EQ(kept.at_pointer("/spec/finalizers"), json::array{"kubernetes"});
+    EXPECT_EQ(kept.at_pointer("/status/phase"), "Active");
+  }
+}
+
 // kubectl reads OpenAPI v2 for client-side validation: as JSON, and as protobuf alone before 1.27,
 // whose parser of media types refuses the "@" of the type it asks for.
 TEST_F(ObjectsTest, OpenApiV2AnswersBothForms) {

@@ -1,9 +1,13 @@
 // A Pod's spec changes after its creation only where kube-apiserver lets it (ValidatePodUpdate):
 // images, activeDeadlineSeconds, added tolerations, a negative terminationGracePeriodSeconds
-// set to 1, removed scheduling gates. Any other change is Forbidden with a diff of the Pod's `spec`.
+// set to 1, removed scheduling gates, and while it has scheduling gates (since 1.30) added
+// nodeSelector entries and node affinity requirements. Any other change is Forbidden with a diff
+// of the Pod's `spec`.
 #include <string>
+#include <string_view>
 
 #include <boost/json.hpp>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "api_server/api_server.h"
@@ -17,11 +21,21 @@ using test_api::ApiServer;
 
 const std::string pod_path = "/api/v1/namespaces/default/pods/web";
 
-std::string pod_json() {
-  return R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"web","namespace":"default"},"spec":{)"
-         R"("containers":[{"name":"app","image":"nginx:1.26","env":[{"name":"TOKEN","value":"old-token"}]}],)"
-         R"("activeDeadlineSeconds":600,"terminationGracePeriodSeconds":-1,"schedulingGates":[{"name":"wait"}],)"
-         R"("tolerations":[{"key":"a","operator":"Exists","effect":"NoExecute","tolerationSeconds":30}]}})";
+// An affinity whose node affinity requires one of `terms`.
+std::string affinity(std::string_view terms) {
+  return fmt::format(R"({{"nodeAffinity":{{"requiredDuringSchedulingIgnoredDuringExecution":{{"nodeSelectorTerms":{}}}}}}})",
+                     terms);
+}
+constexpr std::string_view ZONE_A = R"([{"matchExpressions":[{"key":"zone","operator":"In","values":["a"]}]}])";
+
+std::string pod_json(bool gated) {
+  return fmt::format(
+      R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"web","namespace":"default"}},"spec":{{)"
+      R"("containers":[{{"name":"app","image":"nginx:1.26","env":[{{"name":"TOKEN","value":"old-token"}}]}}],)"
+      R"("activeDeadlineSeconds":600,"terminationGracePeriodSeconds":-1,{})"
+      R"("nodeSelector":{{"disk":"ssd"}},"affinity":{},)"
+      R"("tolerations":[{{"key":"a","operator":"Exists","effect":"NoExecute","tolerationSeconds":30}}]}}}})",
+      gated ? R"("schedulingGates":[{"name":"wait"}],)" : "", affinity(ZONE_A));
 }
 
 const std::string forbidden_spec =
@@ -36,6 +50,7 @@ TEST(PodUpdateTest, OnlyWhatUpstreamLetsChangeChanges) {
     std::string patch;  // a merge patch of the Pod's `spec`
     int status;
     std::string message;  // its beginning
+    bool gated = true;    // the stored Pod waits for a scheduling gate
   };
   const Case cases[] = {
       {"image", R"({"containers":[{"name":"app","image":"nginx:1.27","env":[{"name":"TOKEN","value":"old-token"}]}]})",
@@ -58,12 +73,49 @@ TEST(PodUpdateTest, OnlyWhatUpstreamLetsChangeChanges) {
        R"(Pod "web" is invalid: spec.schedulingGates[1].name: Forbidden: only deletion is allowed, but found new scheduling gate 'more')"},
       {"added container", R"({"containers":[{"name":"app","image":"nginx:1.26"},{"name":"b","image":"busybox"}]})", 422,
        R"(Pod "web" is invalid: spec.containers: Forbidden: pod updates may not add or remove containers)"},
-      {"node selector", R"({"nodeSelector":{"disk":"ssd"}})", 422, forbidden_spec},
+      {"node selector entry added while gated", R"({"nodeSelector":{"cpu":"arm"}})", 200, ""},
+      {"node selector entry added to a Pod without gates", R"({"nodeSelector":{"cpu":"arm"}})", 422, forbidden_spec,
+       false},
+      {"node selector entry changed while gated", R"({"nodeSelector":{"disk":"hdd"}})", 422,
+       R"(Pod "web" is invalid: spec.nodeSelector: Invalid value: {"disk":"hdd"}: )"
+       R"(only additions to spec.nodeSelector are allowed (no mutations or deletions))"},
+      {"node selector entry deleted while gated", R"({"nodeSelector":{"disk":null,"cpu":"arm"}})", 422,
+       R"(Pod "web" is invalid: spec.nodeSelector: Invalid value: {"cpu":"arm"}: )"
+       R"(only additions to spec.nodeSelector are allowed (no mutations or deletions))"},
+      {"requirement added to a required term while gated",
+       R"({"affinity":)" +
+           affinity(R"([{"matchExpressions":[{"key":"zone","operator":"In","values":["a"]},{"key":"gpu","operator":"Exists"}]}])") +
+           "}",
+       200, ""},
+      {"preferred term added while gated",
+       R"({"affinity":{"nodeAffinity":{"preferredDuringSchedulingIgnoredDuringExecution":[{"weight":1,)"
+       R"("preference":{"matchExpressions":[{"key":"disk","operator":"In","values":["ssd"]}]}}]}}})",
+       200, ""},
+      {"required term changed while gated",
+       R"({"affinity":)" + affinity(R"([{"matchExpressions":[{"key":"zone","operator":"In","values":["b"]}]}])") + "}",
+       422,
+       R"(Pod "web" is invalid: spec.affinity.nodeAffinity.requiredDuringSchedulingIgnoredDuringExecution.nodeSelectorTerms[0]: )"
+       R"(Invalid value: {"MatchExpressions":[{"Key":"zone","Operator":"In","Values":["b"]}],"MatchFields":null}: )"
+       R"(only additions are allowed (no mutations or deletions))"},
+      {"required term added while gated",
+       R"({"affinity":)" +
+           affinity(R"([{"matchExpressions":[{"key":"zone","operator":"In","values":["a"]}]},{"matchFields":[{"key":"metadata.name","operator":"In","values":["n1"]}]}])") +
+           "}",
+       422,
+       R"(Pod "web" is invalid: spec.affinity.nodeAffinity.requiredDuringSchedulingIgnoredDuringExecution.nodeSelectorTerms: )"
+       R"(Invalid value: [{"MatchExpressions":[{"Key":"zone","Operator":"In","Values":["a"]}],"MatchFields":null},)"
+       R"({"MatchExpressions":null,"MatchFields":[{"Key":"metadata.name","Operator":"In","Values":["n1"]}]}]: )"
+       R"(no additions/deletions to non-empty NodeSelectorTerms list are allowed)"},
+      {"requirement added to a Pod without gates",
+       R"({"affinity":)" +
+           affinity(R"([{"matchExpressions":[{"key":"zone","operator":"In","values":["a"]},{"key":"gpu","operator":"Exists"}]}])") +
+           "}",
+       422, forbidden_spec, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto server = ApiServer::start();
-    server->upsert(pod_json());
+    server->upsert(pod_json(c.gated));
     const Answer a = request(*server, "PATCH", pod_path, R"({"spec":)" + c.patch + "}", "application/merge-patch+json");
     ASSERT_EQ(a.status, c.status) << a.body;
     if (c.status != 422) continue;

@@ -60,6 +60,29 @@ std::string load_balancer_json() {
          R"("spec":{"type":"LoadBalancer","selector":{"app":"web"},"ports":[{"port":80}],"allocateLoadBalancerNodePorts":false}})";
 }
 
+// A Deployment and a Pod that run as a service account, named by serviceAccountName alone: the
+// API server writes the deprecated serviceAccount beside it.
+std::string builder_deployment_json() {
+  return R"({"apiVersion":"apps/v1","kind":"Deployment","metadata":{"name":"builder","namespace":"shop"},)"
+         R"("spec":{"selector":{"matchLabels":{"app":"builder"}},"template":{"metadata":{"labels":{"app":"builder"}},)"
+         R"("spec":{"serviceAccountName":"builder","containers":[{"name":"app","image":"nginx"}]}}}})";
+}
+std::string builder_pod_json() {
+  return R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"builder","namespace":"shop"},)"
+         R"("spec":{"serviceAccountName":"builder","containers":[{"name":"app","image":"nginx"}]},"status":{"phase":"Running"}})";
+}
+
+// A Service whose cluster IP the API server allocates.
+std::string cluster_ip_json() {
+  return R"({"apiVersion":"v1","kind":"Service","metadata":{"name":"api","namespace":"shop"},)"
+         R"("spec":{"selector":{"app":"api"},"ports":[{"port":80}]}})";
+}
+
+// A Namespace held by the finalizer its deletion needs.
+std::string namespace_json() {
+  return R"({"apiVersion":"v1","kind":"Namespace","metadata":{"name":"team"},"spec":{"finalizers":["kubernetes"]}})";
+}
+
 // A definition of Widget whose schema gives spec.replicas a default, and a Widget that names it.
 std::string widget_definition_json() {
   return R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"
@@ -92,6 +115,17 @@ Subject claim() {
 Subject load_balancer() {
   return {EntityType::Service{"", "front", "shop"}, "/api/v1/namespaces/shop/services/front", load_balancer_json()};
 }
+Subject builder_deployment() {
+  return {EntityType::Deployment{"", "builder", "shop", {}}, "/apis/apps/v1/namespaces/shop/deployments/builder",
+          builder_deployment_json()};
+}
+Subject builder_pod() {
+  return {EntityType::Pod{"", "builder", "shop"}, "/api/v1/namespaces/shop/pods/builder", builder_pod_json()};
+}
+Subject cluster_ip() {
+  return {EntityType::Service{"", "api", "shop"}, "/api/v1/namespaces/shop/services/api", cluster_ip_json()};
+}
+Subject team_namespace() { return {EntityType::Namespace{"team"}, "/api/v1/namespaces/team", namespace_json()}; }
 Subject widget() {
   return {EntityType::CustomResourceDefinitionEntity{"", "w", "shop", "v1", "example.com", "Widget", false, "widgets"},
           "/apis/example.com/v1/namespaces/shop/widgets/w", widget_json()};
@@ -162,9 +196,11 @@ TEST_F(SaveAnswersTest, RefusalsNameTheFieldWithoutQuotingTheObject) {
 }
 
 // A Secret's stringData comes back in data, base64 without its line breaks, and a deleted field
-// the server defaults comes back with its default: the save did what was asked, and the user is
-// told of the default.
+// the server defaults comes back with its default, from a custom resource's definition too, or is
+// kept by the server's own rules (an alias, allocated addresses): the save did what was asked,
+// and the user is told of those fields.
 TEST_F(SaveAnswersTest, WritesTheServerDidAsAskedAreDone) {
+  server_->create(widget_definition_json());
   struct Case {
     const char* name;
     Subject subject;
@@ -203,6 +239,41 @@ TEST_F(SaveAnswersTest, WritesTheServerDidAsAskedAreDone) {
       {"image of a running Pod", pod(),
        [](json::object& o) { spec(o).at("containers").as_array()[0].as_object()["image"] = "nginx:1.27"; }, "",
        [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/containers/0/image"), "nginx:1.27"); }},
+      // A value replaced in one edit: its data key deleted and written again through stringData.
+      {"value replaced through stringData", secret(),
+       [](json::object& o) {
+         o.at("data").as_object().erase("password");
+         o["stringData"] = json::object{{"password", "fresh"}};
+       },
+       "",
+       [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/data/password"), kube::base64_encode("fresh").c_str()); }},
+      {"deleted serviceAccount of a Pod", builder_pod(), [](json::object& o) { spec(o).erase("serviceAccount"); },
+       "on every update by its own rules: spec.serviceAccount",
+       [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/serviceAccount"), "builder"); }},
+      {"deleted serviceAccount of a pod template", builder_deployment(),
+       [](json::object& o) { spec(o).at("template").as_object().at("spec").as_object().erase("serviceAccount"); },
+       "on every update by its own rules: spec.template.spec.serviceAccount",
+       [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/template/spec/serviceAccount"), "builder"); }},
+      {"deleted cluster IPs", cluster_ip(),
+       [](json::object& o) {
+         spec(o).erase("clusterIP");
+         spec(o).erase("clusterIPs");
+       },
+       "keeps 2 of the deleted fields on every update by its own rules: spec.clusterIP, spec.clusterIPs",
+       [](const json::value& stored) {
+         EXPECT_TRUE(stored.at_pointer("/spec/clusterIP").is_string());
+         EXPECT_EQ(stored.at_pointer("/spec/clusterIPs"), json::array{stored.at_pointer("/spec/clusterIP")});
+       }},
+      {"deleted IP families", cluster_ip(),
+       [](json::object& o) {
+         spec(o).erase("ipFamilies");
+         spec(o).erase("ipFamilyPolicy");
+       },
+       "keeps 2 of the deleted fields on every update by its own rules: spec.ipFamilyPolicy, spec.ipFamilies",
+       [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/ipFamilyPolicy"), "SingleStack"); }},
+      {"deleted schema default of a custom resource", widget(), [](json::object& o) { spec(o).erase("replicas"); },
+       "again to its default: spec.replicas",
+       [](const json::value& stored) { EXPECT_EQ(stored.at_pointer("/spec/replicas"), 1); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,17 +287,20 @@ TEST_F(SaveAnswersTest, WritesTheServerDidAsAskedAreDone) {
   }
 }
 
-// A custom resource has no built-in defaults: a deleted field its server keeps, here by its
-// schema's default, is named as kept, whatever the value.
-TEST_F(SaveAnswersTest, FieldsACustomResourceKeepsAreNotTakenForDefaults) {
-  server_->create(widget_definition_json());
-  const auto saved = save_edit(widget(), [](json::object& o) { spec(o).erase("replicas"); });
+// An update never removes a Namespace's finalizers (only its finalize subresource does): deleting
+// them saves the rest and names them, as the user must know the Namespace still waits for them.
+TEST_F(SaveAnswersTest, ANamespacesFinalizersOutlastASave) {
+  const auto saved = save_edit(team_namespace(), [](json::object& o) {
+    o.at("spec").as_object().erase("finalizers");
+    o.at("metadata").at("labels").as_object()["team"] = "shop";
+  });
   const std::string message = result_text(saved.answer.result);
   EXPECT_TRUE(saved.answer.result.is<watcher::TaskResult::Error>()) << message;
-  EXPECT_NE(message.find("saved, but the server kept 1 of the deleted fields: spec.replicas"), std::string::npos)
+  EXPECT_NE(message.find("saved, but the server kept 1 of the deleted fields: spec.finalizers"), std::string::npos)
       << message;
   EXPECT_FALSE(saved.answer.info.has_value());
-  EXPECT_EQ(saved.stored.at_pointer("/spec/replicas"), 1);
+  EXPECT_EQ(saved.stored.at_pointer("/spec/finalizers"), json::array{"kubernetes"});
+  EXPECT_EQ(saved.stored.at_pointer("/metadata/labels/team"), "shop");
 }
 
 // What the server stores in its own form counts as written; what it really dropped or
@@ -238,11 +312,17 @@ TEST(NotTaken, ValuesStoredInTheServersFormAreTaken) {
     std::string edited;
     std::string answer;
     std::vector<NotTaken> expected;
+    std::string schema = {};  // a custom resource's openAPIV3Schema
   };
   const auto path = [](std::initializer_list<const char*> keys) { return std::vector<std::string>(keys.begin(), keys.end()); };
   const std::string deployment_kind = R"({"apiVersion":"apps/v1","kind":"Deployment",)";
   const std::string pod_kind = R"({"apiVersion":"v1","kind":"Pod",)";
   const std::string service_kind = R"({"apiVersion":"v1","kind":"Service",)";
+  const std::string widget_schema =
+      R"({"type":"object","properties":{"spec":{"type":"object","properties":{"replicas":{"type":"integer","default":1},)"
+      R"("limits":{"type":"object","additionalProperties":{"type":"object","properties":{"max":{"type":"integer","default":2}}}},)"
+      R"("tuning":{"type":"object","default":{"mode":"auto"},"properties":{"mode":{"type":"string"},)"
+      R"("level":{"type":"integer","default":3},"extra":{"type":"integer"}}}}}}})";
   const Case cases[] = {
       {"time with an offset", R"({"t":"2026-01-01T08:00:00Z"})", R"({"t":"2026-01-01T12:00:00+02:00"})",
        R"({"t":"2026-01-01T10:00:00Z"})", {}},
@@ -314,6 +394,81 @@ TEST(NotTaken, ValuesStoredInTheServersFormAreTaken) {
        R"({"apiVersion":"v1","kind":"PersistentVolume","spec":{}})",
        R"({"apiVersion":"v1","kind":"PersistentVolume","spec":{"persistentVolumeReclaimPolicy":"Retain","volumeMode":"Filesystem"}})",
        {{path({"spec", "persistentVolumeReclaimPolicy"}), NotTakenHow::Defaulted}}},
+      {"custom resource's replicas defaulted by its schema", R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"replicas":3}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"replicas":1}})",
+       {{path({"spec", "replicas"}), NotTakenHow::Defaulted}}, widget_schema},
+      {"custom resource's field of a map value defaulted by its schema",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{"max":4}}}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{}}}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{"max":2}}}})",
+       {{path({"spec", "limits", "cpu", "max"}), NotTakenHow::Defaulted}}, widget_schema},
+      // Defaulting sets missing properties; a map's entry is never missing, so it is not set again.
+      {"custom resource's map value kept", R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{"max":2}}}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{}}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"limits":{"cpu":{"max":2}}}})",
+       {{path({"spec", "limits", "cpu"}), NotTakenHow::Kept}}, widget_schema},
+      {"custom resource's mapping defaulted with the defaults inside it",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"tuning":{"level":5}}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"tuning":{"mode":"auto","level":3}}})",
+       {{path({"spec", "tuning"}), NotTakenHow::Defaulted}}, widget_schema},
+      {"custom resource's mapping kept with a member no default gives",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"tuning":{"level":5}}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"tuning":{"mode":"auto","level":3,"extra":1}}})",
+       {{path({"spec", "tuning"}), NotTakenHow::Kept}}, widget_schema},
+      {"custom resource's replicas kept at another value than its schema's default",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"replicas":3}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","spec":{"replicas":3}})",
+       {{path({"spec", "replicas"}), NotTakenHow::Kept}}, widget_schema},
+      {"serviceAccount kept as its name's alias", deployment_kind + R"("spec":{"template":{"spec":{"serviceAccountName":"b","serviceAccount":"b"}}}})",
+       deployment_kind + R"("spec":{"template":{"spec":{"serviceAccountName":"b"}}}})",
+       deployment_kind + R"("spec":{"template":{"spec":{"serviceAccountName":"b","serviceAccount":"b"}}}})",
+       {{path({"spec", "template", "spec", "serviceAccount"}), NotTakenHow::KeptByRule}}},
+      {"serviceAccount kept at another value than the name", pod_kind + R"("spec":{"serviceAccountName":"b","serviceAccount":"c"}})",
+       pod_kind + R"("spec":{"serviceAccountName":"b"}})", pod_kind + R"("spec":{"serviceAccountName":"b","serviceAccount":"c"}})",
+       {{path({"spec", "serviceAccount"}), NotTakenHow::Kept}}},
+      {"health check node port of a Local LoadBalancer kept",
+       service_kind + R"("spec":{"type":"LoadBalancer","externalTrafficPolicy":"Local","healthCheckNodePort":32000}})",
+       service_kind + R"("spec":{"type":"LoadBalancer","externalTrafficPolicy":"Local"}})",
+       service_kind + R"("spec":{"type":"LoadBalancer","externalTrafficPolicy":"Local","healthCheckNodePort":32000}})",
+       {{path({"spec", "healthCheckNodePort"}), NotTakenHow::KeptByRule}}},
+      {"cluster IP of an ExternalName Service kept", service_kind + R"("spec":{"type":"ExternalName","clusterIP":"10.0.0.1"}})",
+       service_kind + R"("spec":{"type":"ExternalName"}})", service_kind + R"("spec":{"type":"ExternalName","clusterIP":"10.0.0.1"}})",
+       {{path({"spec", "clusterIP"}), NotTakenHow::Kept}}},
+      {"namespace's finalizers kept", R"({"apiVersion":"v1","kind":"Namespace","spec":{"finalizers":["kubernetes"]}})",
+       R"({"apiVersion":"v1","kind":"Namespace","spec":{}})",
+       R"({"apiVersion":"v1","kind":"Namespace","spec":{"finalizers":["kubernetes"]}})",
+       {{path({"spec", "finalizers"}), NotTakenHow::Kept}}},
+      {"data value replaced through stringData", R"({"apiVersion":"v1","kind":"Secret","data":{"k":"b2xk"}})",
+       R"({"apiVersion":"v1","kind":"Secret","data":{},"stringData":{"k":"fresh"}})",
+       R"({"apiVersion":"v1","kind":"Secret","data":{"k":"ZnJlc2g="}})", {}},
+      {"data value not replaced through stringData", R"({"apiVersion":"v1","kind":"Secret","data":{"k":"b2xk"}})",
+       R"({"apiVersion":"v1","kind":"Secret","data":{},"stringData":{"k":"fresh"}})",
+       R"({"apiVersion":"v1","kind":"Secret","data":{"k":"b2xk"}})",
+       {{path({"data", "k"}), NotTakenHow::Kept}, {path({"stringData", "k"}), NotTakenHow::Dropped}}},
+      {"priority class's preemption policy defaulted",
+       R"({"apiVersion":"scheduling.k8s.io/v1","kind":"PriorityClass","preemptionPolicy":"PreemptLowerPriority"})",
+       R"({"apiVersion":"scheduling.k8s.io/v1","kind":"PriorityClass"})",
+       R"({"apiVersion":"scheduling.k8s.io/v1","kind":"PriorityClass","preemptionPolicy":"PreemptLowerPriority"})",
+       {{path({"preemptionPolicy"}), NotTakenHow::Defaulted}}},
+      {"definition's names and conversion defaulted",
+       R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","spec":{"names":{"kind":"Widget",)"
+       R"("plural":"widgets","singular":"widget","listKind":"WidgetList"},"conversion":{"strategy":"None"}}})",
+       R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","spec":{"names":{"kind":"Widget",)"
+       R"("plural":"widgets"}}})",
+       R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","spec":{"names":{"kind":"Widget",)"
+       R"("plural":"widgets","singular":"widget","listKind":"WidgetList"},"conversion":{"strategy":"None"}}})",
+       {{path({"spec", "names", "singular"}), NotTakenHow::Defaulted},
+        {path({"spec", "names", "listKind"}), NotTakenHow::Defaulted},
+        {path({"spec", "conversion"}), NotTakenHow::Defaulted}}},
+      {"definition's other singular name kept",
+       R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","spec":{"names":{"kind":"Widget","singular":"w"}}})",
+       R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","spec":{"names":{"kind":"Widget"}}})",
+       R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","spec":{"names":{"kind":"Widget","singular":"w"}}})",
+       {{path({"spec", "names", "singular"}), NotTakenHow::Kept}}},
       {"network policy's types defaulted by its egress",
        R"({"apiVersion":"networking.k8s.io/v1","kind":"NetworkPolicy","spec":{"policyTypes":["Egress"],"egress":[{}]}})",
        R"({"apiVersion":"networking.k8s.io/v1","kind":"NetworkPolicy","spec":{"egress":[{}]}})",
@@ -323,7 +478,9 @@ TEST(NotTaken, ValuesStoredInTheServersFormAreTaken) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto changes = watcher::operations::user_changes(json::parse(c.base).as_object(), json::parse(c.edited).as_object());
-    const auto missed = watcher::operations::not_taken(changes, json::parse(c.answer).as_object());
+    const json::value schema = c.schema.empty() ? json::value() : json::parse(c.schema);
+    const auto missed = watcher::operations::not_taken(changes, json::parse(c.answer).as_object(),
+                                                       schema.is_object() ? &schema.get_object() : nullptr);
     ASSERT_EQ(missed.size(), c.expected.size());
     for (std::size_t i = 0; i < missed.size(); ++i) {
       EXPECT_EQ(missed[i].path, c.expected[i].path);

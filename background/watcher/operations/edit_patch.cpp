@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 
 #include "background/watcher/operations/json_equality.h"
+#include "background/watcher/operations/schema_defaults.h"
 #include "background/watcher/operations/server_defaults.h"
+#include "background/watcher/operations/server_rules.h"
 #include "background/watcher/operations/stored_forms.h"
 #include "kube/quantity.h"
 
@@ -155,10 +157,20 @@ std::string_view reason(const NotTaken& field) {
   switch (field.how) {
     case NotTakenHow::Kept: return "the API server keeps it, as a default or a field it does not let go";
     case NotTakenHow::Defaulted: return "the API server set its default again";
+    case NotTakenHow::KeptByRule: return "the API server keeps it on every update by its own rules";
     case NotTakenHow::Dropped: return "the API server does not store it";
     case NotTakenHow::Changed: return "the API server stored another value";
   }
   return {};
+}
+
+// How the API server came to hold a field the user deleted.
+NotTakenHow kept_how(const json::object& answer, const FieldPath& path, const json::value& stored,
+                     const json::object* schema) {
+  if (is_server_default(answer, path, stored)) return NotTakenHow::Defaulted;
+  if (schema != nullptr && is_schema_default(*schema, path, stored)) return NotTakenHow::Defaulted;
+  if (kept_by_server_rule(answer, path, stored)) return NotTakenHow::KeptByRule;
+  return NotTakenHow::Kept;
 }
 
 }  // namespace
@@ -170,14 +182,13 @@ UserChanges user_changes(const json::object& base, const json::object& edited) {
   return changes;
 }
 
-std::vector<NotTaken> not_taken(const UserChanges& changes, const json::object& answer) {
+std::vector<NotTaken> not_taken(const UserChanges& changes, const json::object& answer, const json::object* schema) {
   std::vector<NotTaken> fields;
   for (const auto& field : changes.fields) {
     const json::value* stored = value_at(answer, field.path);
     if (field.value.is_null()) {
-      if (empty(stored)) continue;
-      fields.push_back(
-          {field.path, is_server_default(answer, field.path, *stored) ? NotTakenHow::Defaulted : NotTakenHow::Kept});
+      if (empty(stored) || replaced_through_string_data(answer, changes, field)) continue;
+      fields.push_back({field.path, kept_how(answer, field.path, *stored, schema)});
     } else if (!holds_written(stored, field.value) && !stored_as_data(answer, field)) {
       fields.push_back({field.path, empty(stored) ? NotTakenHow::Dropped : NotTakenHow::Changed});
     }
@@ -189,7 +200,8 @@ std::string not_taken_text(const std::vector<NotTaken>& fields, std::size_t show
   std::vector<NotTaken> kept;
   std::vector<NotTaken> written;
   for (const auto& field : fields) {
-    (field.how == NotTakenHow::Kept || field.how == NotTakenHow::Defaulted ? kept : written).push_back(field);
+    const bool written_value = field.how == NotTakenHow::Dropped || field.how == NotTakenHow::Changed;
+    (written_value ? written : kept).push_back(field);
   }
   const auto text = [](const NotTaken& field) { return fmt::format("{} ({})", path_text(field.path), reason(field)); };
   std::string out;

@@ -6,9 +6,11 @@
 
 #include <boost/json.hpp>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "background/watcher/operations/cluster_operations.h"
 #include "background/watcher/operations/concurrent_changes.h"
+#include "background/watcher/operations/custom_resource_schema.h"
 #include "background/watcher/operations/edit_patch.h"
 #include "background/watcher/operations/object_precondition.h"
 #include "background/watcher/operations/object_target.h"
@@ -159,14 +161,36 @@ std::string write_failure(const kube::ApiError& error, std::string_view name, co
 }
 
 // The information of a save that did what was asked while the server set deleted fields again
-// to their defaults.
-std::optional<TaskResult::Info> defaults_note(const std::vector<NotTaken>& defaulted, std::string_view name) {
-  if (defaulted.empty()) return std::nullopt;
-  std::vector<FieldPath> paths;
-  for (const auto& field : defaulted) paths.push_back(field.path);
-  return TaskResult::Info{"update yaml",
-                          fmt::format("{}: saved; the API server set {} of the deleted fields again to its default: {}",
-                                      name, paths.size(), listed(paths, 10, path_text))};
+// to their defaults, or kept them by its own rules.
+std::optional<TaskResult::Info> server_kept_note(const std::vector<NotTaken>& fields, std::string_view name) {
+  std::vector<FieldPath> defaulted;
+  std::vector<FieldPath> by_rule;
+  for (const auto& field : fields) (field.how == NotTakenHow::Defaulted ? defaulted : by_rule).push_back(field.path);
+  std::vector<std::string> notes;
+  if (!defaulted.empty()) {
+    notes.push_back(fmt::format("the API server set {} of the deleted fields again to its default: {}", defaulted.size(),
+                                listed(defaulted, 10, path_text)));
+  }
+  if (!by_rule.empty()) {
+    notes.push_back(fmt::format("the API server keeps {} of the deleted fields on every update by its own rules: {}",
+                                by_rule.size(), listed(by_rule, 10, path_text)));
+  }
+  if (notes.empty()) return std::nullopt;
+  return TaskResult::Info{"update yaml", fmt::format("{}: saved; {}", name, fmt::join(notes, "; "))};
+}
+
+// The changes the server's answer does not hold as written. A deleted field a custom resource
+// kept may be its definition's default, read only then.
+boost::asio::awaitable<std::vector<NotTaken>> not_taken_in(OperationContext& context,
+                                                           const entity::EntityType& entity_type,
+                                                           const UserChanges& changes, const json::object& answer) {
+  auto missed = not_taken(changes, answer);
+  if (std::ranges::none_of(missed, [](const NotTaken& field) { return field.how == NotTakenHow::Kept; })) {
+    co_return missed;
+  }
+  const auto schema = co_await custom_resource_schema(context.client, entity_type);
+  if (schema) missed = not_taken(changes, answer, &*schema);
+  co_return missed;
 }
 
 }  // namespace
@@ -257,14 +281,16 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
     }
     auto saved_yaml = page_text(saved->body, action.entity_type);
     const auto answer = object_of(saved->body, "the server's answer");
-    std::vector<NotTaken> missed = answer ? not_taken(*changes, *answer) : std::vector<NotTaken>();
-    std::vector<NotTaken> defaulted;
+    // Not a conditional expression: g++ 12 destroys the result of a co_await in one twice.
+    std::vector<NotTaken> missed;
+    if (answer) missed = co_await not_taken_in(context, action.entity_type, *changes, *answer);
+    std::vector<NotTaken> done_as_asked;
     std::erase_if(missed, [&](const NotTaken& field) {
-      if (field.how != NotTakenHow::Defaulted) return false;
-      defaulted.push_back(field);
+      if (field.how != NotTakenHow::Defaulted && field.how != NotTakenHow::KeptByRule) return false;
+      done_as_asked.push_back(field);
       return true;
     });
-    auto info = defaults_note(defaulted, id->name);
+    auto info = server_kept_note(done_as_asked, id->name);
     if (!missed.empty()) {
       reply(TaskResult::Error{"error update yaml",
                               fmt::format("error update yaml {}: saved, but {}", id->name, not_taken_text(missed))},

@@ -1,8 +1,10 @@
 #include "background/watcher/operations/server_defaults.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -146,6 +148,20 @@ bool namespace_name(const json::object& o, const json::value& stored) {
   const auto* name = at(o, {"metadata", "name"});
   return name != nullptr && name->is_string() && stored == *name;
 }
+// SetDefaults_CustomResourceDefinitionSpec: the singular name is the kind in lower case, the
+// list's kind the kind and "List".
+bool lower_case_kind(const json::object& o, const json::value& stored) {
+  const auto* kind = at(o, {"spec", "names", "kind"});
+  if (kind == nullptr || !kind->is_string() || !stored.is_string()) return false;
+  std::string lower(kind->get_string());
+  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return stored.get_string() == lower;
+}
+bool list_of_kind(const json::object& o, const json::value& stored) {
+  const auto* kind = at(o, {"spec", "names", "kind"});
+  return kind != nullptr && kind->is_string() && !kind->get_string().empty() && stored.is_string() &&
+         stored.get_string() == std::string(kind->get_string()) + "List";
+}
 bool without_egress(const json::object& o, const json::value&) { return !has_items(o, {"spec", "egress"}); }
 bool with_egress(const json::object& o, const json::value&) { return has_items(o, {"spec", "egress"}); }
 
@@ -235,6 +251,13 @@ const std::vector<KindDefaults>& kinds() {
         entry({"spec", "volumeLifecycleModes"}, R"(["Persistent"])"), entry({"spec", "requiresRepublish"}, "false"),
         entry({"spec", "seLinuxMount"}, "false")}},
       {"storage.k8s.io/v1", "VolumeAttachment", {}, {{{"spec", "source", "inlineVolumeSpec"}, &volume_sources()}}},
+      {"scheduling.k8s.io/v1", "PriorityClass", {entry({"preemptionPolicy"}, R"("PreemptLowerPriority")")}},
+      // apiextensions-apiserver's pkg/apis/apiextensions/v1/defaults.go.
+      {"apiextensions.k8s.io/v1",
+       "CustomResourceDefinition",
+       {entry({"spec", "names", "singular"}, "", lower_case_kind), entry({"spec", "names", "listKind"}, "", list_of_kind),
+        entry({"spec", "conversion", "strategy"}, R"("None")"),
+        entry({"spec", "conversion", "webhook", "clientConfig", "service", "port"}, "443")}},
   };
   return table;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The values kube-apiserver sets on a field left out of an object of a built-in kind: the
-// SetDefaults_* functions of pkg/apis/{apps,batch,core,networking,rbac,policy,storage}/v1
-// (defaults.go, and the declarative defaults zz_generated.defaults.go runs beside them) with
+// SetDefaults_* functions of pkg/apis/{apps,batch,core,networking,rbac,policy,scheduling,storage}/v1
+// and of apiextensions-apiserver's apiextensions/v1 (defaults.go, and the declarative defaults
+// zz_generated.defaults.go runs beside them) with
 // kube-apiserver 1.33's feature gates. A field the user deleted comes back with them: the save
 // did what was asked, and the user is told which fields came back.
 

@@ -58,4 +58,12 @@ bool stored_as_data(const json::object& answer, const FieldChange& change) {
   return bytes && *bytes == change.value.get_string();
 }
 
+bool replaced_through_string_data(const json::object& answer, const UserChanges& changes, const FieldChange& change) {
+  if (change.path.size() != 2 || change.path[0] != "data" || !change.value.is_null()) return false;
+  return std::ranges::any_of(changes.fields, [&](const FieldChange& written) {
+    return written.path.size() == 2 && written.path[0] == "stringData" && written.path[1] == change.path[1] &&
+           stored_as_data(answer, written);
+  });
+}
+
 }  // namespace watcher::operations

@@ -26,4 +26,9 @@ bool same_base64(std::string_view a, std::string_view b);
 // with those bytes: the API server folds stringData into data and never returns it.
 bool stored_as_data(const boost::json::object& answer, const FieldChange& change);
 
+// Whether `change` deleted a key of a Secret's data that `changes` wrote again through stringData,
+// and the `answer` holds the written bytes there: a value replaced, as asked.
+bool replaced_through_string_data(const boost::json::object& answer, const UserChanges& changes,
+                                  const FieldChange& change);
+
 }  // namespace watcher::operations

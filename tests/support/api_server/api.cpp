@@ -20,6 +20,7 @@
 #include "api_server/strict_decoding.h"
 #include "api_server/time_text.h"
 #include "api_server/typed_decoding.h"
+#include "api_server/update_strategy.h"
 #include "api_server/yaml_json.h"
 
 namespace test_api {
@@ -533,6 +534,7 @@ class Handler {
           }
           json::object next = *object;
           if (t_.type->has_status) keep_status(next, *current, status_only);
+          if (!status_only) keep_on_update(next, *current, *t_.type);
           if (auto e = status_only ? std::nullopt : validate_update(next, *current, *t_.type, t_.name)) {
             return std::unexpected(*e);
           }
@@ -615,6 +617,7 @@ class Handler {
           if (*validation == FieldValidation::Warn) warnings_ = strict_warnings(errors);
           json::object& checked = decoded.get_object();
           if (t_.type->has_status) keep_status(checked, *current, status_only);
+          if (!status_only) keep_on_update(checked, *current, *t_.type);
           if (!status_only) {
             if (auto e = validate_object(checked, *t_.type, t_.name)) return std::unexpected(*e);
             if (auto e = validate_update(checked, *current, *t_.type, t_.name)) return std::unexpected(*e);
@@ -719,6 +722,7 @@ class Handler {
           }
           if (!duplicates.empty() && validation == FieldValidation::Warn) warnings_ = strict_warnings({duplicates});
           if (current != nullptr && t_.type->has_status) keep_status(live, *current, status_only);
+          if (current != nullptr && !status_only) keep_on_update(live, *current, *t_.type);
           if (current == nullptr) set_initial_status(live);
           if (!status_only) {
             if (auto e = validate_object(live, *t_.type, t_.name)) return std::unexpected(*e);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include <boost/json.hpp>
 
 #include "api_server/default_fields.h"
+#include "api_server/json_path.h"
 #include "api_server/volume_defaults.h"
 
 namespace test_api {
@@ -99,8 +101,28 @@ void set_volume_defaults(json::object& volume) {
   }
 }
 
+// The deprecated serviceAccount is an alias of serviceAccountName: Convert_v1_PodSpec_To_core_PodSpec
+// reads it where serviceAccountName is empty, and Convert_core_PodSpec_To_v1_PodSpec writes
+// serviceAccountName to both (pkg/apis/core/v1/conversion.go). Every write decodes and encodes a
+// pod spec so, a template's too. A name that is not a string is left for validation.
+void alias_service_account(json::object& spec) {
+  const json::value* name = spec.if_contains("serviceAccountName");
+  const json::value* alias = spec.if_contains("serviceAccount");
+  if ((name != nullptr && !name->is_string()) || (alias != nullptr && !alias->is_string())) return;
+  std::string account = text_at(spec, {"serviceAccountName"});
+  if (account.empty()) account = text_at(spec, {"serviceAccount"});
+  if (account.empty()) {
+    spec.erase("serviceAccountName");
+    spec.erase("serviceAccount");
+    return;
+  }
+  spec["serviceAccountName"] = account;
+  spec["serviceAccount"] = account;
+}
+
 // SetDefaults_PodSpec, then its volumes and containers.
 void set_pod_spec_defaults(json::object& spec) {
+  alias_service_account(spec);
   default_unset(spec, "dnsPolicy", "ClusterFirst");
   default_unset(spec, "restartPolicy", "Always");
   default_to(spec, "securityContext", json::object());

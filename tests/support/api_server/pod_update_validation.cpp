@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <boost/json.hpp>
 #include <fmt/format.h>
 
+#include "api_server/default_fields.h"
+#include "api_server/json_path.h"
 #include "api_server/object_validation.h"
 #include "api_server/pod_defaults.h"
 
@@ -124,6 +128,155 @@ void check_scheduling_gates(const json::object& next, const json::object& curren
   }
 }
 
+const json::object* object_member(const json::object& object, std::string_view key) {
+  const json::value* v = object.if_contains(key);
+  return v != nullptr && v->is_object() ? &v->get_object() : nullptr;
+}
+
+// A list as Go holds it after decoding: absent, null and empty alike (Semantic.DeepEqual's view).
+json::value go_list(const json::object& object, std::string_view key) {
+  const json::value* v = object.if_contains(key);
+  if (v == nullptr || v->is_null() || (v->is_array() && v->get_array().empty())) return nullptr;
+  return *v;
+}
+
+// A NodeSelectorRequirement and a NodeSelectorTerm as field.Invalid writes the internal types'
+// values: marshalled without JSON tags, Go's field names.
+json::value go_requirement(const json::value& requirement) {
+  if (!requirement.is_object()) return requirement;
+  const json::object& r = requirement.get_object();
+  return json::object{{"Key", text_at(r, {"key"})}, {"Operator", text_at(r, {"operator"})}, {"Values", go_list(r, "values")}};
+}
+
+json::value go_requirements(const json::object& term, std::string_view key) {
+  json::value list = go_list(term, key);
+  if (json::array* items = list.if_array()) {
+    for (json::value& item : *items) item = go_requirement(item);
+  }
+  return list;
+}
+
+json::value go_term(const json::value& term) {
+  static const json::object none;
+  const json::object& t = term.is_object() ? term.get_object() : none;
+  return json::object{{"MatchExpressions", go_requirements(t, "matchExpressions")},
+                      {"MatchFields", go_requirements(t, "matchFields")}};
+}
+
+// The requiredDuringSchedulingIgnoredDuringExecution selector of a spec's node affinity; null
+// where there is none.
+const json::object* required_selector(const json::object& spec) {
+  const json::object* affinity = object_member(spec, "affinity");
+  const json::object* node = affinity != nullptr ? object_member(*affinity, "nodeAffinity") : nullptr;
+  return node != nullptr ? object_member(*node, "requiredDuringSchedulingIgnoredDuringExecution") : nullptr;
+}
+
+const json::array& terms_of(const json::object* selector) {
+  static const json::array none;
+  return selector != nullptr ? list_at(*selector, "nodeSelectorTerms") : none;
+}
+
+// validateNodeSelectorMutation: a gated Pod's nodeSelector may gain entries, never lose or change one.
+void check_node_selector(const json::object& next, const json::object& current, std::vector<FieldError>& errors) {
+  const json::object* stored = object_member(current, "nodeSelector");
+  const json::object* written = object_member(next, "nodeSelector");
+  if (stored == nullptr) return;
+  for (const auto& [key, value] : *stored) {
+    const json::value* kept = written != nullptr ? written->if_contains(key) : nullptr;
+    if (kept != nullptr && *kept == value) continue;
+    // Go marshals a map with its keys sorted.
+    std::string text = "null";
+    if (written != nullptr) {
+      std::vector<std::pair<std::string_view, const json::value*>> entries;
+      for (const auto& member : *written) entries.emplace_back(member.key(), &member.value());
+      std::ranges::sort(entries, {}, &std::pair<std::string_view, const json::value*>::first);
+      text = "{";
+      for (const auto& [name, entry] : entries) {
+        if (text.size() > 1) text += ",";
+        text += json::serialize(json::value(name)) + ":" + json::serialize(*entry);
+      }
+      text += "}";
+    }
+    errors.push_back(invalid("spec.nodeSelector", text,
+                             "only additions to spec.nodeSelector are allowed (no mutations or deletions)"));
+    return;
+  }
+}
+
+// validateNodeSelectorTermHasOnlyAdditions: an empty term stays empty; otherwise the stored
+// requirements lead the written ones unchanged.
+bool only_added_requirements(const json::value& written, const json::value& stored) {
+  const json::value w = go_term(written);
+  const json::value s = go_term(stored);
+  const auto items = [](const json::value& term, std::string_view key) {
+    const json::value& list = term.get_object().at(key);
+    return list.is_array() ? list.get_array() : json::array();
+  };
+  const json::array stored_expressions = items(s, "MatchExpressions");
+  const json::array stored_fields = items(s, "MatchFields");
+  const json::array written_expressions = items(w, "MatchExpressions");
+  const json::array written_fields = items(w, "MatchFields");
+  if (stored_expressions.empty() && stored_fields.empty()) return written_expressions.empty() && written_fields.empty();
+  const auto leads = [](const json::array& all, const json::array& first) {
+    return all.size() >= first.size() && std::equal(first.begin(), first.end(), all.begin());
+  };
+  return leads(written_expressions, stored_expressions) && leads(written_fields, stored_fields);
+}
+
+// validateNodeAffinityMutation: where the stored node affinity requires terms, a gated Pod keeps
+// their number and may only add requirements to each; preferred terms may change freely.
+void check_node_affinity(const json::object& next, const json::object& current, std::vector<FieldError>& errors) {
+  const json::object* stored_selector = required_selector(current);
+  if (stored_selector == nullptr) return;
+  const json::array& stored = terms_of(stored_selector);
+  const json::array& written = terms_of(required_selector(next));
+  const std::string path = "spec.affinity.nodeAffinity.requiredDuringSchedulingIgnoredDuringExecution.nodeSelectorTerms";
+  if (!stored.empty() && stored.size() != written.size()) {
+    json::value terms = nullptr;
+    if (!written.empty()) {
+      json::array shown;
+      for (const json::value& term : written) shown.push_back(go_term(term));
+      terms = std::move(shown);
+    }
+    errors.push_back(
+        invalid(path, json::serialize(terms), "no additions/deletions to non-empty NodeSelectorTerms list are allowed"));
+    return;
+  }
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (only_added_requirements(written[i], stored[i])) continue;
+    errors.push_back(invalid(fmt::format("{}[{}]", path, i), json::serialize(go_term(written[i])),
+                             "only additions are allowed (no mutations or deletions)"));
+  }
+}
+
+// What ValidatePodUpdate takes from the stored spec of a gated Pod before comparing: its
+// nodeSelector, and its node affinity where the written affinity holds nothing else new.
+void munge_scheduling(json::object& spec, const json::object& current) {
+  copy_field(spec, current, "nodeSelector");
+  const json::object* stored_affinity = object_member(current, "affinity");
+  const json::value* stored_node = stored_affinity != nullptr ? stored_affinity->if_contains("nodeAffinity") : nullptr;
+  json::value* written = spec.if_contains("affinity");
+  const bool written_affinity = written != nullptr && !written->is_null();
+  if (!written_affinity) {
+    if (stored_node != nullptr && !stored_node->is_null()) spec["affinity"] = json::object{{"nodeAffinity", *stored_node}};
+    return;
+  }
+  if (!written->is_object()) return;
+  json::object& affinity = written->get_object();
+  const bool other = !absent(affinity, "podAffinity") || !absent(affinity, "podAntiAffinity");
+  if (stored_affinity == nullptr && !other) {
+    spec.erase("affinity");
+    return;
+  }
+  if (stored_node != nullptr) {
+    affinity["nodeAffinity"] = *stored_node;
+  } else {
+    affinity.erase("nodeAffinity");
+  }
+}
+
+bool gated(const json::object& current) { return !list_at(current, "schedulingGates").empty(); }
+
 // The written spec with what may change taken from the stored one.
 json::object munged(json::object spec, const json::object& current) {
   for (const char* list : {"containers", "initContainers"}) {
@@ -136,6 +289,7 @@ json::object munged(json::object spec, const json::object& current) {
     }
   }
   for (const char* key : {"activeDeadlineSeconds", "tolerations", "schedulingGates"}) copy_field(spec, current, key);
+  if (gated(current)) munge_scheduling(spec, current);
   const auto stored_grace = integer_at(current, "terminationGracePeriodSeconds");
   if (stored_grace && *stored_grace < 0 && integer_at(spec, "terminationGracePeriodSeconds") == 1) {
     copy_field(spec, current, "terminationGracePeriodSeconds");
@@ -203,6 +357,11 @@ std::optional<ApiError> validate_update(const json::object& next, const json::ob
   if (!check_active_deadline(*written, *stored, errors)) return invalid_object(errors, type, name);
   check_tolerations(*written, *stored, errors);
   check_scheduling_gates(*written, *stored, errors);
+  // Since 1.30 a Pod that waits for its scheduling gates may narrow where it runs.
+  if (gated(*stored)) {
+    check_node_selector(*written, *stored, errors);
+    check_node_affinity(*written, *stored, errors);
+  }
   const json::object compared = munged(*written, *stored);
   if (compared != *stored) {
     errors.push_back(forbidden("spec", std::string(UPDATABLE_FIELDS) + "\n" + spec_diff(*stored, compared)));

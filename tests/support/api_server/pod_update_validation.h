@@ -3,8 +3,10 @@
 // kube-apiserver's ValidatePodUpdate (pkg/apis/core/validation): a Pod's spec, once created,
 // changes only in its containers' and init containers' images, activeDeadlineSeconds (set, or
 // lowered), tolerations (added to), terminationGracePeriodSeconds (to 1 from a negative value)
-// and schedulingGates (removed from). Any other change is refused as Forbidden on "spec" with a
-// diff of the whole spec after the reason, as upstream writes one.
+// and schedulingGates (removed from); while the stored Pod has scheduling gates, also nodeSelector
+// (added to) and node affinity (requirements added to its required terms, preferred terms at will).
+// Any other change is refused as Forbidden on "spec" with a diff of the whole spec after the
+// reason, as upstream writes one.
 
 #include <optional>
 #include <string_view>

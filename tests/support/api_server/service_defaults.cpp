@@ -1,5 +1,10 @@
 #include "api_server/service_defaults.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 
 #include <boost/json.hpp>
@@ -66,6 +71,56 @@ void set_cluster_ip_defaults(json::object& spec, const json::object* current_spe
   }
 }
 
+bool needs_node_ports(const json::object& spec) {
+  const std::string type = text_at(spec, {"type"});
+  return type == "NodePort" || type == "LoadBalancer";
+}
+
+bool needs_health_check_port(const json::object& spec) {
+  return text_at(spec, {"type"}) == "LoadBalancer" && text_at(spec, {"externalTrafficPolicy"}) == "Local";
+}
+
+std::int64_t node_port_of(const json::value& port) {
+  const json::value* number = port.is_object() ? port.get_object().if_contains("nodePort") : nullptr;
+  return number != nullptr && number->is_int64() ? number->get_int64() : 0;
+}
+
+std::set<std::int64_t> node_ports_used(const json::object& spec) {
+  std::set<std::int64_t> used;
+  if (const json::value* ports = spec.if_contains("ports"); ports != nullptr && ports->is_array()) {
+    for (const json::value& port : ports->get_array()) {
+      if (const auto number = node_port_of(port); number != 0) used.insert(number);
+    }
+  }
+  return used;
+}
+
+// patchAllocatedValues (pkg/registry/core/service/storage/storage.go), for the ports: an update
+// that leaves a port's nodePort out keeps the stored port's of the same name, unless another port
+// of both uses it; a LoadBalancer with the Local traffic policy keeps its healthCheckNodePort.
+void keep_allocated_ports(json::object& spec, const json::object& current_spec) {
+  if (needs_node_ports(current_spec) && needs_node_ports(spec)) {
+    std::set<std::int64_t> used;
+    std::ranges::set_intersection(node_ports_used(current_spec), node_ports_used(spec), std::inserter(used, used.end()));
+    std::map<std::string, std::int64_t> stored;
+    if (const json::value* ports = current_spec.if_contains("ports"); ports != nullptr && ports->is_array()) {
+      for (const json::value& port : ports->get_array()) {
+        if (port.is_object()) stored[text_at(port.get_object(), {"name"})] = node_port_of(port);
+      }
+    }
+    for_each_object(spec, "ports", [&](json::object& port) {
+      if (!unset(port, "nodePort")) return;
+      const auto found = stored.find(text_at(port, {"name"}));
+      if (found != stored.end() && found->second != 0 && !used.contains(found->second)) port["nodePort"] = found->second;
+    });
+  }
+  if (needs_health_check_port(current_spec) && needs_health_check_port(spec) && unset(spec, "healthCheckNodePort")) {
+    if (const json::value* port = current_spec.if_contains("healthCheckNodePort"); port != nullptr && port->is_int64()) {
+      spec["healthCheckNodePort"] = *port;
+    }
+  }
+}
+
 }  // namespace
 
 void set_service_defaults(json::object& service, const json::object* current) {
@@ -94,9 +149,11 @@ void set_service_defaults(json::object& service, const json::object* current) {
       });
     }
   }
-  if (type == "ExternalName") return;
   const json::value* stored = current != nullptr ? current->if_contains("spec") : nullptr;
-  set_cluster_ip_defaults(*spec, stored != nullptr && stored->is_object() ? &stored->get_object() : nullptr);
+  const json::object* stored_spec = stored != nullptr && stored->is_object() ? &stored->get_object() : nullptr;
+  if (stored_spec != nullptr) keep_allocated_ports(*spec, *stored_spec);
+  if (type == "ExternalName") return;
+  set_cluster_ip_defaults(*spec, stored_spec);
 }
 
 }  // namespace test_api
