@@ -57,7 +57,7 @@ class Asker:
             return ask(self.text)
         except Exception as error:  # an error reply, or no reply by the deadline
             failure = error
-        if "timeout" in str(failure).lower() or "noreply" in str(failure).lower():
+        if any(sign in str(failure).lower() for sign in ("timeout", "noreply", "did not receive a reply")):
             raise d.Failure(f"no answer to {question} within {QUESTION_SECONDS} s: {failure}")
         try:
             self.text = field_holding(self.screen, self.typed, timeout=QUESTION_SECONDS).queryText()
