@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
@@ -12,10 +13,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "app/controls/elided_label.h"
 #include "app/controls/find_field.h"
+#include "app/controls/text_field.h"
 #include "app/controls/line_edit_accessible.h"
 #include "app/controls/style.h"
 #include "app/elements/common/resize_text_view.h"
@@ -449,40 +453,75 @@ TEST(LineEditAccessibleDeathTest, QtsOwnInterfaceNeverAnswersForTheWordAtTheEnd)
       testing::ExitedWithCode(NO_ANSWER), R"(no answer within [0-9]+ s to textAtOffset\(4, word\) of "cert")");
 }
 
-// The multi-line texts (the YAML page, the Logs page, the detail page's values) keep Qt's own
-// interface, which walks a text cursor: it must answer every question too.
-TEST(LineEditAccessible, MultiLineTextsAnswerEveryQuestionAtEveryOffset) {
+// Qt's own interface of a multi-line text walks a text cursor, which warns of every offset
+// outside the text it is asked about: those warnings are expected here, and only they are dropped.
+class QuietCursorWarnings {
+ public:
+  QuietCursorWarnings() { previous_ = qInstallMessageHandler(&QuietCursorWarnings::handle); }
+  QuietCursorWarnings(const QuietCursorWarnings&) = delete;
+  QuietCursorWarnings& operator=(const QuietCursorWarnings&) = delete;
+  ~QuietCursorWarnings() { qInstallMessageHandler(previous_); }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QTextCursor::setPosition: Position"))) return;
+    if (previous_ != nullptr) previous_(type, context, message);
+  }
+
+  static inline QtMessageHandler previous_ = nullptr;
+};
+
+// Every other text the program shows keeps Qt's own interface: the YAML page, the Logs page and
+// the detail page's values (plain text edits) answer with a text cursor; labels and table cells
+// have no text items in Qt 6.4, and must answer every question too should Qt give them some.
+TEST(LineEditAccessible, EveryOtherTextAnswersEveryQuestionAtEveryOffset) {
   controls::line_edit_accessible::install();
+  const QuietCursorWarnings quiet;
   Watchdog watchdog;
   const controls::style::Style style = controls::style::Style::dark();
+  const QString content = QString::fromUtf8("kind: Pod\nmetadata:\n  name: web-01 \n\nspec: {}\n¡grüße! 日本\n");
+  const auto with_text = [&content](auto* widget) {
+    widget->setText(content);
+    return std::unique_ptr<QWidget>(widget);
+  };
+  const auto with_plain_text = [&content](QPlainTextEdit* edit) {
+    edit->setPlainText(content);
+    return std::unique_ptr<QWidget>(edit);
+  };
   struct View {
     const char* name;
-    std::function<std::unique_ptr<QPlainTextEdit>()> make;
+    std::function<std::unique_ptr<QWidget>()> make;
   };
   const View views[] = {
-      {"QPlainTextEdit", [] { return std::make_unique<QPlainTextEdit>(); }},
-      {"YAML editor", [&style] { return std::make_unique<panels::entity::Yaml>(style); }},
+      {"QPlainTextEdit", [&] { return with_plain_text(new QPlainTextEdit); }},
+      {"YAML editor", [&] { return with_plain_text(new panels::entity::Yaml(style)); }},
       {"text view",
-       [] { return std::make_unique<elements::common::text_field::ResizeTextView>(QColor(Qt::white), 13.0); }},
+       [&] { return with_plain_text(new elements::common::text_field::ResizeTextView(QColor(Qt::white), 13.0)); }},
+      {"label", [&] { return with_text(elements::common::text_field::title_text_field(QColor(Qt::white), 13.0)); }},
+      {"elided label", [&] { return with_text(new controls::elided_label::ElidedLabel); }},
   };
-  const QString content = QString::fromUtf8("kind: Pod\nmetadata:\n  name: web-01 \n\nspec: {}\n¡grüße! 日本\n");
+  int with_items = 0;
   for (const View& view : views) {
     SCOPED_TRACE(view.name);
-    auto edit = view.make();
-    edit->setPlainText(content);
-    QAccessibleTextInterface& text = text_of(*edit);
-    ASSERT_EQ(text.characterCount(), content.size());
+    const auto widget = view.make();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget.get());
+    ASSERT_NE(iface, nullptr);
+    QAccessibleTextInterface* text = iface->textInterface();
+    if (text == nullptr) continue;
+    ++with_items;
+    const int length = text->characterCount();
     for (const Question question : QUESTIONS) {
       for (const Boundary boundary : BOUNDARIES) {
-        for (const int offset : offsets_for(static_cast<int>(content.size()))) {
+        for (const int offset : offsets_for(length)) {
           SCOPED_TRACE(testing::Message() << name_of(question) << "(" << offset << ", " << name_of(boundary) << ")");
-          const Answer answer = ask(watchdog, text, question, offset, boundary);
+          const Answer answer = ask(watchdog, *text, question, offset, boundary);
           EXPECT_LE(answer.start, answer.end) << answer;
-          EXPECT_EQ(answer.text, text.text(answer.start, answer.end)) << answer;
+          EXPECT_EQ(answer.text, text->text(answer.start, answer.end)) << answer;
         }
       }
     }
   }
+  EXPECT_GE(with_items, 3);
 }
 
 }  // namespace
