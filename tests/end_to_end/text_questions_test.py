@@ -2,10 +2,12 @@
 """Every text question a screen reader asks of a single-line field is answered, on a real X server.
 
 `cert` is typed into the Home window's search field, and `pay` into the find field of a list
-(Ctrl-F on the Deployments tab). Each field is then asked, through AT-SPI, for the text at, before
-and after every offset from 0 to one past the end (and -1, the end), for every boundary type, and
-for the string at every offset for every granularity, as a screen reader does while the user
-types. Each question has a deadline: the program must answer all of them, and still take keys.
+(Ctrl-F on the Deployments tab), a key at a time: after each key the field is asked for the text
+at, before and after the caret, as a screen reader asks while the user types. Each field is then
+asked, through AT-SPI, for the text at, before and after every offset from 0 to one past the end
+(and -1, the end) for every boundary type, for the character and the text from every offset, and
+for the string at every offset for every granularity. Each question has a deadline: the program
+must answer all of them, and still take keys.
 
     text_questions_test.py TIRZO API_SERVER
 Set TIRZO_END_TO_END_SHOTS to a folder to keep screenshots of the steps.
@@ -66,29 +68,34 @@ class Asker:
         return None
 
 
+def ask_items(asker, offset):
+    """Asks for the text at, before and after `offset` for every boundary type; how many answered."""
+    typed = asker.typed
+    for name in BOUNDARIES:
+        boundary = getattr(asker.screen.pyatspi, "TEXT_BOUNDARY_" + name)
+        for method in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
+            question = f"{method}({offset}, {name}) of {typed!r}"
+            got = asker.answer(question, lambda text: getattr(text, method)(offset, boundary))
+            if got is None:
+                raise d.Failure(f"{question} answered with an error")
+            item, start, end = got
+            if 0 <= start <= end <= len(typed) and item != typed[start:end]:
+                raise d.Failure(f"{question} answered {item!r} for {start}..{end}")
+    return len(BOUNDARIES) * 3
+
+
 def ask_everything(screen, typed):
     """Asks every question at every offset of the field holding `typed`; the number answered."""
-    p = screen.pyatspi
     asker = Asker(screen, typed)
     answered = 0
     for offset in [-1, *range(len(typed) + 2)]:
-        for name in BOUNDARIES:
-            boundary = getattr(p, "TEXT_BOUNDARY_" + name)
-            for method in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
-                question = f"{method}({offset}, {name}) of {typed!r}"
-                got = asker.answer(question, lambda text: getattr(text, method)(offset, boundary))
-                if got is None:
-                    raise d.Failure(f"{question} answered with an error")
-                answered += 1
-                item, start, end = got
-                if 0 <= start <= end <= len(typed) and item != typed[start:end]:
-                    raise d.Failure(f"{question} answered {item!r} for {start}..{end}")
+        answered += ask_items(asker, offset)
         for question, ask in ((f"getCharacterAtOffset({offset})", lambda text: text.getCharacterAtOffset(offset)),
                               (f"getText({offset}, -1)", lambda text: text.getText(offset, -1))):
             if asker.answer(f"{question} of {typed!r}", ask) is not None:
                 answered += 1
         for name in GRANULARITIES:
-            granularity = getattr(p, "TEXT_GRANULARITY_" + name)
+            granularity = getattr(screen.pyatspi, "TEXT_GRANULARITY_" + name)
             question = f"getStringAtOffset({offset}, {name}) of {typed!r}"
             # Qt does not offer this one and answers with an error; it must answer.
             if asker.answer(question, lambda text: text.getStringAtOffset(offset, granularity)) is not None:
@@ -97,12 +104,15 @@ def ask_everything(screen, typed):
 
 
 def type_and_ask(screen, field, typed):
-    """Types `typed` into the focused field, asks it everything, then checks that it still takes
-    keys (Backspace removes the last character)."""
-    screen.xdotool("type", "--delay", "60", typed)
-    answered = ask_everything(screen, typed)
-    if answered == 0:
-        raise d.Failure(f"the field holding {typed!r} answered no question")
+    """Types `typed` into the focused field a key at a time, asking after each key for the items at
+    the caret, as a screen reader does; then asks everything, and checks that the field still
+    takes keys (Backspace removes the last character)."""
+    answered = 0
+    for count in range(1, len(typed) + 1):
+        screen.xdotool("type", typed[count - 1])
+        asker = Asker(screen, typed[:count])
+        answered += ask_items(asker, asker.text.caretOffset)
+    answered += ask_everything(screen, typed)
     screen.key("BackSpace")
     field_holding(screen, typed[:-1])
     print(f"{field}: {answered} questions answered")
