@@ -124,7 +124,7 @@ class LineEditAccessible final : public QAccessibleWidget,
     const QString character = text(offset, offset + 1);
     if (character.isEmpty()) return {};
     const QFontMetrics metrics(edit()->font());
-    const QPoint corner(qRound(caret_x(offset)), edit()->textMargins().top());
+    const QPoint corner(static_cast<int>(caret_x(offset)), edit()->textMargins().top());
     return {edit()->mapToGlobal(corner), QSize(metrics.horizontalAdvance(character), metrics.height())};
   }
 
