@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "app/config.h"
+#include "app/controls/line_edit_accessible.h"
 #include "app/controls/scroll_area_accessible.h"
 #include "app/controls/style.h"
 #include "app/controls/theme.h"
@@ -56,6 +57,7 @@ int main(int, char** argv) {
   QApplication::setWindowIcon(app::symbols::window_icon(assets::APP_LOGO));
   controls::theme::apply(application, style);
   controls::scroll_area_accessible::install();
+  controls::line_edit_accessible::install();
   common::install_main_thread(std::make_shared<app::QtMainThread>());
   TLOG_INFO("configuration loaded: {} kubeconfig file(s)", config.kube_config_path.size());
 

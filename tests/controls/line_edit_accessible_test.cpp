@@ -1,0 +1,527 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBoundaryFinder>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/controls/elided_label.h"
+#include "app/controls/find_field.h"
+#include "app/controls/text_field.h"
+#include "app/controls/line_edit_accessible.h"
+#include "app/controls/style.h"
+#include "app/elements/common/resize_text_view.h"
+#include "app/panels/entity/yaml_editor.h"
+#include "app/shell/search_field.h"
+
+namespace {
+
+using Boundary = QAccessible::TextBoundaryType;
+
+// Each question gets this long before the suite gives up on the program: a question that hangs
+// would otherwise hang the suite.
+constexpr std::chrono::seconds ANSWER_LIMIT{10};
+constexpr int NO_ANSWER = 3;
+
+const Boundary BOUNDARIES[] = {QAccessible::CharBoundary,     QAccessible::WordBoundary,
+                               QAccessible::SentenceBoundary, QAccessible::LineBoundary,
+                               QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
+
+const char* name_of(Boundary boundary) {
+  switch (boundary) {
+    case QAccessible::CharBoundary:
+      return "char";
+    case QAccessible::WordBoundary:
+      return "word";
+    case QAccessible::SentenceBoundary:
+      return "sentence";
+    case QAccessible::LineBoundary:
+      return "line";
+    case QAccessible::ParagraphBoundary:
+      return "paragraph";
+    case QAccessible::NoBoundary:
+      return "none";
+  }
+  return "?";
+}
+
+// Ends the process with NO_ANSWER and the question on standard error when a question asked
+// through it is not answered within ANSWER_LIMIT.
+class Watchdog {
+ public:
+  Watchdog()
+      : thread_([this] {
+          std::unique_lock lock(mutex_);
+          while (!done_) {
+            const auto asked = asked_;
+            if (!changed_.wait_until(lock, since_ + ANSWER_LIMIT, [&] { return done_ || asked_ != asked; }) &&
+                question_.has_value()) {
+              std::fprintf(stderr, "no answer within %lld s to %s\n", static_cast<long long>(ANSWER_LIMIT.count()),
+                           question_->c_str());
+              std::fflush(stderr);
+              std::_Exit(NO_ANSWER);
+            }
+          }
+        }) {}
+
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  template <typename Answer>
+  auto ask(std::string question, Answer&& answer) {
+    set(std::move(question));
+    auto result = answer();
+    set(std::nullopt);
+    return result;
+  }
+
+ private:
+  void set(std::optional<std::string> question) {
+    {
+      std::lock_guard lock(mutex_);
+      question_ = std::move(question);
+      since_ = std::chrono::steady_clock::now();
+      ++asked_;
+    }
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::string> question_;
+  std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
+  unsigned long asked_ = 0;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+enum class Question { At, Before, After };
+
+const Question QUESTIONS[] = {Question::At, Question::Before, Question::After};
+
+const char* name_of(Question question) {
+  switch (question) {
+    case Question::At:
+      return "textAtOffset";
+    case Question::Before:
+      return "textBeforeOffset";
+    case Question::After:
+      return "textAfterOffset";
+  }
+  return "?";
+}
+
+struct Answer {
+  QString text;
+  int start;
+  int end;
+
+  friend bool operator==(const Answer&, const Answer&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Answer& answer) {
+  return out << '"' << answer.text.toStdString() << "\" " << answer.start << ".." << answer.end;
+}
+
+Answer ask(Watchdog& watchdog, const QAccessibleTextInterface& text, Question question, int offset,
+           Boundary boundary) {
+  const std::string asked = std::string(name_of(question)) + "(" + std::to_string(offset) + ", " +
+                            name_of(boundary) + ") of \"" + text.text(0, text.characterCount()).toStdString() + "\"";
+  return watchdog.ask(asked, [&] {
+    Answer answer{{}, -5, -5};
+    switch (question) {
+      case Question::At:
+        answer.text = text.textAtOffset(offset, boundary, &answer.start, &answer.end);
+        break;
+      case Question::Before:
+        answer.text = text.textBeforeOffset(offset, boundary, &answer.start, &answer.end);
+        break;
+      case Question::After:
+        answer.text = text.textAfterOffset(offset, boundary, &answer.start, &answer.end);
+        break;
+    }
+    return answer;
+  });
+}
+
+QAccessibleTextInterface& text_of(QWidget& widget) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
+  if (iface == nullptr || iface->textInterface() == nullptr) {
+    ADD_FAILURE() << "no accessible text";
+    std::abort();
+  }
+  return *iface->textInterface();
+}
+
+// Qt's generic answers, for a text of its own: the ones the fields repeat where they do not hang.
+class QtsGenericText final : public QAccessibleTextInterface {
+ public:
+  explicit QtsGenericText(QString text) : text_(std::move(text)) {}
+
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return text_.mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(text_.size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = *end = -1;
+    return {};
+  }
+
+ private:
+  QString text_;
+};
+
+// Texts a field may hold: none, one word, words with spaces and marks, leading and trailing
+// spaces, several sentences, letters beyond ASCII and a character beyond the BMP.
+const char* const TEXTS[] = {
+    "",
+    "cert",
+    "pay",
+    "a",
+    " ",
+    "cert-manager, web-01.",
+    " pay ",
+    "pay  ",
+    "Hello world. Is it? Yes!",
+    "...x",
+    "grüße aus Köln",
+    "日本語のテキスト",
+    "ok \U0001F642 done",
+};
+
+// The field's ways of standing for its caret and its end, and offsets outside the text.
+std::vector<int> offsets_for(int length) {
+  std::vector<int> offsets;
+  for (int offset = -3; offset <= length + 2; ++offset) offsets.push_back(offset);
+  return offsets;
+}
+
+bool item_edge_at_start(const QString& text, Boundary boundary) {
+  if (boundary != QAccessible::WordBoundary) return true;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+  finder.setPosition(0);
+  return (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
+}
+
+// Whether Qt's generic textAtOffset finds the end of the item: its search backwards for the
+// item's start must stop within the text (it does not at the start of a text that opens with
+// no word), and short of the end (where it never finds a next boundary).
+bool qt_answers_at(const QString& text, int offset, Boundary boundary, const Answer& ours) {
+  if (boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary ||
+      boundary == QAccessible::NoBoundary || ours.start < 0) {
+    return true;
+  }
+  if (ours.start == text.size()) return false;
+  return !(offset == 0 && !item_edge_at_start(text, boundary));
+}
+
+void expect_consistent(const QString& text, const Answer& answer) {
+  if (answer.start == -1 && answer.end == -1) {
+    EXPECT_TRUE(answer.text.isEmpty()) << answer;
+    return;
+  }
+  if (answer.start == -1) {
+    EXPECT_EQ(answer.end, 0) << answer;
+    EXPECT_TRUE(answer.text.isEmpty()) << answer;
+    return;
+  }
+  EXPECT_GE(answer.start, 0) << answer;
+  EXPECT_LE(answer.start, answer.end) << answer;
+  EXPECT_LE(answer.end, text.size()) << answer;
+  EXPECT_EQ(answer.text, text.mid(answer.start, answer.end - answer.start)) << answer;
+}
+
+struct Field {
+  const char* name;
+  std::function<std::unique_ptr<QLineEdit>()> make;
+};
+
+const Field FIELDS[] = {
+    {"QLineEdit", [] { return std::make_unique<QLineEdit>(); }},
+    {"find field", [] { return std::make_unique<controls::find_field::FindField>(nullptr); }},
+    {"search field", [] { return std::make_unique<shell::SearchField>(controls::style::Style::dark()); }},
+};
+
+TEST(LineEditAccessible, AnswersEveryQuestionAtEveryOffsetAsQtDoesWhereQtAnswers) {
+  controls::line_edit_accessible::install();
+  Watchdog watchdog;
+  for (const Field& field : FIELDS) {
+    SCOPED_TRACE(field.name);
+    auto edit = field.make();
+    QAccessibleTextInterface& text = text_of(*edit);
+    for (const char* value : TEXTS) {
+      const QString content = QString::fromUtf8(value);
+      SCOPED_TRACE(value);
+      edit->setText(content);
+      ASSERT_EQ(text.characterCount(), content.size());
+      const QtsGenericText qt(content);
+      for (const int caret : {0, static_cast<int>(content.size())}) {
+        edit->setCursorPosition(caret);
+        for (const Question question : QUESTIONS) {
+          for (const Boundary boundary : BOUNDARIES) {
+            for (const int offset : offsets_for(static_cast<int>(content.size()))) {
+              SCOPED_TRACE(testing::Message() << name_of(question) << "(" << offset << ", " << name_of(boundary)
+                                              << ") caret " << caret);
+              const Answer ours = ask(watchdog, text, question, offset, boundary);
+              expect_consistent(content, ours);
+              // -2 is the caret; Qt's generic interface does not know it.
+              const int asked = offset == -2 ? caret : offset;
+              if (question == Question::At && !qt_answers_at(content, asked, boundary, ours)) continue;
+              EXPECT_EQ(ours, ask(watchdog, qt, question, asked, boundary));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+struct Case {
+  const char* text;
+  Question question;
+  int offset;
+  Boundary boundary;
+  Answer expected;
+};
+
+// Where Qt's own answer hangs, the item at an offset is the one that starts there or before,
+// as everywhere else: at the end that is the empty item at the end, and at the start of a text
+// that opens with no word, the spaces or marks before the first word.
+const Case CASES[] = {
+    {"cert", Question::At, 4, QAccessible::WordBoundary, {"", 4, 4}},
+    {"cert", Question::At, -1, QAccessible::WordBoundary, {"", 4, 4}},
+    {"cert", Question::At, -2, QAccessible::WordBoundary, {"", 4, 4}},
+    {"cert", Question::At, 4, QAccessible::SentenceBoundary, {"", 4, 4}},
+    {"cert", Question::At, 3, QAccessible::WordBoundary, {"cert", 0, 4}},
+    {"cert", Question::At, 0, QAccessible::SentenceBoundary, {"cert", 0, 4}},
+    {"cert", Question::At, 4, QAccessible::CharBoundary, {"", -1, -1}},
+    {"cert", Question::At, 4, QAccessible::LineBoundary, {"cert", 0, 4}},
+    {"cert", Question::At, 4, QAccessible::NoBoundary, {"cert", 0, 4}},
+    {"cert", Question::At, 5, QAccessible::WordBoundary, {"", -1, -1}},
+    {"cert", Question::Before, 4, QAccessible::WordBoundary, {"cert", 0, 4}},
+    {"cert", Question::Before, 2, QAccessible::WordBoundary, {"", -1, 0}},
+    {"cert", Question::After, 0, QAccessible::WordBoundary, {"", -1, -1}},
+    {"pay", Question::At, 3, QAccessible::WordBoundary, {"", 3, 3}},
+    {"pay ", Question::At, 4, QAccessible::WordBoundary, {" ", 3, 4}},
+    {" pay", Question::At, 0, QAccessible::WordBoundary, {" ", 0, 1}},
+    {" pay", Question::At, 1, QAccessible::WordBoundary, {"pay", 1, 4}},
+    {"...x", Question::At, 0, QAccessible::WordBoundary, {"...", 0, 3}},
+    {"web-01, api", Question::At, 11, QAccessible::WordBoundary, {"", 11, 11}},
+    {"web-01, api", Question::At, 8, QAccessible::WordBoundary, {"api", 8, 11}},
+    {"Hello world. Bye.", Question::At, 5, QAccessible::SentenceBoundary, {"Hello world. ", 0, 13}},
+    {"Hello world. Bye.", Question::At, 17, QAccessible::SentenceBoundary, {"", 17, 17}},
+    {"Hello world. Bye.", Question::After, 0, QAccessible::SentenceBoundary, {"Bye.", 13, 17}},
+    {"Hello world. Bye.", Question::Before, 17, QAccessible::SentenceBoundary, {"Bye.", 13, 17}},
+    {"grüße", Question::At, 5, QAccessible::WordBoundary, {"", 5, 5}},
+    {"grüße", Question::At, 2, QAccessible::WordBoundary, {"grüße", 0, 5}},
+    {"grüße", Question::At, 2, QAccessible::CharBoundary, {"ü", 2, 3}},
+    {"ok \U0001F642", Question::At, 4, QAccessible::CharBoundary, {"\U0001F642", 3, 5}},
+    {"", Question::At, 0, QAccessible::WordBoundary, {"", -1, -1}},
+    {"", Question::At, -1, QAccessible::NoBoundary, {"", -1, -1}},
+};
+
+TEST(LineEditAccessible, ItemsWhereQtsOwnSearchNeverEnds) {
+  controls::line_edit_accessible::install();
+  Watchdog watchdog;
+  QLineEdit edit;
+  QAccessibleTextInterface& text = text_of(edit);
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" " << name_of(c.question) << "(" << c.offset << ", "
+                                    << name_of(c.boundary) << ")");
+    edit.setText(QString::fromUtf8(c.text));
+    edit.end(false);
+    EXPECT_EQ(ask(watchdog, text, c.question, c.offset, c.boundary), c.expected);
+  }
+}
+
+TEST(LineEditAccessible, APasswordTellsNoItemAndNoText) {
+  controls::line_edit_accessible::install();
+  Watchdog watchdog;
+  for (const auto mode : {QLineEdit::Password, QLineEdit::NoEcho, QLineEdit::PasswordEchoOnEdit}) {
+    SCOPED_TRACE(mode);
+    QLineEdit edit(QStringLiteral("secret word"));
+    edit.setEchoMode(mode);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&edit);
+    QAccessibleTextInterface& text = text_of(edit);
+    EXPECT_TRUE(iface->state().passwordEdit);
+    EXPECT_EQ(text.text(0, text.characterCount()), QString());
+    EXPECT_FALSE(iface->text(QAccessible::Value).contains(QStringLiteral("secret")));
+    for (const Question question : QUESTIONS) {
+      for (const Boundary boundary : BOUNDARIES) {
+        for (const int offset : {-2, -1, 0, 3, 11}) {
+          EXPECT_EQ(ask(watchdog, text, question, offset, boundary), (Answer{{}, -1, -1}));
+        }
+      }
+    }
+  }
+}
+
+// What a screen reader reads besides the text items keeps to Qt's line-edit interface.
+TEST(LineEditAccessible, KeepsQtsRoleStateTextAndEditing) {
+  controls::line_edit_accessible::install();
+  controls::find_field::FindField field(nullptr);
+  field.setText(QStringLiteral("pay"));
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&field);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::EditableText);
+  EXPECT_TRUE(iface->state().editable);
+  EXPECT_TRUE(iface->state().selectableText);
+  EXPECT_FALSE(iface->state().readOnly);
+  EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("pay"));
+  field.setText({});
+  EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("Find"));
+  field.setText(QStringLiteral("pay"));
+  ASSERT_NE(iface->actionInterface(), nullptr);
+
+  QAccessibleTextInterface* text = iface->textInterface();
+  ASSERT_NE(text, nullptr);
+  text->setSelection(0, 1, 3);
+  EXPECT_EQ(text->selectionCount(), 1);
+  int start = 0;
+  int end = 0;
+  text->selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
+  text->removeSelection(0);
+  EXPECT_EQ(text->selectionCount(), 0);
+  text->setCursorPosition(2);
+  EXPECT_EQ(text->cursorPosition(), 2);
+  EXPECT_EQ(text->text(1, 3), QStringLiteral("ay"));
+
+  field.resize(200, 30);
+  const QRect first = text->characterRect(0);
+  const QRect second = text->characterRect(1);
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_GT(second.left(), first.left());
+  EXPECT_EQ(text->characterRect(3), QRect());
+  EXPECT_EQ(text->offsetAtPoint(second.topLeft() + QPoint(second.width() / 4, second.height() / 2)), 1);
+
+  QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  editable->insertText(3, QStringLiteral("ment"));
+  EXPECT_EQ(field.text(), QStringLiteral("payment"));
+  editable->replaceText(0, 3, QStringLiteral("PAY"));
+  EXPECT_EQ(field.text(), QStringLiteral("PAYment"));
+  editable->deleteText(3, 7);
+  EXPECT_EQ(field.text(), QStringLiteral("PAY"));
+  iface->setText(QAccessible::Value, QStringLiteral("cert"));
+  EXPECT_EQ(field.text(), QStringLiteral("cert"));
+
+  field.setReadOnly(true);
+  EXPECT_TRUE(iface->state().readOnly);
+}
+
+// Qt's own line-edit interface, asked for the word at the end of the text, never answers: the
+// reason this interface exists. Should a Qt release answer, this fails, and the interface can go.
+TEST(LineEditAccessibleDeathTest, QtsOwnInterfaceNeverAnswersForTheWordAtTheEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Watchdog watchdog;
+        QLineEdit edit(QStringLiteral("cert"));
+        ask(watchdog, text_of(edit), Question::At, 4, QAccessible::WordBoundary);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(NO_ANSWER), R"(no answer within [0-9]+ s to textAtOffset\(4, word\) of "cert")");
+}
+
+// Qt's own interface of a multi-line text walks a text cursor, which warns of every offset
+// outside the text it is asked about: those warnings are expected here, and only they are dropped.
+class QuietCursorWarnings {
+ public:
+  QuietCursorWarnings() { previous_ = qInstallMessageHandler(&QuietCursorWarnings::handle); }
+  QuietCursorWarnings(const QuietCursorWarnings&) = delete;
+  QuietCursorWarnings& operator=(const QuietCursorWarnings&) = delete;
+  ~QuietCursorWarnings() { qInstallMessageHandler(previous_); }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QTextCursor::setPosition: Position"))) return;
+    if (previous_ != nullptr) previous_(type, context, message);
+  }
+
+  static inline QtMessageHandler previous_ = nullptr;
+};
+
+// Every other text the program shows keeps Qt's own interface: the YAML page, the Logs page and
+// the detail page's values (plain text edits) answer with a text cursor; labels and table cells
+// have no text items in Qt 6.4, and must answer every question too should Qt give them some.
+TEST(LineEditAccessible, EveryOtherTextAnswersEveryQuestionAtEveryOffset) {
+  controls::line_edit_accessible::install();
+  const QuietCursorWarnings quiet;
+  Watchdog watchdog;
+  const controls::style::Style style = controls::style::Style::dark();
+  const QString content = QString::fromUtf8("kind: Pod\nmetadata:\n  name: web-01 \n\nspec: {}\n¡grüße! 日本\n");
+  const auto with_text = [&content](auto* widget) {
+    widget->setText(content);
+    return std::unique_ptr<QWidget>(widget);
+  };
+  const auto with_plain_text = [&content](QPlainTextEdit* edit) {
+    edit->setPlainText(content);
+    return std::unique_ptr<QWidget>(edit);
+  };
+  struct View {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+  };
+  const View views[] = {
+      {"QPlainTextEdit", [&] { return with_plain_text(new QPlainTextEdit); }},
+      {"YAML editor", [&] { return with_plain_text(new panels::entity::Yaml(style)); }},
+      {"text view",
+       [&] { return with_plain_text(new elements::common::text_field::ResizeTextView(QColor(Qt::white), 13.0)); }},
+      {"label", [&] { return with_text(elements::common::text_field::title_text_field(QColor(Qt::white), 13.0)); }},
+      {"elided label", [&] { return with_text(new controls::elided_label::ElidedLabel); }},
+  };
+  int with_items = 0;
+  for (const View& view : views) {
+    SCOPED_TRACE(view.name);
+    const auto widget = view.make();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget.get());
+    ASSERT_NE(iface, nullptr);
+    QAccessibleTextInterface* text = iface->textInterface();
+    if (text == nullptr) continue;
+    ++with_items;
+    const int length = text->characterCount();
+    for (const Question question : QUESTIONS) {
+      for (const Boundary boundary : BOUNDARIES) {
+        for (const int offset : offsets_for(length)) {
+          SCOPED_TRACE(testing::Message() << name_of(question) << "(" << offset << ", " << name_of(boundary) << ")");
+          const Answer answer = ask(watchdog, *text, question, offset, boundary);
+          EXPECT_LE(answer.start, answer.end) << answer;
+          EXPECT_EQ(answer.text, text->text(answer.start, answer.end)) << answer;
+        }
+      }
+    }
+  }
+  EXPECT_GE(with_items, 3);
+}
+
+}  // namespace
