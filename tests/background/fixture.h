@@ -12,6 +12,7 @@
 #include <variant>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,32 @@ class BackgroundTest : public ::testing::Test {
 
   bool pump_until(const std::function<bool()>& predicate, std::chrono::milliseconds limit = 20s) {
     return main_->pump_until(predicate, limit);
+  }
+
+  // "namespace/name" of the rows, sorted, once the row set is listed and they are `expected`; as
+  // they are when the deadline passed otherwise, nothing when it was never listed. A table taken
+  // again may have been listed long before and still wait for the watch to bring the latest
+  // changes, so a test waits for the rows it asserts, never reads them once it is listed.
+  std::optional<std::vector<std::string>> rows_when(const watcher::RowSet& rows,
+                                                    const std::vector<std::string>& expected,
+                                                    std::chrono::milliseconds limit = 20s) {
+    std::optional<std::vector<std::string>> names;
+    pump_until(
+        [&] {
+          names = listed_names(rows);
+          return names == expected;
+        },
+        limit);
+    return names;
+  }
+
+  static std::optional<std::vector<std::string>> listed_names(const watcher::RowSet& rows) {
+    const auto locked = rows.lock_rows();
+    if (!locked->listed()) return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& row : locked->get_rows()) names.push_back(row.meta.namespace_.value_or("") + "/" + row.meta.name);
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   std::shared_ptr<common::PumpedMainThread> main_;

@@ -20,16 +20,6 @@ std::string event_json(std::string_view namespace_, std::string_view name, std::
       name, namespace_, kind, object, involved_namespace, times);
 }
 
-// "namespace/name" of every row, sorted, once the row set's first listing is done.
-std::optional<std::vector<std::string>> listed_rows(const watcher::RowSet& rows) {
-  const auto locked = rows.lock_rows();
-  if (!locked->listed()) return std::nullopt;
-  std::vector<std::string> out;
-  for (const auto& row : locked->get_rows()) out.push_back(row.meta.namespace_.value_or("") + "/" + row.meta.name);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // Events of a cluster-scoped object are stored in a namespace of the recorder's choosing
 // ("default" for legacy events, also kube-system for those of the newer API) and name no
 // namespace for the object: the page of such an object reads them from every namespace.
@@ -67,9 +57,7 @@ TEST_F(BackgroundTest, EventsOfAnObjectAreTheOnesAboutItWhereverTheyAreStored) {
     ASSERT_TRUE(events.has_value());
     const auto row_set = background.take_row_set(*events);
     MirrorView view(row_set);
-    std::optional<std::vector<std::string>> rows;
-    ASSERT_TRUE(pump_until([&] { return (rows = listed_rows(row_set)).has_value(); }));
-    EXPECT_EQ(*rows, c.expected);
+    EXPECT_EQ(rows_when(row_set, c.expected), c.expected);
     background.drop_rowset_handler(*events, view.id());
   }
 }
@@ -80,12 +68,13 @@ TEST_F(BackgroundTest, EventsOfANodeFollowTheCluster) {
   auto& background = start();
   const auto row_set = background.take_row_set(events);
   MirrorView view(row_set);
-  ASSERT_TRUE(pump_until([&] { return listed_rows(row_set).has_value() && server_->open_watches() == 1; }));
+  ASSERT_TRUE(pump_until([&] { return row_set.lock_rows()->listed() && server_->open_watches() == 1; }));
 
   server_->create(event_json("default", "node-4.1", "Node", "node-4", std::nullopt));
-  ASSERT_TRUE(pump_until([&] { return listed_rows(row_set) == std::vector<std::string>{"default/node-4.1"}; }));
+  const std::vector<std::string> created{"default/node-4.1"};
+  ASSERT_EQ(rows_when(row_set, created), created);
   server_->remove("/api/v1/namespaces/default/events/node-4.1");
-  EXPECT_TRUE(pump_until([&] { return listed_rows(row_set) == std::vector<std::string>{}; }));
+  EXPECT_EQ(rows_when(row_set, {}), std::vector<std::string>{});
   background.drop_rowset_handler(events, view.id());
 }
 

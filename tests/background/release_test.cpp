@@ -27,10 +27,15 @@ TEST_F(BackgroundTest, ReleaseWhileTheWorkerWaitsInAHop) {
   ASSERT_NE(abort, messages.end());
   EXPECT_LT(drop, abort);
 
-  // The row set outlives its backend with its last rows and no further changes.
+  // The row set outlives its backend with its last rows and no further changes: by the time a
+  // backend started now shows the next pod, the released one would have shown it too.
+  auto live = watcher::Background::create(context_of(), quick_timings());
+  ASSERT_TRUE(live.has_value());
+  (*live)->run(std::make_shared<const watcher::TaskNotifier::element_type>(
+      [](const boost::uuids::uuid&, const watcher::TaskResult&) {}));
+  MirrorView live_view((*live)->take_row_set(EntityType::PodList{}));
   server_->create(pod_json("default", "api", "Running"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  main_->pump();
+  EXPECT_TRUE(pump_until([&] { return live_view.rows().size() == 2; })) << ::testing::PrintToString(live_view.rows());
   EXPECT_EQ(view.changes(), 0);
 }
 

@@ -191,9 +191,12 @@ TEST_F(BackgroundTest, AnUnreadableSelectorSelectsNoPods) {
 
     const auto rows = background.take_row_set(c.view);
     MirrorView view(rows);
-    // The pods the object's page lists, as it builds its table from the row's target: a Deployment
-    // or a Service lists what its selector selects, another owner the selected pods that name it.
-    const auto pods_listed = [&](bool unreadable) -> std::optional<std::vector<std::string>> {
+    // The pods the object's page lists once they are `expected`, as it builds its table from the
+    // row's target: a Deployment or a Service lists what its selector selects, another owner the
+    // selected pods that name it. A table of the same target is taken again: listed already, it
+    // shows this case's pods once the watch brought them.
+    const auto pods_listed = [&](bool unreadable,
+                                 const std::vector<std::string>& expected) -> std::optional<std::vector<std::string>> {
       std::optional<EntityType> target;
       if (!pump_until([&] {
             const auto row = row_named(rows, name);
@@ -215,15 +218,12 @@ TEST_F(BackgroundTest, AnUnreadableSelectorSelectsNoPods) {
                                   : EntityType(EntityType::PodListWithMetricsOwnerReference{uid, namespace_, selector});
       const auto pod_rows = background.take_row_set(pods);
       MirrorView pod_view(pod_rows);
-      if (!pump_until([&] { return pod_rows.lock_rows()->listed(); })) return std::nullopt;
-      main_->pump();
-      std::vector<std::string> names;
-      for (const auto& row : pod_rows.lock_rows()->get_rows()) names.push_back(row.meta.name);
-      return names;
+      return rows_when(pod_rows, expected);
     };
-    EXPECT_EQ(pods_listed(false), std::vector<std::string>{name + "-pod"});
+    const std::vector<std::string> selected{namespace_ + "/" + name + "-pod"};
+    EXPECT_EQ(pods_listed(false, selected), selected);
     server_->upsert(object_json(c.unreadable));
-    EXPECT_EQ(pods_listed(true), std::vector<std::string>{});
+    EXPECT_EQ(pods_listed(true, {}), std::vector<std::string>{});
     // The next case starts from a namespace without them.
     EXPECT_TRUE(server_->remove(pods_path(namespace_, name + "-pod")));
     EXPECT_TRUE(server_->remove(pods_path(namespace_, "stray")));

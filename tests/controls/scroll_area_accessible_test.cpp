@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,6 +13,7 @@
 
 #include "app/controls/scroll_area_accessible.h"
 #include "app/controls/scroll_view.h"
+#include "ui/ui_actions.h"
 
 namespace {
 
@@ -50,17 +50,18 @@ const Area AREAS[] = {
      [](QAbstractScrollArea& area, QSize size) { static_cast<OwnScroller&>(area).set_extent(size); }, false},
 };
 
-void settle() {
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+bool bars_shown(const QAbstractScrollArea& area) {
+  return area.horizontalScrollBar()->isVisible() && area.verticalScrollBar()->isVisible();
 }
 
-std::unique_ptr<QAbstractScrollArea> shown(const Area& kind, QSize extent) {
+// Shown, then given content larger than the view; once its scroll bars show.
+std::unique_ptr<QAbstractScrollArea> shown_large(const Area& kind) {
   auto area = kind.make();
   area->resize(VIEW);
   area->show();
-  settle();
-  kind.set_extent(*area, extent);
-  settle();
+  EXPECT_TRUE(ui_test::wait_for_posted());
+  kind.set_extent(*area, LARGE);
+  EXPECT_TRUE(ui_test::wait_until([&] { return bars_shown(*area); }));
   return area;
 }
 
@@ -68,9 +69,8 @@ TEST(ScrollAreaAccessible, ListsTheShowingPartsInQtsOrderAndNoChildPastThem) {
   controls::scroll_area_accessible::install();
   for (const Area& kind : AREAS) {
     SCOPED_TRACE(kind.name);
-    auto area = shown(kind, LARGE);
-    ASSERT_TRUE(area->horizontalScrollBar()->isVisible());
-    ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+    auto area = shown_large(kind);
+    ASSERT_TRUE(bars_shown(*area));
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(area.get());
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Client);
@@ -97,15 +97,15 @@ TEST(ScrollAreaAccessible, ACountTakenBeforeTheBarsHidFindsNoChild) {
   controls::scroll_area_accessible::install();
   for (const Area& kind : AREAS) {
     SCOPED_TRACE(kind.name);
-    auto area = shown(kind, LARGE);
+    auto area = shown_large(kind);
+    ASSERT_TRUE(bars_shown(*area));
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(area.get());
     ASSERT_NE(iface, nullptr);
     const int counted = iface->childCount();
     ASSERT_GE(counted, 3);
 
     kind.set_extent(*area, SMALL);
-    settle();
-    ASSERT_FALSE(area->verticalScrollBar()->isVisible());
+    ASSERT_TRUE(ui_test::wait_until([&] { return !area->verticalScrollBar()->isVisible(); }));
     const int now = iface->childCount();
     ASSERT_LT(now, counted);
     EXPECT_EQ(iface->child(0)->object(), area->viewport());

@@ -83,7 +83,12 @@ TEST_F(LiveTable, FollowsItsRowsWhileOpenAndNothingAfterStop) {
   EXPECT_FALSE(table->following());
   EXPECT_TRUE(ui_test::wait_until([&] { return server_->open_watches() == 0; }));
   server_->create(pod_json("shop-3", "shop"));
-  ui_test::wait(300);
+  // A page opened now shows the new pod: by then a table still following would show it too.
+  elements::common::reloader::ElementList later_list;
+  auto later = service_page(later_list);
+  auto* later_table = dynamic_cast<DetailsDynamicTable*>(later_list.back().view());
+  ASSERT_NE(later_table, nullptr);
+  ASSERT_TRUE(ui_test::wait_until([&] { return rows(*later_table) == 3; }));
   EXPECT_EQ(rows(*table), 2);
   elements::common::reloader::stop_all(list);  // a second stop does nothing
 }
@@ -115,7 +120,8 @@ TEST_F(LiveTable, APageClosedWhileRowsArriveLeavesNoHandler) {
   page.reset();
   for (int i = 20; i < 40; ++i) server_->create(pod_json(fmt::format("burst-{}", i), "shop"));
   EXPECT_TRUE(ui_test::wait_until([&] { return server_->open_watches() == 0; }));
-  ui_test::wait(100);
+  // Whatever the stopped watch posted comes now, to no table.
+  EXPECT_TRUE(ui_test::wait_for_posted());
 }
 
 }  // namespace

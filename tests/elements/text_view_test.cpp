@@ -331,7 +331,9 @@ TEST(ResizeTextView, OnlyATallTextScrollsInside) {
   // A new copy of the value keeps the lines scrolled to in sight.
   view->verticalScrollBar()->setValue(30);
   view->set_text(QStringLiteral("changed\n").repeated(99) + QStringLiteral("last"));
-  ui_test::wait(20);
+  // What would move the scroll comes with the new text's layout and the events it posted.
+  ASSERT_TRUE(ui_test::wait_until([&] { return laid_out(*view); }));
+  ASSERT_TRUE(ui_test::wait_for_posted());
   EXPECT_EQ(view->verticalScrollBar()->value(), 30);
 }
 

@@ -202,11 +202,11 @@ TEST_F(WatcherTest, EndedWatchResumesFromTheLastBookmarkWithoutListing) {
   const int events = mirror.events();
   server->create(pod_json("unwatched", "other"));  // moves the resourceVersion; bookmarks carry it
   const auto version = server->resource_version();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(mirror.events(), events) << "bookmarks reach no handler";
+  ASSERT_TRUE(eventually([&] { return server->bookmarked_version() >= version; }));
 
   server->close_watches();
   ASSERT_TRUE(eventually([&] { return requests_like("GET", fmt::format("resourceVersion={}", version)) == 1; }));
+  EXPECT_EQ(mirror.events(), events) << "bookmarks reach no handler";
   server->create(pod_json("b"));
   ASSERT_TRUE(converged());
   EXPECT_EQ(mirror.listings(), 1);

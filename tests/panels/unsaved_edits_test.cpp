@@ -85,7 +85,8 @@ TEST(UnsavedEditsTest, ClosingTheWindowAndQuittingAskFirst) {
   EXPECT_FALSE(frame->close());
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(panel.shown_entity()->entity_type, deployment);
-  ui_test::wait(50);
+  // A close or release the refused close posted has come by then.
+  ASSERT_TRUE(ui_test::wait_for_posted());
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(frame->isVisible());
 

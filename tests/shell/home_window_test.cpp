@@ -155,8 +155,9 @@ TEST_F(HomeWindowTest, AContextThatCannotOpenShowsTheErrorWithoutSecretsAndLeave
   }
   EXPECT_EQ(seen.informative_format, Qt::PlainText);
 
-  // Nothing changed: the same Home view, title and toolbar, and it can be used again.
-  ui_test::wait(1);
+  // Nothing changed: the same Home view, title and toolbar, and it can be used again. A change the
+  // failed opening posted has come by then.
+  ASSERT_TRUE(ui_test::wait_for_posted());
   EXPECT_EQ(app_test::home_view(window), home);
   EXPECT_EQ(window->window()->windowTitle(), "Home");
   EXPECT_TRUE(window->toolbar()->type().is_home());

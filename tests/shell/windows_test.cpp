@@ -59,7 +59,8 @@ TEST(WindowsTest, TwoWorkWindowsOnTwoContextsKeepTheirOwnBackendsAndResults) {
   EXPECT_TRUE(first_work->notifications()->items().at(0).is_error());
   EXPECT_FALSE(first_work->inspector_collapsed());
   EXPECT_TRUE(first->toolbar()->badge_shown());
-  ui_test::wait(100);
+  // A note sent to the wrong window would have been posted with the first one's.
+  ASSERT_TRUE(ui_test::wait_for_posted());
   EXPECT_EQ(second_work->notifications()->items().rowCount(), 0);
   EXPECT_TRUE(second_work->inspector_collapsed());
   EXPECT_FALSE(second->toolbar()->badge_shown());

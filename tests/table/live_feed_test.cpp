@@ -181,11 +181,17 @@ TEST_F(LiveTable, AFramesChurnIsToldToTheViewAsRuns) {
 }
 
 TEST_F(LiveTable, ATableOutOfSightTakesTheChangesWhenShownAgain) {
+  // A table in sight beside it: once it shows the changes, they have reached every table that takes them.
+  Table beside(controls::style::Style::dark(), rows_);
+  const auto beside_handler = controls::table::follow_rows(rows_, beside);
+  beside.resize(180, 400);
+  beside.show();
   table_->hide();
   const int before = table_->table_model().rowCount();
   for (int i = 0; i < 50; ++i) rows_.handle(HandleEvent::Apply{pod(pod_name(4 * i + 1), uid(4 * i + 1))});
-  ui_test::wait(100);
+  EXPECT_TRUE(ui_test::wait_until([&] { return shown_names(beside) == row_names(rows_); }));
   EXPECT_EQ(table_->table_model().rowCount(), before) << "a hidden table took changes";
+  rows_.drop_handler(beside_handler);
   table_->show();
   settle();
 }

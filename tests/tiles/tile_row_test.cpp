@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QVBoxLayout>
 
 #include "app/elements/tiles/tile_row.h"
@@ -249,10 +248,11 @@ TEST(TileRow, LongValuesAreCutToTheRowAndShownWholeInTheirTooltips) {
     tiles->reload(c.copy);
     page.resize(WIDTH, 200);
     page.show();
-    QCoreApplication::processEvents();
+    auto& value = dynamic_cast<controls::elided_label::ElidedLabel&>(value_label(*tiles->tiles().front()));
+    // Laid out: the value is cut to the room the page gives it.
+    EXPECT_TRUE(ui_test::wait_until([&] { return value.elided() && value.width() <= WIDTH && tiles->width() <= WIDTH; }));
     EXPECT_LE(page.minimumSizeHint().width(), WIDTH);
     EXPECT_LE(tiles->width(), WIDTH);
-    auto& value = dynamic_cast<controls::elided_label::ElidedLabel&>(value_label(*tiles->tiles().front()));
     EXPECT_TRUE(value.text().contains(c.part));
     EXPECT_LE(value.width(), WIDTH);
     EXPECT_TRUE(value.elided());

@@ -279,6 +279,7 @@ void ApiServer::set_delay(std::chrono::milliseconds delay) { impl_->http->set_de
 void ApiServer::expire_resource_versions() { impl_->store.expire_resource_versions(); }
 void ApiServer::set_watch_fault(WatchFault fault, int status) { impl_->http->set_watch_fault(fault, status); }
 int ApiServer::open_watches() const { return impl_->store.open_watches(); }
+std::uint64_t ApiServer::bookmarked_version() const { return impl_->store.bookmarked_version(); }
 void ApiServer::stop() { impl_->http->stop(); }
 void ApiServer::restart() { impl_->http->restart(); }
 std::vector<RecordedRequest> ApiServer::requests() const { return impl_->http->requests(); }

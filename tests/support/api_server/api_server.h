@@ -106,6 +106,9 @@ class ApiServer {
   };
   void set_watch_fault(WatchFault fault, int status = 410);
   int open_watches() const;  // streams open now: tests wait for a client's watch before changing objects
+  // The highest resourceVersion a watch's periodic bookmark has carried. A stream closed after it
+  // ends after it: its client reads the bookmark first.
+  std::uint64_t bookmarked_version() const;
 
   void stop();     // closes the listener and every connection
   void restart();  // same port, certificates and store

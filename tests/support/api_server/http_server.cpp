@@ -407,6 +407,7 @@ struct HttpServer::Impl {
       if (stream.bookmarks && now >= next_bookmark) {
         const std::string line = stream.bookmark_line(rv);
         co_await asio::async_write(c.stream, http::make_chunk(asio::buffer(line)), use_awaitable);
+        store.note_bookmark(rv);
         next_bookmark = now + bookmark_interval;
         continue;
       }

@@ -691,6 +691,16 @@ int Store::open_watches() const {
   return count;
 }
 
+void Store::note_bookmark(std::uint64_t resource_version) {
+  std::lock_guard lock(mutex_);
+  bookmarked_ = std::max(bookmarked_, resource_version);
+}
+
+std::uint64_t Store::bookmarked_version() const {
+  std::lock_guard lock(mutex_);
+  return bookmarked_;
+}
+
 std::uint64_t Store::resource_version() const {
   std::lock_guard lock(mutex_);
   return rv_;

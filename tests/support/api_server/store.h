@@ -165,6 +165,9 @@ class Store {
   // Ends every watch; with `error`, after an ERROR event carrying that Status.
   void close_watches(Text error = nullptr);
   int open_watches() const;
+  // The watch streams note each bookmark they write; the highest version one carried.
+  void note_bookmark(std::uint64_t resource_version);
+  std::uint64_t bookmarked_version() const;
   std::uint64_t resource_version() const;
   void expire_resource_versions();
 
@@ -233,6 +236,7 @@ class Store {
   ResourceTypes types_;
   std::unordered_map<std::string, Collection> collections_;
   std::uint64_t rv_ = 1;
+  std::uint64_t bookmarked_ = 0;
   struct ContainerLog {
     std::deque<LogLine> lines;
     std::vector<std::weak_ptr<Mailbox<LogLine>>> followers;
