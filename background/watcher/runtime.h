@@ -27,10 +27,10 @@ namespace watcher {
 
 class Runtime {
  public:
-  // The worker's stack. The walks of a save recurse once per level of the objects they compare,
-  // and objects nest up to 10,000 levels (kube/object_depth.h): about 2 MiB at that depth, more
-  // than glibc's 2 MiB default under `ulimit -s unlimited` leaves room for. Reserved address
-  // space, committed only as the walks reach it.
+  // The worker's stack. The walks of a save recurse once per level of the values they compare
+  // and merge, and objects nest up to 10,000 levels (kube/object_depth.h): a map of that depth
+  // merged with the cluster's takes between 4 and 5 MiB, more than glibc's default gives a thread
+  // under `ulimit -s unlimited` (2 MiB). Reserved address space, committed only as it is used.
   static constexpr std::size_t WORKER_STACK_BYTES = std::size_t{32} << 20;
 
   Runtime();
