@@ -27,15 +27,16 @@ constexpr bool one_of = (std::is_same_v<T, Ts> || ...);
 // A copy of a received object in a document of its own, naming the type it was read as. API
 // servers leave apiVersion and kind out of the items of a built-in kind's list (a definition's
 // too, apiextensions.k8s.io/v1 being built in; custom resources keep them): the copy takes them
-// from the type, so that its YAML text and an apply of that text name the object's type.
+// from the type, so that its YAML text and an apply of that text name the object's type. A
+// member the object has, whatever its value, stays as it is.
 kube::Object typed_copy(const kube::Value& object, std::string_view api_version, std::string_view kind) {
   std::string head;
-  if (!object["apiVersion"].string() && !api_version.empty()) {
+  if (!object["apiVersion"].exists() && !api_version.empty()) {
     head += R"("apiVersion":)";
     kube::append_json_string(head, api_version);
     head += ',';
   }
-  if (!object["kind"].string() && !kind.empty()) {
+  if (!object["kind"].exists() && !kind.empty()) {
     head += R"("kind":)";
     kube::append_json_string(head, kind);
     head += ',';
