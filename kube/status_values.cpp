@@ -1,5 +1,6 @@
 #include "kube/status_values.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -51,6 +52,22 @@ std::optional<std::string_view> value_type_at(std::string_view text) {
   return std::nullopt;
 }
 
+// kube-openapi's "<field> in <place> must be of type <type>: <value>" (errors.InvalidType's
+// typeFailWithData): a format's refusal quotes the value again after its reason ("must be of
+// type byte: \"…\""). A type's refusal quotes the JSON type of what it got there, which is kept.
+constexpr std::string_view TYPE_REASON = " must be of type ";
+constexpr std::array JSON_TYPES{std::string_view(R"("string")"), std::string_view(R"("number")"),
+                                std::string_view(R"("integer")"), std::string_view(R"("boolean")"),
+                                std::string_view(R"("array")"),  std::string_view(R"("object")"),
+                                std::string_view(R"("null")")};
+
+// The length of the type named after TYPE_REASON at the start of `text`.
+std::size_t type_length(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() && (token_char(text[end]) || text[end] == ',')) ++end;
+  return end;
+}
+
 // The text before its first line break, without the blanks that end the line; whether there was one.
 std::pair<std::string_view, bool> first_line(std::string_view text) {
   const auto end = text.find_first_of("\r\n");
@@ -68,6 +85,17 @@ std::string without_values(std::string_view message) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
+    if (text.substr(i).starts_with(TYPE_REASON)) {
+      const std::size_t type_end = i + TYPE_REASON.size() + type_length(text.substr(i + TYPE_REASON.size()));
+      out += text.substr(i, type_end - i);
+      i = type_end;
+      if (!text.substr(i).starts_with(": ")) continue;
+      const std::string_view rest = text.substr(i + 2);
+      const auto length = value_length(rest);
+      if (!length) return out + std::string(LEFT_OUT);
+      if (std::ranges::find(JSON_TYPES, rest.substr(0, *length)) == JSON_TYPES.end()) i += 2 + *length;
+      continue;
+    }
     const auto type = value_type_at(text.substr(i));
     if (!type) {
       out += text[i++];

@@ -4,9 +4,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "background/entity/api_resource.h"
 #include "background/entity/entity.h"
 #include "background/entity/entity_type.h"
 #include "kube/object_schema.h"
+#include "kube/object_value.h"
 
 namespace entity {
 
@@ -22,20 +24,39 @@ SkipConvertError error(std::string message) { return SkipConvertError{kube::Json
 template <typename T, typename... Ts>
 constexpr bool one_of = (std::is_same_v<T, Ts> || ...);
 
-// A copy of a received object in a document of its own. API servers leave apiVersion and kind
-// out of the items of a built-in kind's list: the copy takes them from the kind it was decoded
-// as, so that its YAML text and an apply of that text name the object's type.
-kube::Object typed_copy(const kube::Value& object, ApiKind kind) {
-  std::string json = object.to_json();
+// A copy of a received object in a document of its own, naming the type it was read as. API
+// servers leave apiVersion and kind out of the items of a built-in kind's list (a definition's
+// too, apiextensions.k8s.io/v1 being built in; custom resources keep them): the copy takes them
+// from the type, so that its YAML text and an apply of that text name the object's type. A
+// member the object has, whatever its value, stays as it is.
+kube::Object typed_copy(const kube::Value& object, std::string_view api_version, std::string_view kind) {
   std::string head;
-  if (!object["apiVersion"].string()) head += R"("apiVersion":")" + std::string(kube::api_version_of(kind)) + R"(",)";
-  if (!object["kind"].string()) head += R"("kind":")" + std::string(kube::kind_name_of(kind)) + R"(",)";
-  if (!head.empty() && json.starts_with('{')) {
-    if (json == "{}") head.pop_back();
-    json.insert(1, head);
+  if (!object["apiVersion"].exists() && !api_version.empty()) {
+    head += R"("apiVersion":)";
+    kube::append_json_string(head, api_version);
+    head += ',';
   }
+  if (!object["kind"].exists() && !kind.empty()) {
+    head += R"("kind":)";
+    kube::append_json_string(head, kind);
+    head += ',';
+  }
+  if (head.empty() || !object.is_object()) return kube::Object::copy_of(object);
+  std::string json = object.to_json();
+  if (json == "{}") head.pop_back();
+  json.insert(1, head);
   auto parsed = kube::Object::parse(json);
   return parsed ? std::move(*parsed) : kube::Object{};
+}
+
+kube::Object typed_copy(const kube::Value& object, ApiKind kind) {
+  return typed_copy(object, kube::api_version_of(kind), kube::kind_name_of(kind));
+}
+
+// A custom resource, or a definition opened from its row, as the value that selected it names it.
+kube::Object typed_copy(const kube::Value& object, const EntityType& self) {
+  const ApiResource resource = self.kube_api_resource();
+  return typed_copy(object, resource.api_version, resource.kind);
 }
 
 // Keeps what the payload type holds of an object checked as `kind`: the row record built from
@@ -106,7 +127,7 @@ Result convert_as(const T& value, const EntityType& self, const kube::Value& o) 
                        ET::EndpointList, ET::CustomResourceDefinitionGroup>)
     return std::unexpected(error("invalid entity type"));
   else if constexpr (one_of<T, ET::CustomResourceDefinitionEntityList, ET::CustomResourceDefinitionEntity>)
-    return Entity(EN::CustomResourceDefinitionEntity{self, kube::Object::copy_of(o)});
+    return Entity(EN::CustomResourceDefinitionEntity{self, typed_copy(o, self)});
   else if constexpr (std::is_same_v<T, ET::JobListWithOwnerReference>)
     return decode_owned<EN::JobList>(o, ApiKind::Job, value.owner_uid, self);
   else if constexpr (std::is_same_v<T, ET::PodListWithMetricsOwnerReference>)

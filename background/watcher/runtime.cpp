@@ -16,7 +16,7 @@ Runtime::Runtime()
       gate_(std::make_shared<common::HopGate>()),
       io_(std::make_unique<boost::asio::io_context>(1)),
       work_(boost::asio::make_work_guard(*io_)) {
-  worker_ = std::thread([io = io_.get(), gate = gate_] {
+  worker_ = common::SizedThread(WORKER_STACK_BYTES, [io = io_.get(), gate = gate_] {
     common::HopGate::Scope scope(gate);
     for (;;) {
       try {
@@ -31,7 +31,7 @@ Runtime::Runtime()
 
 void Runtime::stop() {
   if (!worker_.joinable()) return;
-  if (std::this_thread::get_id() == worker_.get_id()) fatal("a Background was released on its own worker thread");
+  if (worker_.is_current()) fatal("a Background was released on its own worker thread");
   stopping_->store(true);
   gate_->close();
   work_.reset();

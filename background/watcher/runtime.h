@@ -9,10 +9,10 @@
 // first: tasks freed that way must not emit cancellation into operations that are gone.
 
 #include <atomic>
+#include <cstddef>
 #include <future>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -21,11 +21,18 @@
 #include <boost/asio/post.hpp>
 
 #include "background/common/main_thread.h"
+#include "background/common/sized_thread.h"
 
 namespace watcher {
 
 class Runtime {
  public:
+  // The worker's stack. The walks of a save recurse once per level of the values they compare
+  // and merge, and objects nest up to 10,000 levels (kube/object_depth.h): a map of that depth
+  // merged with the cluster's takes between 4 and 5 MiB, more than glibc's default gives a thread
+  // under `ulimit -s unlimited` (2 MiB). Reserved address space, committed only as it is used.
+  static constexpr std::size_t WORKER_STACK_BYTES = std::size_t{32} << 20;
+
   Runtime();
   // Stops, when `stop` has not, then frees every task still suspended in the io_context.
   ~Runtime();
@@ -55,7 +62,7 @@ class Runtime {
   std::shared_ptr<common::HopGate> gate_;
   std::unique_ptr<boost::asio::io_context> io_;
   std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  std::thread worker_;
+  common::SizedThread worker_;
 };
 
 }  // namespace watcher

@@ -59,6 +59,20 @@ TEST(StatusValues, EveryQuotedValueIsCutOut) {
        "spec: Forbidden: pod updates may not change fields other than `spec.containers[*].image`" + std::string(LINES_LEFT_OUT)},
       {"webhook text", "admission webhook \"check.example.com\" denied the request: \r\npassword: s3cr3t",
        "admission webhook \"check.example.com\" denied the request:" + std::string(LINES_LEFT_OUT)},
+      // kube-openapi's reason for a format quotes the value once more (errors.InvalidType); for a
+      // type, the JSON type it got, which is kept.
+      {"format", R"(Key.example.com "k" is invalid: spec.s: Invalid value: "s3cr3t": spec.s in body must be of type byte: "s3cr3t")",
+       R"(Key.example.com "k" is invalid: spec.s: Invalid value: spec.s in body must be of type byte)"},
+      {"formats in a list",
+       R"([spec.s[0]: Invalid value: "s3cr3t": spec.s[0] in body must be of type byte: "s3cr3t", spec.d: Invalid value: )"
+       R"("s3cr3t\"x": spec.d in body must be of type date-time: "s3cr3t\"x"])",
+       R"([spec.s[0]: Invalid value: spec.s[0] in body must be of type byte, spec.d: Invalid value: )"
+       R"(spec.d in body must be of type date-time])"},
+      {"type", R"(spec.n: Invalid value: "string": spec.n in body must be of type integer: "string")",
+       R"(spec.n: Invalid value: spec.n in body must be of type integer: "string")"},
+      {"type with no value", "spec.n in body must be of type integer", "spec.n in body must be of type integer"},
+      {"format value unterminated", R"(spec.s in body must be of type byte: "s3cr)",
+       "spec.s in body must be of type byte" + std::string(LEFT_OUT)},
       {"value cut before a line break", "spec.x: Invalid value: \"s3cr3t\": bad\nmore",
        "spec.x: Invalid value: bad" + std::string(LINES_LEFT_OUT)},
   };

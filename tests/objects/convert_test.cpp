@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "background/entity/entity.h"
 #include "background/entity/entity_type.h"
 #include "kube/object_schema.h"
@@ -303,18 +305,24 @@ TEST(Convert, CustomResourcesKeepTheBodyAndTheSelectingValue) {
   const EntityType list = ET::CustomResourceDefinitionEntityList{"v1", "example.com", "Widget", false, "widgets"};
   const EntityType one =
       ET::CustomResourceDefinitionEntity{UID, "w", "ns", "v1", "example.com", "Widget", false, "widgets"};
-  const std::string_view bodies[] = {
-      R"({"apiVersion":"example.com/v1","kind":"Widget","metadata":{"name":"w"},"spec":{"size":[1,{"x":null}]}})",
-      R"({"kind":7,"metadata":"odd","anything":true})", R"([1,2,3])"};
+  // The body, and what is kept of it: apiVersion and kind where the body has none (as a list of a
+  // built-in kind leaves them out), from the selecting value.
+  const std::pair<std::string_view, std::string_view> bodies[] = {
+      {R"({"apiVersion":"example.com/v1","kind":"Widget","metadata":{"name":"w"},"spec":{"size":[1,{"x":null}]}})",
+       R"({"apiVersion":"example.com/v1","kind":"Widget","metadata":{"name":"w"},"spec":{"size":[1,{"x":null}]}})"},
+      {R"({"kind":7,"metadata":"odd","anything":true})",
+       R"({"apiVersion":"example.com/v1","kind":7,"metadata":"odd","anything":true})"},
+      {R"({"metadata":{"name":"w"}})", R"({"apiVersion":"example.com/v1","kind":"Widget","metadata":{"name":"w"}})"},
+      {R"([1,2,3])", R"([1,2,3])"}};
   for (const auto& type : {list, one}) {
-    for (auto body : bodies) {
+    for (const auto& [body, kept] : bodies) {
       SCOPED_TRACE(body);
       const auto converted = convert(type, body);
       ASSERT_TRUE(converted.has_value());
       const auto* custom = converted->get_if<Entity::CustomResourceDefinitionEntity>();
       ASSERT_NE(custom, nullptr);
       EXPECT_EQ(custom->entity_type, type);
-      EXPECT_EQ(custom->object.value(), parse(body).value());
+      EXPECT_EQ(custom->object.value(), parse(kept).value());
     }
   }
 }

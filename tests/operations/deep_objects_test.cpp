@@ -1,7 +1,13 @@
 // Objects nest as deeply as kube-apiserver reads them, 10,000 levels (operators' definitions nest
 // pod templates in their schemas): listed and watched, shown as YAML and saved. A text nested
 // deeper is refused before anything is sent.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -162,6 +168,104 @@ TEST_F(DeepObjectsTest, DeepMapsOfCustomResourcesAreSaved) {
   const json::value* tree = saved.find_pointer("/spec/tree", ec);
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(depth_of(*tree), 5000u);
+}
+
+// The innermost map of a chain.
+json::object& innermost(json::value& chain) {
+  json::value* level = &chain;
+  while (level->as_object().contains("a")) level = &level->as_object().at("a");
+  return level->as_object();
+}
+
+// Changes to a custom resource as deep as the API server reads (the object, its spec and a map
+// of 9,998 levels): at its innermost level, of the whole map at once, and a map written whole
+// while the cluster wrote the same map meanwhile, with one more text at its innermost level.
+TEST_F(DeepObjectsTest, ChangesOfTheDeepestLevelsAreSaved) {
+  server_->create(
+      R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"
+      R"("spec":{"group":"example.com","scope":"Namespaced","names":{"plural":"widgets","singular":"widget","kind":"Widget"},)"
+      R"("versions":[{"name":"v1","served":true,"storage":true,)"
+      R"("schema":{"openAPIV3Schema":{"type":"object","x-kubernetes-preserve-unknown-fields":true}}}]}})");
+  const std::size_t tree_depth = test_api::max_json_depth - 2;
+  const auto other_tree = [&] {
+    json::value tree = chain(tree_depth);
+    innermost(tree)["t"] = "u";
+    return tree;
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<void(json::object& spec)> edit;       // on the page
+    std::function<void(json::object& spec)> meanwhile;  // on the cluster, after the page showed it
+    std::function<bool(json::value& spec)> saved;
+  };
+  const Case cases[] = {
+      {"a text at the innermost level changed", "innermost",
+       [](json::object& spec) { innermost(spec.at("tree"))["s"] = "w"; }, nullptr,
+       [](json::value& spec) { return innermost(spec.as_object().at("tree")).at("s") == "w"; }},
+      {"the whole map deleted", "deleted", [](json::object& spec) { spec.erase("tree"); }, nullptr,
+       [](json::value& spec) { return !spec.as_object().contains("tree"); }},
+      {"a map written whole where the cluster wrote it too", "merged",
+       [&](json::object& spec) { spec["copy"] = chain(tree_depth); },
+       [&](json::object& spec) { spec["copy"] = other_tree(); },
+       [](json::value& spec) {
+         const json::object& level = innermost(spec.as_object().at("copy"));
+         return level.contains("s") && level.contains("t");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json::object widget{{"apiVersion", "example.com/v1"},
+                        {"kind", "Widget"},
+                        {"metadata", {{"name", c.name}, {"namespace", "shop"}}},
+                        {"spec", {{"size", 1}, {"tree", chain(tree_depth)}}}};
+    server_->create(json::serialize(widget));
+    const EntityType target = EntityType::CustomResourceDefinitionEntity{"", c.name, "shop", "v1", "example.com",
+                                                                         "Widget", false, "widgets"};
+    const auto yaml = yaml_page(target);
+    ASSERT_TRUE(yaml.has_value());
+    const auto shown = kube::yaml::to_json(*yaml);
+    ASSERT_TRUE(shown.has_value()) << shown.error().message;
+    json::value page = test_api::parse_stored(*shown);
+    c.edit(page.at("spec").as_object());
+    const auto edited = kube::Object::parse(json::serialize(page));
+    ASSERT_TRUE(edited.has_value()) << edited.error().message;
+    const auto text = kube::yaml::write(edited->value(), kube::yaml::Form::CustomResource);
+    ASSERT_TRUE(text.has_value());
+    if (c.meanwhile) {
+      c.meanwhile(widget.at("spec").as_object());
+      server_->upsert(json::serialize(widget));
+    }
+
+    EXPECT_EQ(result_text(save(target, *yaml, *text).result), "Done");
+    const auto stored = server_->get("/apis/example.com/v1/namespaces/shop/widgets/" + c.name);
+    ASSERT_TRUE(stored.has_value());
+    json::value saved = test_api::parse_stored(*stored);
+    EXPECT_TRUE(c.saved(saved.at("spec")));
+  }
+}
+
+// The saves above, in a process started with the stack limit of `ulimit -s unlimited`: glibc then
+// gives new threads a stack of 2 MiB, less than the walks of the deepest saves need.
+TEST(DeepObjectsStackTest, DeepSavesWorkWhenTheStackLimitIsUnlimited) {
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_STACK, &limit), 0);
+  if (limit.rlim_max != RLIM_INFINITY) GTEST_SKIP() << "the hard stack limit is not unlimited here";
+  limit.rlim_cur = RLIM_INFINITY;
+  const std::string filter = "--gtest_filter=DeepObjectsTest.*";
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // Only async-signal-safe calls between fork and exec: the test process runs other threads.
+    if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(125);
+    char* const argv[] = {const_cast<char*>("operations_tests"), const_cast<char*>(filter.c_str()), nullptr};
+    execv("/proc/self/exe", argv);
+    _exit(126);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

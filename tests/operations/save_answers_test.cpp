@@ -195,6 +195,30 @@ TEST_F(SaveAnswersTest, RefusalsNameTheFieldWithoutQuotingTheObject) {
   }
 }
 
+// A definition's `byte` format refuses a text that is not base64, and kube-openapi's reason quotes
+// the value again after the one quoted as invalid: the field and the reason are named, the value
+// never, in the answer or the log.
+TEST_F(SaveAnswersTest, AFormatRefusalNamesTheFieldWithoutTheValue) {
+  server_->create(
+      R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"keys.example.com"},)"
+      R"("spec":{"group":"example.com","scope":"Namespaced","names":{"plural":"keys","singular":"key","kind":"Key"},)"
+      R"("versions":[{"name":"v1","served":true,"storage":true,"schema":{"openAPIV3Schema":{"type":"object","properties":{)"
+      R"("spec":{"type":"object","properties":{"secret":{"type":"string","format":"byte"}}}}}}}]}})");
+  const Subject key{EntityType::CustomResourceDefinitionEntity{"", "k", "shop", "v1", "example.com", "Key", false, "keys"},
+                    "/apis/example.com/v1/namespaces/shop/keys/k",
+                    R"({"apiVersion":"example.com/v1","kind":"Key","metadata":{"name":"k","namespace":"shop"},)"
+                    R"("spec":{"secret":"aGVsbG8="}})"};
+  LogCapture log;
+  const auto saved = save_edit(key, [](json::object& o) { spec(o)["secret"] = PASSWORD; });
+  const std::string message = result_text(saved.answer.result);
+  EXPECT_TRUE(saved.answer.result.is<watcher::TaskResult::Error>()) << message;
+  EXPECT_NE(message.find("spec.secret: Invalid value: spec.secret in body must be of type byte"), std::string::npos)
+      << message;
+  EXPECT_EQ(message.find(PASSWORD), std::string::npos) << message;
+  for (const auto& line : log.lines()) EXPECT_EQ(line.find(PASSWORD), std::string::npos) << line;
+  EXPECT_TRUE(saved.stored == saved.before) << "nothing was written";
+}
+
 // A Secret's stringData comes back in data, base64 without its line breaks, and a deleted field
 // the server defaults comes back with its default, from a custom resource's definition too, or is
 // kept by the server's own rules (an alias, allocated addresses): the save did what was asked,

@@ -13,6 +13,7 @@
 #include "api_server/json_path.h"
 #include "api_server/json_text.h"
 #include "api_server/kubelet.h"
+#include "api_server/custom_resource_validation.h"
 #include "api_server/object_validation.h"
 #include "api_server/pod_update_validation.h"
 #include "api_server/patches.h"
@@ -462,6 +463,7 @@ class Handler {
     // Admission refuses a write into a missing namespace before the object is validated.
     if (auto e = check_namespace()) return error_response(*e);
     if (auto e = validate_object(*object, *t_.type, name)) return error_response(*e);
+    if (auto e = validate_custom_resource(*object, nullptr, *t_.type, name)) return error_response(*e);
     for (const char* key : {"uid", "resourceVersion", "creationTimestamp", "deletionTimestamp", "generation",
                             "managedFields"}) {
       meta.erase(key);
@@ -536,6 +538,9 @@ class Handler {
           if (t_.type->has_status) keep_status(next, *current, status_only);
           if (!status_only) keep_on_update(next, *current, *t_.type);
           if (auto e = status_only ? std::nullopt : validate_update(next, *current, *t_.type, t_.name)) {
+            return std::unexpected(*e);
+          }
+          if (auto e = status_only ? std::nullopt : validate_custom_resource(next, current, *t_.type, t_.name)) {
             return std::unexpected(*e);
           }
           json::object& meta = metadata_of(next);
@@ -621,6 +626,7 @@ class Handler {
           if (!status_only) {
             if (auto e = validate_object(checked, *t_.type, t_.name)) return std::unexpected(*e);
             if (auto e = validate_update(checked, *current, *t_.type, t_.name)) return std::unexpected(*e);
+            if (auto e = validate_custom_resource(checked, current, *t_.type, t_.name)) return std::unexpected(*e);
           }
           record_update(checked, *current, manager, rfc3339(Clock::now()));
           return std::move(checked);
@@ -729,6 +735,7 @@ class Handler {
             if (current != nullptr) {
               if (auto e = validate_update(live, *current, *t_.type, t_.name)) return std::unexpected(*e);
             }
+            if (auto e = validate_custom_resource(live, current, *t_.type, t_.name)) return std::unexpected(*e);
           }
           return live;
         });

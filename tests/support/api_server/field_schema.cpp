@@ -54,6 +54,9 @@ const FieldNode* convert(FieldSchema& schema, const json::value& value, int dept
     node.fields.emplace("metadata", &object_meta_fields());
   }
   if (const json::value* given = s.if_contains("default")) node.default_json = json::serialize(*given);
+  if (const json::value* format = s.if_contains("format"); format != nullptr && format->is_string()) {
+    node.format = format->get_string();
+  }
   if (flag_set(s, "x-kubernetes-preserve-unknown-fields")) {
     if (node.shape == FieldNode::Shape::Scalar) node.shape = FieldNode::Shape::Object;
     node.keep_unknown = true;

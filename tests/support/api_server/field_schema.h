@@ -34,6 +34,7 @@ struct FieldNode {
   const FieldNode* element = nullptr;                           // List items, Map values
   bool keep_unknown = false;  // Object: members it does not name stay (x-kubernetes-preserve-unknown-fields)
   std::string default_json;   // a custom resource's schema default here, as JSON; empty without one
+  std::string format;         // a custom resource's schema format here ("byte" …); empty without one
 };
 
 // Nodes that point at one another (a deque: they never move once added) and where a walk starts.
