@@ -33,6 +33,15 @@ using test_fixtures::schema_depth;
 
 class DeepObjectsTest : public OperationsTest {
  protected:
+  // Widgets keep whatever they are given.
+  void create_widget_definition() {
+    server_->create(
+        R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"
+        R"("spec":{"group":"example.com","scope":"Namespaced","names":{"plural":"widgets","singular":"widget","kind":"Widget"},)"
+        R"("versions":[{"name":"v1","served":true,"storage":true,)"
+        R"("schema":{"openAPIV3Schema":{"type":"object","x-kubernetes-preserve-unknown-fields":true}}}]}})");
+  }
+
   // The definition as the server stores it, read as deeply as the server reads.
   json::value stored_definition(const std::string& plural) const {
     const auto text = server_->get("/apis/apiextensions.k8s.io/v1/customresourcedefinitions/" + plural + ".example.com");
@@ -133,11 +142,7 @@ json::value chain(std::size_t depth) {
 // A custom resource keeps whatever its definition lets through: here a map written at once,
 // nested to the API server's limit, beside one nested a little less.
 TEST_F(DeepObjectsTest, DeepMapsOfCustomResourcesAreSaved) {
-  server_->create(
-      R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"
-      R"("spec":{"group":"example.com","scope":"Namespaced","names":{"plural":"widgets","singular":"widget","kind":"Widget"},)"
-      R"("versions":[{"name":"v1","served":true,"storage":true,)"
-      R"("schema":{"openAPIV3Schema":{"type":"object","x-kubernetes-preserve-unknown-fields":true}}}]}})");
+  create_widget_definition();
   json::object widget{{"apiVersion", "example.com/v1"},
                       {"kind", "Widget"},
                       {"metadata", {{"name", "deep"}, {"namespace", "shop"}}},
@@ -181,11 +186,7 @@ json::object& innermost(json::value& chain) {
 // of 9,998 levels): at its innermost level, of the whole map at once, and a map written whole
 // while the cluster wrote the same map meanwhile, with one more text at its innermost level.
 TEST_F(DeepObjectsTest, ChangesOfTheDeepestLevelsAreSaved) {
-  server_->create(
-      R"({"apiVersion":"apiextensions.k8s.io/v1","kind":"CustomResourceDefinition","metadata":{"name":"widgets.example.com"},)"
-      R"("spec":{"group":"example.com","scope":"Namespaced","names":{"plural":"widgets","singular":"widget","kind":"Widget"},)"
-      R"("versions":[{"name":"v1","served":true,"storage":true,)"
-      R"("schema":{"openAPIV3Schema":{"type":"object","x-kubernetes-preserve-unknown-fields":true}}}]}})");
+  create_widget_definition();
   const std::size_t tree_depth = test_api::max_json_depth - 2;
   const auto other_tree = [&] {
     json::value tree = chain(tree_depth);
