@@ -6,6 +6,7 @@
 #include <boost/json.hpp>
 
 #include "background/watcher/operations/cluster_operations.h"
+#include "background/watcher/operations/field_path.h"
 #include "background/watcher/operations/object_precondition.h"
 #include "background/watcher/operations/object_target.h"
 
@@ -28,16 +29,8 @@ std::string job_suffix() {
   return suffix;
 }
 
-const json::object* object_at(const json::object& parent, std::string_view key) {
-  const auto* value = parent.if_contains(key);
-  return value != nullptr ? value->if_object() : nullptr;
-}
-
 std::string text_at(const json::object* parent, std::string_view key) {
-  if (parent == nullptr) return {};
-  const auto* value = parent->if_contains(key);
-  const auto* text = value != nullptr ? value->if_string() : nullptr;
-  return text != nullptr ? std::string(*text) : std::string();
+  return parent != nullptr ? std::string(operations::text_at(*parent, key)) : std::string();
 }
 
 // The Job the CronJob's template describes, controlled by the CronJob; an error text when the

@@ -21,11 +21,6 @@ bool path_word(std::string_view text) {
   });
 }
 
-const json::object* member_object(const json::object& object, std::string_view key) {
-  const auto* value = object.if_contains(key);
-  return value != nullptr ? value->if_object() : nullptr;
-}
-
 }  // namespace
 
 boost::asio::awaitable<std::optional<json::object>> custom_resource_schema(kube::Client& client,
@@ -42,14 +37,14 @@ boost::asio::awaitable<std::optional<json::object>> custom_resource_schema(kube:
   options.max_depth = kube::MAX_ANSWER_DEPTH;
   const json::value definition = json::parse(*answer, ec, {}, options);
   const auto* root = definition.if_object();
-  const auto* spec = !ec && root != nullptr ? member_object(*root, "spec") : nullptr;
+  const auto* spec = !ec && root != nullptr ? object_at(*root, "spec") : nullptr;
   const auto* versions = spec != nullptr ? spec->if_contains("versions") : nullptr;
   if (versions == nullptr || !versions->is_array()) co_return std::nullopt;
   for (const auto& version : versions->get_array()) {
     const auto* entry = version.if_object();
     if (entry == nullptr || text_at(*entry, "name") != custom->version) continue;
-    const auto* schema = member_object(*entry, "schema");
-    const auto* open_api = schema != nullptr ? member_object(*schema, "openAPIV3Schema") : nullptr;
+    const auto* schema = object_at(*entry, "schema");
+    const auto* open_api = schema != nullptr ? object_at(*schema, "openAPIV3Schema") : nullptr;
     if (open_api != nullptr) co_return *open_api;
     co_return std::nullopt;
   }

@@ -20,7 +20,7 @@ bool plain_key(std::string_view key) {
 
 }  // namespace
 
-const boost::json::value* value_at(const boost::json::object& object, const FieldPath& path) {
+const boost::json::value* value_at(const boost::json::object& object, std::span<const std::string> path) {
   const boost::json::object* node = &object;
   const boost::json::value* value = nullptr;
   for (const auto& key : path) {
@@ -36,6 +36,11 @@ std::string_view text_at(const boost::json::object& object, std::string_view key
   const auto* value = object.if_contains(key);
   const auto* text = value != nullptr ? value->if_string() : nullptr;
   return text != nullptr ? std::string_view(*text) : std::string_view();
+}
+
+const boost::json::object* object_at(const boost::json::object& object, std::string_view key) {
+  const auto* value = object.if_contains(key);
+  return value != nullptr ? value->if_object() : nullptr;
 }
 
 bool is_status(const FieldPath& path) { return !path.empty() && path[0] == "status"; }

@@ -4,6 +4,7 @@
 // in messages.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,13 @@ namespace watcher::operations {
 using FieldPath = std::vector<std::string>;
 
 // The value at `path`; nothing where a key is missing or a step is not a mapping.
-const boost::json::value* value_at(const boost::json::object& object, const FieldPath& path);
+const boost::json::value* value_at(const boost::json::object& object, std::span<const std::string> path);
 
 // The text of `object`'s member `key`; empty where it is absent or not a string.
 std::string_view text_at(const boost::json::object& object, std::string_view key);
+
+// `object`'s member `key` as a mapping; nothing where it is absent or not a mapping.
+const boost::json::object* object_at(const boost::json::object& object, std::string_view key);
 
 bool is_status(const FieldPath& path);
 

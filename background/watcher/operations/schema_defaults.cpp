@@ -5,6 +5,7 @@
 
 #include <boost/json.hpp>
 
+#include "background/watcher/operations/field_path.h"
 #include "background/watcher/operations/json_equality.h"
 
 namespace watcher::operations {
@@ -12,21 +13,16 @@ namespace {
 
 namespace json = boost::json;
 
-const json::object* member_object(const json::object& object, std::string_view key) {
-  const auto* value = object.if_contains(key);
-  return value != nullptr ? value->if_object() : nullptr;
-}
-
 // The schema of the mapping's property `key`; null where it names no such property.
 const json::object* property_schema(const json::object& schema, std::string_view key) {
-  const auto* properties = member_object(schema, "properties");
-  return properties != nullptr ? member_object(*properties, key) : nullptr;
+  const auto* properties = object_at(schema, "properties");
+  return properties != nullptr ? object_at(*properties, key) : nullptr;
 }
 
 // The schema of the mapping's member `key`: its property's, else that of every value of a map.
 const json::object* member_schema(const json::object& schema, std::string_view key) {
   if (const auto* property = property_schema(schema, key)) return property;
-  return member_object(schema, "additionalProperties");
+  return object_at(schema, "additionalProperties");
 }
 
 // Past this depth nothing counts as defaulted, which only ever reports a field as kept.

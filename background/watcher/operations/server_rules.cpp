@@ -7,6 +7,7 @@
 
 #include <boost/json.hpp>
 
+#include "background/watcher/operations/field_path.h"
 #include "background/watcher/operations/json_equality.h"
 
 namespace watcher::operations {
@@ -23,14 +24,10 @@ bool is_kind(const json::object& answer, Kind kind) {
   return text_at(answer, "apiVersion") == kind.api_version && text_at(answer, "kind") == kind.kind;
 }
 
+// The mapping at `keys`; nothing where there is none.
 const json::object* object_at(const json::object& object, std::span<const std::string> keys) {
-  const json::object* node = &object;
-  for (const auto& key : keys) {
-    const auto* value = node->if_contains(key);
-    node = value != nullptr ? value->if_object() : nullptr;
-    if (node == nullptr) return nullptr;
-  }
-  return node;
+  const json::value* value = value_at(object, keys);
+  return value != nullptr ? value->if_object() : nullptr;
 }
 
 // Where a kind holds a pod spec.

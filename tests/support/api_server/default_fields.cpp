@@ -8,6 +8,11 @@ json::object* object_at(json::object& parent, std::string_view key) {
   return v != nullptr && v->is_object() ? &v->get_object() : nullptr;
 }
 
+const json::object* object_at(const json::object& parent, std::string_view key) {
+  const json::value* v = parent.if_contains(key);
+  return v != nullptr && v->is_object() ? &v->get_object() : nullptr;
+}
+
 json::array* array_at(json::object& parent, std::string_view key) {
   json::value* v = parent.if_contains(key);
   return v != nullptr && v->is_array() ? &v->get_array() : nullptr;

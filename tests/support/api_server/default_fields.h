@@ -13,6 +13,7 @@ namespace test_api {
 
 // The member if it is an object (an array); null otherwise.
 boost::json::object* object_at(boost::json::object& parent, std::string_view key);
+const boost::json::object* object_at(const boost::json::object& parent, std::string_view key);
 boost::json::array* array_at(boost::json::object& parent, std::string_view key);
 // Whether the member is an array with at least one item.
 bool has_items(boost::json::object& parent, std::string_view key);

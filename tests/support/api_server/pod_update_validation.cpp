@@ -15,6 +15,7 @@
 #include "api_server/json_path.h"
 #include "api_server/object_validation.h"
 #include "api_server/pod_defaults.h"
+#include "api_server/typed_decoding.h"
 
 namespace test_api {
 namespace json = boost::json;
@@ -128,11 +129,6 @@ void check_scheduling_gates(const json::object& next, const json::object& curren
   }
 }
 
-const json::object* object_member(const json::object& object, std::string_view key) {
-  const json::value* v = object.if_contains(key);
-  return v != nullptr && v->is_object() ? &v->get_object() : nullptr;
-}
-
 // A list as Go holds it after decoding: absent, null and empty alike (Semantic.DeepEqual's view).
 json::value go_list(const json::object& object, std::string_view key) {
   const json::value* v = object.if_contains(key);
@@ -166,9 +162,8 @@ json::value go_term(const json::value& term) {
 // The requiredDuringSchedulingIgnoredDuringExecution selector of a spec's node affinity; null
 // where there is none.
 const json::object* required_selector(const json::object& spec) {
-  const json::object* affinity = object_member(spec, "affinity");
-  const json::object* node = affinity != nullptr ? object_member(*affinity, "nodeAffinity") : nullptr;
-  return node != nullptr ? object_member(*node, "requiredDuringSchedulingIgnoredDuringExecution") : nullptr;
+  const json::value* selector = at(spec, {"affinity", "nodeAffinity", "requiredDuringSchedulingIgnoredDuringExecution"});
+  return selector != nullptr ? selector->if_object() : nullptr;
 }
 
 const json::array& terms_of(const json::object* selector) {
@@ -178,25 +173,14 @@ const json::array& terms_of(const json::object* selector) {
 
 // validateNodeSelectorMutation: a gated Pod's nodeSelector may gain entries, never lose or change one.
 void check_node_selector(const json::object& next, const json::object& current, std::vector<FieldError>& errors) {
-  const json::object* stored = object_member(current, "nodeSelector");
-  const json::object* written = object_member(next, "nodeSelector");
+  const json::object* stored = object_at(current, "nodeSelector");
+  const json::object* written = object_at(next, "nodeSelector");
   if (stored == nullptr) return;
   for (const auto& [key, value] : *stored) {
     const json::value* kept = written != nullptr ? written->if_contains(key) : nullptr;
     if (kept != nullptr && *kept == value) continue;
-    // Go marshals a map with its keys sorted.
-    std::string text = "null";
-    if (written != nullptr) {
-      std::vector<std::pair<std::string_view, const json::value*>> entries;
-      for (const auto& member : *written) entries.emplace_back(member.key(), &member.value());
-      std::ranges::sort(entries, {}, &std::pair<std::string_view, const json::value*>::first);
-      text = "{";
-      for (const auto& [name, entry] : entries) {
-        if (text.size() > 1) text += ",";
-        text += json::serialize(json::value(name)) + ":" + json::serialize(*entry);
-      }
-      text += "}";
-    }
+    // field.Invalid writes the map as json.Marshal does.
+    const std::string text = written != nullptr ? go_json_text(*written) : "null";
     errors.push_back(invalid("spec.nodeSelector", text,
                              "only additions to spec.nodeSelector are allowed (no mutations or deletions)"));
     return;
@@ -253,7 +237,7 @@ void check_node_affinity(const json::object& next, const json::object& current, 
 // nodeSelector, and its node affinity where the written affinity holds nothing else new.
 void munge_scheduling(json::object& spec, const json::object& current) {
   copy_field(spec, current, "nodeSelector");
-  const json::object* stored_affinity = object_member(current, "affinity");
+  const json::object* stored_affinity = object_at(current, "affinity");
   const json::value* stored_node = stored_affinity != nullptr ? stored_affinity->if_contains("nodeAffinity") : nullptr;
   json::value* written = spec.if_contains("affinity");
   const bool written_affinity = written != nullptr && !written->is_null();

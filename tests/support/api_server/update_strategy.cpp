@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 
 #include "api_server/default_fields.h"
+#include "api_server/json_path.h"
 
 namespace test_api {
 namespace json = boost::json;
@@ -11,10 +12,7 @@ namespace {
 // namespaceStrategy.PrepareForUpdate (pkg/registry/core/namespace/strategy.go): an update never
 // changes a Namespace's finalizers, which only its finalize subresource removes.
 void keep_namespace_finalizers(json::object& next, const json::object& current) {
-  const json::value* stored_spec = current.if_contains("spec");
-  const json::value* stored = stored_spec != nullptr && stored_spec->is_object()
-                                  ? stored_spec->get_object().if_contains("finalizers")
-                                  : nullptr;
+  const json::value* stored = at(current, {"spec", "finalizers"});
   if (stored == nullptr) {
     if (json::object* spec = object_at(next, "spec")) spec->erase("finalizers");
     return;
