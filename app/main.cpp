@@ -6,8 +6,8 @@
 #include <QThread>
 
 #include "app/config.h"
-#include "app/controls/line_edit_accessible.h"
-#include "app/controls/scroll_area_accessible.h"
+#include "app/controls/accessible/line_edit.h"
+#include "app/controls/accessible/scroll_area.h"
 #include "app/controls/style.h"
 #include "app/controls/theme.h"
 #include "app/qt_main_thread.h"
@@ -56,8 +56,8 @@ int main(int, char** argv) {
   QApplication::setApplicationName("Tirzo");
   QApplication::setWindowIcon(app::symbols::window_icon(assets::APP_LOGO));
   controls::theme::apply(application, style);
-  controls::scroll_area_accessible::install();
-  controls::line_edit_accessible::install();
+  controls::accessible::scroll_area::install();
+  controls::accessible::line_edit::install();
   common::install_main_thread(std::make_shared<app::QtMainThread>());
   TLOG_INFO("configuration loaded: {} kubeconfig file(s)", config.kube_config_path.size());
 

@@ -1,4 +1,4 @@
-#include "app/controls/scroll_area_accessible.h"
+#include "app/controls/accessible/scroll_area.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-namespace controls::scroll_area_accessible {
+namespace controls::accessible::scroll_area {
 
 namespace {
 
@@ -71,4 +71,4 @@ void install() {
   std::call_once(installed, [] { QAccessible::installFactory(scroll_area_factory); });
 }
 
-}  // namespace controls::scroll_area_accessible
+}  // namespace controls::accessible::scroll_area

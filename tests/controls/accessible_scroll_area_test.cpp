@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/controls/scroll_area_accessible.h"
+#include "app/controls/accessible/scroll_area.h"
 #include "app/controls/scroll_view.h"
 #include "ui/ui_actions.h"
 
@@ -66,7 +66,7 @@ std::unique_ptr<QAbstractScrollArea> shown_large(const Area& kind) {
 }
 
 TEST(ScrollAreaAccessible, ListsTheShowingPartsInQtsOrderAndNoChildPastThem) {
-  controls::scroll_area_accessible::install();
+  controls::accessible::scroll_area::install();
   for (const Area& kind : AREAS) {
     SCOPED_TRACE(kind.name);
     auto area = shown_large(kind);
@@ -94,7 +94,7 @@ TEST(ScrollAreaAccessible, ListsTheShowingPartsInQtsOrderAndNoChildPastThem) {
 // A screen reader counts the children, then asks for each: meanwhile the content shrank and the
 // bars hid, so the count it holds is past the end.
 TEST(ScrollAreaAccessible, ACountTakenBeforeTheBarsHidFindsNoChild) {
-  controls::scroll_area_accessible::install();
+  controls::accessible::scroll_area::install();
   for (const Area& kind : AREAS) {
     SCOPED_TRACE(kind.name);
     auto area = shown_large(kind);
@@ -114,7 +114,7 @@ TEST(ScrollAreaAccessible, ACountTakenBeforeTheBarsHidFindsNoChild) {
 }
 
 TEST(ScrollAreaAccessible, ViewsThatQtDescribesBetterKeepTheirOwnInterface) {
-  controls::scroll_area_accessible::install();
+  controls::accessible::scroll_area::install();
   QTableView table;
   QTreeView tree;
   QPlainTextEdit text;

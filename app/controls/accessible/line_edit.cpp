@@ -1,4 +1,4 @@
-#include "app/controls/line_edit_accessible.h"
+#include "app/controls/accessible/line_edit.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -9,13 +9,13 @@
 
 #include <mutex>
 
-#include "app/controls/accessible_text_items.h"
+#include "app/controls/accessible/text_items.h"
 
-namespace controls::line_edit_accessible {
+namespace controls::accessible::line_edit {
 
 namespace {
 
-namespace items = accessible_text_items;
+namespace items = text_items;
 
 // Qt's line-edit interface is private to Qt, so this one repeats it; it differs only in where
 // Qt's generic text items would hang.
@@ -208,4 +208,4 @@ void install() {
   std::call_once(installed, [] { QAccessible::installFactory(line_edit_factory); });
 }
 
-}  // namespace controls::line_edit_accessible
+}  // namespace controls::accessible::line_edit

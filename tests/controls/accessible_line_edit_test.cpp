@@ -20,7 +20,7 @@
 #include "app/controls/elided_label.h"
 #include "app/controls/find_field.h"
 #include "app/controls/text_field.h"
-#include "app/controls/line_edit_accessible.h"
+#include "app/controls/accessible/line_edit.h"
 #include "app/controls/style.h"
 #include "app/elements/common/resize_text_view.h"
 #include "app/panels/entity/yaml_editor.h"
@@ -272,7 +272,7 @@ const Field FIELDS[] = {
 };
 
 TEST(LineEditAccessible, AnswersEveryQuestionAtEveryOffsetAsQtDoesWhereQtAnswers) {
-  controls::line_edit_accessible::install();
+  controls::accessible::line_edit::install();
   Watchdog watchdog;
   for (const Field& field : FIELDS) {
     SCOPED_TRACE(field.name);
@@ -350,7 +350,7 @@ const Case CASES[] = {
 };
 
 TEST(LineEditAccessible, ItemsWhereQtsOwnSearchNeverEnds) {
-  controls::line_edit_accessible::install();
+  controls::accessible::line_edit::install();
   Watchdog watchdog;
   QLineEdit edit;
   QAccessibleTextInterface& text = text_of(edit);
@@ -364,7 +364,7 @@ TEST(LineEditAccessible, ItemsWhereQtsOwnSearchNeverEnds) {
 }
 
 TEST(LineEditAccessible, APasswordTellsNoItemAndNoText) {
-  controls::line_edit_accessible::install();
+  controls::accessible::line_edit::install();
   Watchdog watchdog;
   for (const auto mode : {QLineEdit::Password, QLineEdit::NoEcho, QLineEdit::PasswordEchoOnEdit}) {
     SCOPED_TRACE(mode);
@@ -387,7 +387,7 @@ TEST(LineEditAccessible, APasswordTellsNoItemAndNoText) {
 
 // What a screen reader reads besides the text items keeps to Qt's line-edit interface.
 TEST(LineEditAccessible, KeepsQtsRoleStateTextAndEditing) {
-  controls::line_edit_accessible::install();
+  controls::accessible::line_edit::install();
   controls::find_field::FindField field(nullptr);
   field.setText(QStringLiteral("pay"));
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&field);
@@ -475,7 +475,7 @@ class QuietCursorWarnings {
 // the detail page's values (plain text edits) answer with a text cursor; labels and table cells
 // have no text items in Qt 6.4, and must answer every question too should Qt give them some.
 TEST(LineEditAccessible, EveryOtherTextAnswersEveryQuestionAtEveryOffset) {
-  controls::line_edit_accessible::install();
+  controls::accessible::line_edit::install();
   const QuietCursorWarnings quiet;
   Watchdog watchdog;
   const controls::style::Style style = controls::style::Style::dark();

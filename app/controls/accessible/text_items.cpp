@@ -1,4 +1,4 @@
-#include "app/controls/accessible_text_items.h"
+#include "app/controls/accessible/text_items.h"
 
 #include <QChar>
 #include <QTextBoundaryFinder>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace controls::accessible_text_items {
+namespace controls::accessible::text_items {
 
 namespace {
 
@@ -135,4 +135,4 @@ Item after(const QString& text, int offset, QAccessible::TextBoundaryType bounda
   return span(text, start, end);
 }
 
-}  // namespace controls::accessible_text_items
+}  // namespace controls::accessible::text_items

@@ -9,7 +9,7 @@
 #include <QAccessible>
 #include <QString>
 
-namespace controls::accessible_text_items {
+namespace controls::accessible::text_items {
 
 // `start` and `end` are -1 where there is no such item (`text` is then empty), with the one
 // exception Qt has: an item before the first item of the text starts at -1 and ends at 0.
@@ -26,4 +26,4 @@ Item at(const QString& text, int offset, QAccessible::TextBoundaryType boundary)
 Item before(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
 Item after(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
 
-}  // namespace controls::accessible_text_items
+}  // namespace controls::accessible::text_items

@@ -4,11 +4,11 @@
 // bars that show, and the corner widget when it shows, as Qt lists them, with no child answered
 // for an index outside that list.
 
-namespace controls::scroll_area_accessible {
+namespace controls::accessible::scroll_area {
 
 // Every scroll area that Qt would describe with its own plain scroll-area interface (QScrollArea
 // and classes derived straight from QAbstractScrollArea) answers with this one instead. Call
 // once QApplication is constructed: factories installed later are asked first.
 void install();
 
-}  // namespace controls::scroll_area_accessible
+}  // namespace controls::accessible::scroll_area
