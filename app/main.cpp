@@ -6,8 +6,7 @@
 #include <QThread>
 
 #include "app/config.h"
-#include "app/controls/accessible/line_edit.h"
-#include "app/controls/accessible/scroll_area.h"
+#include "app/controls/accessible/install.h"
 #include "app/controls/style.h"
 #include "app/controls/theme.h"
 #include "app/qt_main_thread.h"
@@ -56,8 +55,7 @@ int main(int, char** argv) {
   QApplication::setApplicationName("Tirzo");
   QApplication::setWindowIcon(app::symbols::window_icon(assets::APP_LOGO));
   controls::theme::apply(application, style);
-  controls::accessible::scroll_area::install();
-  controls::accessible::line_edit::install();
+  controls::accessible::install();
   common::install_main_thread(std::make_shared<app::QtMainThread>());
   TLOG_INFO("configuration loaded: {} kubeconfig file(s)", config.kube_config_path.size());
 

@@ -1,0 +1,17 @@
+#include "app/controls/accessible/install.h"
+
+#include "app/controls/accessible/line_edit.h"
+#include "app/controls/accessible/plain_text_edit.h"
+#include "app/controls/accessible/removed_text.h"
+#include "app/controls/accessible/scroll_area.h"
+
+namespace controls::accessible {
+
+void install() {
+  scroll_area::install();
+  line_edit::install();
+  plain_text_edit::install();
+  removed_text::install();
+}
+
+}  // namespace controls::accessible

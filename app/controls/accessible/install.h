@@ -1,0 +1,12 @@
+#pragma once
+
+// The program's own answers to assistive tools, where Qt 6.4's are faulty (each file of this
+// folder opens with the fault it mends): scroll areas, single-line fields, multi-line texts and
+// what a text edit tells of a deletion.
+
+namespace controls::accessible {
+
+// Installs every one of them, once; call once QApplication is constructed.
+void install();
+
+}  // namespace controls::accessible

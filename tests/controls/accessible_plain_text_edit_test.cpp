@@ -1,0 +1,378 @@
+// What assistive tools see of a multi-line text besides its items: Qt's own answers to every
+// other question (the places of its characters as the view draws them among them), offsets
+// from a client checked, no edit of a read-only text, and a deletion told as the characters
+// deleted.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/controls/accessible/plain_text_edit.h"
+#include "app/controls/accessible/removed_text.h"
+#include "app/controls/style.h"
+#include "app/panels/entity/yaml_editor.h"
+
+namespace {
+
+namespace plain_text_edit = controls::accessible::plain_text_edit;
+
+QAccessibleInterface& accessible_of(QWidget& widget) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
+  if (iface == nullptr || iface->textInterface() == nullptr) {
+    ADD_FAILURE() << "no accessible text";
+    std::abort();
+  }
+  return *iface;
+}
+
+// Qt's own interface of `widget`: asked while the program's factory is away.
+QAccessibleInterface& qts_accessible_of(QWidget& widget) {
+  QAccessible::removeFactory(plain_text_edit::factory);
+  QAccessibleInterface& iface = accessible_of(widget);
+  QAccessible::installFactory(plain_text_edit::factory);
+  return iface;
+}
+
+class AccessiblePlainTextEdit : public testing::Test {
+ protected:
+  void SetUp() override { plain_text_edit::install(); }
+};
+
+// Forty lines of spaces with one `W` on line 30 at column 7, drawn red on white.
+std::unique_ptr<QPlainTextEdit> with_one_mark() {
+  auto edit = std::make_unique<QPlainTextEdit>();
+  edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  edit->setCursorWidth(0);
+  QPalette colours = edit->palette();
+  colours.setColor(QPalette::Base, Qt::white);
+  colours.setColor(QPalette::Text, Qt::red);
+  edit->setPalette(colours);
+  QStringList lines;
+  for (int line = 0; line < 40; ++line) lines << QString(12, QLatin1Char(' '));
+  lines[30][7] = QLatin1Char('W');
+  edit->setPlainText(lines.join(QLatin1Char('\n')));
+  edit->resize(240, 160);
+  return edit;
+}
+
+// The box of the pixels drawn in red, in the widget's coordinates.
+QRect ink_of(QWidget& widget) {
+  const QImage image = widget.grab().toImage();
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.red() > 200 && pixel.green() < 160 && pixel.blue() < 160) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+QRect in_widget(const QWidget& widget, const QRect& global) {
+  return {widget.mapFromGlobal(global.topLeft()), global.size()};
+}
+
+// Scrolled so that line 30 shows in the view's middle: it is drawn far from the text's top.
+void scroll_to_mark(QPlainTextEdit& edit) {
+  edit.show();
+  edit.verticalScrollBar()->setValue(26);
+  QCoreApplication::processEvents();
+}
+
+TEST_F(AccessiblePlainTextEdit, ACharacterIsPlacedWhereTheViewDrawsIt) {
+  const auto edit = with_one_mark();
+  scroll_to_mark(*edit);
+  const int mark = static_cast<int>(edit->toPlainText().indexOf(QLatin1Char('W')));
+  const QRect ink = ink_of(*edit);
+  ASSERT_FALSE(ink.isEmpty());
+  const QRect place = in_widget(*edit, accessible_of(*edit).textInterface()->characterRect(mark));
+  EXPECT_TRUE(place.contains(ink)) << "drawn at " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                   << ink.height() << "; told at " << place.x() << "," << place.y() << " "
+                                   << place.width() << "x" << place.height();
+  EXPECT_LT(place.width(), 3 * ink.width());
+}
+
+// The point a quarter into a character's place is that character, on every line in sight, for
+// a view scrolled down and to the right.
+TEST_F(AccessiblePlainTextEdit, ThePointInACharactersPlaceIsThatCharacter) {
+  QPlainTextEdit edit;
+  edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+  QStringList lines;
+  for (int line = 0; line < 40; ++line) lines << QStringLiteral("line %1: pod-%1 Running 3/3 restarts=0 age=5m").arg(line);
+  edit.setPlainText(lines.join(QLatin1Char('\n')));
+  edit.resize(200, 120);
+  edit.show();
+  edit.verticalScrollBar()->setValue(20);
+  edit.horizontalScrollBar()->setValue(40);
+  QCoreApplication::processEvents();
+  QAccessibleTextInterface& text = *accessible_of(edit).textInterface();
+  const QRect view(edit.viewport()->mapToGlobal(QPoint(0, 0)), edit.viewport()->size());
+  int checked = 0;
+  for (int offset = 0; offset < text.characterCount(); ++offset) {
+    const QRect place = text.characterRect(offset);
+    const QPoint point = place.topLeft() + QPoint(place.width() / 4, place.height() / 2);
+    if (!view.contains(place) || text.text(offset, offset + 1) == QStringLiteral("\n")) continue;
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(text.offsetAtPoint(point), offset);
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);
+  EXPECT_EQ(text.offsetAtPoint(view.topLeft() - QPoint(5, 5)), -1);
+}
+
+// A text with formats of its own, a selection and a caret, made twice: once for the program's
+// interface, once for Qt's.
+std::unique_ptr<QPlainTextEdit> formatted() {
+  auto edit = std::make_unique<QPlainTextEdit>();
+  edit->setPlainText(QStringLiteral("kind: Pod\nmetadata:\n  name: web-01\n"));
+  QTextCursor cursor(edit->document());
+  cursor.setPosition(0);
+  cursor.setPosition(4, QTextCursor::KeepAnchor);
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  bold.setForeground(QColor(10, 20, 30));
+  bold.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+  cursor.mergeCharFormat(bold);
+  cursor.setPosition(12);
+  cursor.setPosition(19, QTextCursor::KeepAnchor);
+  QTextCharFormat marked;
+  marked.setBackground(QColor(200, 100, 50));
+  marked.setFontItalic(true);
+  marked.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+  cursor.mergeCharFormat(marked);
+  QTextCursor selection = edit->textCursor();
+  selection.setPosition(22);
+  selection.setPosition(15, QTextCursor::KeepAnchor);
+  edit->setTextCursor(selection);
+  edit->resize(300, 200);
+  return edit;
+}
+
+// Every question but the items and the places keeps Qt's answer.
+TEST_F(AccessiblePlainTextEdit, KeepsQtsAnswersToEveryOtherQuestion) {
+  for (const bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only" : "editable");
+    const auto ours_edit = formatted();
+    const auto qts_edit = formatted();
+    ours_edit->setReadOnly(read_only);
+    qts_edit->setReadOnly(read_only);
+    QAccessibleInterface& ours = accessible_of(*ours_edit);
+    QAccessibleInterface& qts = qts_accessible_of(*qts_edit);
+    EXPECT_EQ(ours.role(), qts.role());
+    EXPECT_EQ(ours.state(), qts.state());
+    for (const auto t : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help}) {
+      EXPECT_EQ(ours.text(t), qts.text(t));
+    }
+    EXPECT_EQ(ours.childCount(), qts.childCount());
+    EXPECT_EQ(ours.editableTextInterface() != nullptr, qts.editableTextInterface() != nullptr);
+
+    QAccessibleTextInterface& a = *ours.textInterface();
+    QAccessibleTextInterface& b = *qts.textInterface();
+    const int count = b.characterCount();
+    ASSERT_EQ(a.characterCount(), count);
+    EXPECT_EQ(a.cursorPosition(), b.cursorPosition());
+    EXPECT_EQ(a.selectionCount(), b.selectionCount());
+    int a_start = 0;
+    int a_end = 0;
+    int b_start = 0;
+    int b_end = 0;
+    a.selection(0, &a_start, &a_end);
+    b.selection(0, &b_start, &b_end);
+    EXPECT_EQ(std::pair(a_start, a_end), std::pair(b_start, b_end));
+    for (int start = 0; start <= count; ++start) {
+      for (int end = start; end <= count; ++end) ASSERT_EQ(a.text(start, end), b.text(start, end));
+    }
+    for (int offset = -2; offset <= count; ++offset) {
+      SCOPED_TRACE(offset);
+      EXPECT_EQ(a.attributes(offset, &a_start, &a_end), b.attributes(offset, &b_start, &b_end));
+      EXPECT_EQ(std::pair(a_start, a_end), std::pair(b_start, b_end));
+      const QRect place = a.characterRect(offset);
+      EXPECT_EQ(place, b.characterRect(offset));
+      const QPoint inside = place.topLeft() + QPoint(place.width() / 4, place.height() / 2);
+      EXPECT_EQ(a.offsetAtPoint(inside), b.offsetAtPoint(inside));
+    }
+
+    a.setSelection(0, 3, 9);
+    b.setSelection(0, 3, 9);
+    a.selection(0, &a_start, &a_end);
+    b.selection(0, &b_start, &b_end);
+    EXPECT_EQ(std::pair(a_start, a_end), std::pair(b_start, b_end));
+    a.removeSelection(0);
+    b.removeSelection(0);
+    EXPECT_EQ(a.selectionCount(), b.selectionCount());
+    a.setCursorPosition(7);
+    b.setCursorPosition(7);
+    EXPECT_EQ(a.cursorPosition(), b.cursorPosition());
+
+    if (!read_only) {
+      QAccessibleEditableTextInterface& edit_a = *ours.editableTextInterface();
+      QAccessibleEditableTextInterface& edit_b = *qts.editableTextInterface();
+      edit_a.insertText(5, QStringLiteral(" v1"));
+      edit_b.insertText(5, QStringLiteral(" v1"));
+      edit_a.replaceText(0, 4, QStringLiteral("Kind"));
+      edit_b.replaceText(0, 4, QStringLiteral("Kind"));
+      edit_a.deleteText(10, 14);
+      edit_b.deleteText(10, 14);
+      EXPECT_EQ(ours_edit->toPlainText(), qts_edit->toPlainText());
+      ours.setText(QAccessible::Value, QStringLiteral("new"));
+      qts.setText(QAccessible::Value, QStringLiteral("new"));
+      EXPECT_EQ(ours_edit->toPlainText(), qts_edit->toPlainText());
+    }
+  }
+}
+
+// A read-only text (the Logs page, a detail page's value) takes no edit from a client, where
+// Qt's own interface edits it.
+TEST_F(AccessiblePlainTextEdit, AReadOnlyTextTakesNoEdit) {
+  QPlainTextEdit edit;
+  edit.setPlainText(QStringLiteral("log line one\nlog line two"));
+  edit.setReadOnly(true);
+  QAccessibleEditableTextInterface* editable = accessible_of(edit).editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  editable->deleteText(0, 4);
+  editable->insertText(0, QStringLiteral("forged "));
+  editable->replaceText(0, 3, QStringLiteral("LOG"));
+  EXPECT_EQ(edit.toPlainText(), QStringLiteral("log line one\nlog line two"));
+}
+
+// Offsets at the ends of an int are answered without arithmetic on them: no item, no place, no
+// edit, the text clamped.
+TEST_F(AccessiblePlainTextEdit, OffsetsFromAClientAreCheckedBeforeUse) {
+  QPlainTextEdit edit;
+  const QString content = QStringLiteral("kind: Pod\nspec: {}");
+  edit.setPlainText(content);
+  QAccessibleInterface& iface = accessible_of(edit);
+  QAccessibleTextInterface& text = *iface.textInterface();
+  QAccessibleEditableTextInterface& editable = *iface.editableTextInterface();
+  const int count = text.characterCount();
+  for (const int offset : {INT_MIN, INT_MIN + 1, -3, count + 1, INT_MAX - 1, INT_MAX}) {
+    SCOPED_TRACE(offset);
+    for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary}) {
+      int start = 0;
+      int end = 0;
+      EXPECT_EQ(text.textAtOffset(offset, boundary, &start, &end), QString());
+      EXPECT_EQ(std::pair(start, end), std::pair(-1, -1));
+      EXPECT_EQ(text.textBeforeOffset(offset, boundary, &start, &end), QString());
+      EXPECT_EQ(text.textAfterOffset(offset, boundary, &start, &end), QString());
+    }
+    EXPECT_EQ(text.characterRect(offset), QRect());
+    int start = 0;
+    int end = 0;
+    text.attributes(offset, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(-1, -1));
+    text.setSelection(0, offset, 3);
+    text.setSelection(0, 3, offset);
+    EXPECT_EQ(text.selectionCount(), 0);
+    text.setCursorPosition(offset);
+    editable.deleteText(offset, 3);
+    editable.deleteText(3, offset);
+    editable.insertText(offset, QStringLiteral("x"));
+    editable.replaceText(offset, 3, QStringLiteral("x"));
+  }
+  EXPECT_EQ(edit.toPlainText(), content);
+  EXPECT_EQ(text.text(INT_MIN, INT_MAX), content);
+  EXPECT_EQ(text.text(INT_MAX, INT_MIN), QString());
+  editable.deleteText(INT_MIN, INT_MAX);
+  EXPECT_EQ(edit.toPlainText(), content);
+}
+
+// What the platform's bridge is told of a text edit, for as long as a test runs: the texts each
+// change carried, in order, each as "+text" or "-text".
+class ToldChanges {
+ public:
+  ToldChanges() {
+    controls::accessible::removed_text::install();
+    bridge()->setActive(true);
+    told_ = this;
+    previous_ = QAccessible::installUpdateHandler(&ToldChanges::handle);
+  }
+  ToldChanges(const ToldChanges&) = delete;
+  ToldChanges& operator=(const ToldChanges&) = delete;
+  ~ToldChanges() {
+    QAccessible::installUpdateHandler(previous_);
+    told_ = nullptr;
+    bridge()->setActive(false);
+  }
+
+  std::vector<std::string> changes;
+
+ private:
+  static QPlatformAccessibility* bridge() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+
+  // Runs after the program's handler has mended the event, as the bridge would.
+  static void handle(QAccessibleEvent* event) {
+    if (previous_ != nullptr) previous_(event);
+    if (told_ == nullptr) return;
+    switch (event->type()) {
+      case QAccessible::TextInserted:
+        told_->changes.push_back("+" + static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().toStdString());
+        break;
+      case QAccessible::TextRemoved:
+        told_->changes.push_back("-" + static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved().toStdString());
+        break;
+      case QAccessible::TextUpdated: {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        told_->changes.push_back("-" + update->textRemoved().toStdString());
+        told_->changes.push_back("+" + update->textInserted().toStdString());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  static inline ToldChanges* told_ = nullptr;
+  static inline QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+// Typed and taken back with Backspace at a line's end in the YAML editor: each deletion is told
+// as the character deleted (Qt tells a space for each); a selection deleted, as its text with
+// its line feed; a new text, as the old text going.
+TEST_F(AccessiblePlainTextEdit, ADeletionIsToldAsTheCharactersDeleted) {
+  ToldChanges told;
+  panels::entity::Yaml editor(controls::style::Style::dark());
+  editor.set_loaded_text(QStringLiteral("kind: Pod\nspec: {}\n"));
+  editor.show();
+  editor.setFocus();
+  accessible_of(editor);
+  QTextCursor cursor = editor.textCursor();
+  cursor.setPosition(9);
+  editor.setTextCursor(cursor);
+  auto& changes = told.changes;
+  changes.clear();
+
+  QTest::keyClicks(&editor, QStringLiteral("hello"));
+  for (int i = 0; i < 5; ++i) QTest::keyClick(&editor, Qt::Key_Backspace);
+  EXPECT_EQ(changes, (std::vector<std::string>{"+h", "+e", "+l", "+l", "+o", "-o", "-l", "-l", "-e", "-h"}));
+
+  changes.clear();
+  QTest::keyClick(&editor, Qt::Key_Return);
+  cursor.setPosition(6);
+  cursor.setPosition(12, QTextCursor::KeepAnchor);
+  editor.setTextCursor(cursor);
+  QTest::keyClick(&editor, Qt::Key_Delete);
+  EXPECT_EQ(changes, (std::vector<std::string>{"+\n", "-Pod\n\ns"}));
+
+  changes.clear();
+  editor.set_loaded_text(QStringLiteral("new: text"));
+  EXPECT_EQ(changes, (std::vector<std::string>{"-kind: pec: {}\n", "+new: text"}));
+}
+
+}  // namespace
