@@ -454,6 +454,17 @@ TEST(NotTaken, ValuesStoredInTheServersFormAreTaken) {
       {"serviceAccount kept at another value than the name", pod_kind + R"("spec":{"serviceAccountName":"b","serviceAccount":"c"}})",
        pod_kind + R"("spec":{"serviceAccountName":"b"}})", pod_kind + R"("spec":{"serviceAccountName":"b","serviceAccount":"c"}})",
        {{path({"spec", "serviceAccount"}), NotTakenHow::Kept}}},
+      // The alias explains a deleted field only by the other as the user wrote it: each cannot be
+      // the other's reason when both were deleted and came back.
+      {"serviceAccountName kept as the alias's value", pod_kind + R"("spec":{"serviceAccountName":"b","serviceAccount":"b"}})",
+       pod_kind + R"("spec":{"serviceAccount":"b"}})", pod_kind + R"("spec":{"serviceAccountName":"b","serviceAccount":"b"}})",
+       {{path({"spec", "serviceAccountName"}), NotTakenHow::KeptByRule}}},
+      {"both service account fields deleted and kept", pod_kind + R"("spec":{"serviceAccountName":"b","serviceAccount":"b"}})",
+       pod_kind + R"("spec":{}})", pod_kind + R"("spec":{"serviceAccountName":"b","serviceAccount":"b"}})",
+       {{path({"spec", "serviceAccountName"}), NotTakenHow::Kept}, {path({"spec", "serviceAccount"}), NotTakenHow::Kept}}},
+      {"serviceAccount kept beside another name written", pod_kind + R"("spec":{"serviceAccountName":"b","serviceAccount":"b"}})",
+       pod_kind + R"("spec":{"serviceAccountName":"c"}})", pod_kind + R"("spec":{"serviceAccountName":"b","serviceAccount":"b"}})",
+       {{path({"spec", "serviceAccountName"}), NotTakenHow::Changed}, {path({"spec", "serviceAccount"}), NotTakenHow::Kept}}},
       {"health check node port of a Local LoadBalancer kept",
        service_kind + R"("spec":{"type":"LoadBalancer","externalTrafficPolicy":"Local","healthCheckNodePort":32000}})",
        service_kind + R"("spec":{"type":"LoadBalancer","externalTrafficPolicy":"Local"}})",
@@ -501,9 +512,10 @@ TEST(NotTaken, ValuesStoredInTheServersFormAreTaken) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto changes = watcher::operations::user_changes(json::parse(c.base).as_object(), json::parse(c.edited).as_object());
+    const json::object edited = json::parse(c.edited).as_object();
+    const auto changes = watcher::operations::user_changes(json::parse(c.base).as_object(), edited);
     const json::value schema = c.schema.empty() ? json::value() : json::parse(c.schema);
-    const auto missed = watcher::operations::not_taken(changes, json::parse(c.answer).as_object(),
+    const auto missed = watcher::operations::not_taken(changes, edited, json::parse(c.answer).as_object(),
                                                        schema.is_object() ? &schema.get_object() : nullptr);
     ASSERT_EQ(missed.size(), c.expected.size());
     for (std::size_t i = 0; i < missed.size(); ++i) {

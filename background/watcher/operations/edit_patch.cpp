@@ -165,11 +165,11 @@ std::string_view reason(const NotTaken& field) {
 }
 
 // How the API server came to hold a field the user deleted.
-NotTakenHow kept_how(const json::object& answer, const FieldPath& path, const json::value& stored,
-                     const json::object* schema) {
+NotTakenHow kept_how(const json::object& answer, const json::object& edited, const FieldPath& path,
+                     const json::value& stored, const json::object* schema) {
   if (is_server_default(answer, path, stored)) return NotTakenHow::Defaulted;
   if (schema != nullptr && is_schema_default(*schema, path, stored)) return NotTakenHow::Defaulted;
-  if (kept_by_server_rule(answer, path, stored)) return NotTakenHow::KeptByRule;
+  if (kept_by_server_rule(answer, edited, path, stored)) return NotTakenHow::KeptByRule;
   return NotTakenHow::Kept;
 }
 
@@ -182,13 +182,14 @@ UserChanges user_changes(const json::object& base, const json::object& edited) {
   return changes;
 }
 
-std::vector<NotTaken> not_taken(const UserChanges& changes, const json::object& answer, const json::object* schema) {
+std::vector<NotTaken> not_taken(const UserChanges& changes, const json::object& edited, const json::object& answer,
+                                const json::object* schema) {
   std::vector<NotTaken> fields;
   for (const auto& field : changes.fields) {
     const json::value* stored = value_at(answer, field.path);
     if (field.value.is_null()) {
       if (empty(stored) || replaced_through_string_data(answer, changes, field)) continue;
-      fields.push_back({field.path, kept_how(answer, field.path, *stored, schema)});
+      fields.push_back({field.path, kept_how(answer, edited, field.path, *stored, schema)});
     } else if (!holds_written(stored, field.value) && !stored_as_data(answer, field)) {
       fields.push_back({field.path, empty(stored) ? NotTakenHow::Dropped : NotTakenHow::Changed});
     }

@@ -183,13 +183,14 @@ std::optional<TaskResult::Info> server_kept_note(const std::vector<NotTaken>& fi
 // kept may be its definition's default, read only then.
 boost::asio::awaitable<std::vector<NotTaken>> not_taken_in(OperationContext& context,
                                                            const entity::EntityType& entity_type,
-                                                           const UserChanges& changes, const json::object& answer) {
-  auto missed = not_taken(changes, answer);
+                                                           const UserChanges& changes, const json::object& edited,
+                                                           const json::object& answer) {
+  auto missed = not_taken(changes, edited, answer);
   if (std::ranges::none_of(missed, [](const NotTaken& field) { return field.how == NotTakenHow::Kept; })) {
     co_return missed;
   }
   const auto schema = co_await custom_resource_schema(context.client, entity_type);
-  if (schema) missed = not_taken(changes, answer, &*schema);
+  if (schema) missed = not_taken(changes, edited, answer, &*schema);
   co_return missed;
 }
 
@@ -283,7 +284,7 @@ boost::asio::awaitable<void> patch(OperationContext context, TaskAction::Patch a
     const auto answer = object_of(saved->body, "the server's answer");
     // Not a conditional expression: g++ 12 destroys the result of a co_await in one twice.
     std::vector<NotTaken> missed;
-    if (answer) missed = co_await not_taken_in(context, action.entity_type, *changes, *answer);
+    if (answer) missed = co_await not_taken_in(context, action.entity_type, *changes, *edited, *answer);
     std::vector<NotTaken> done_as_asked;
     std::erase_if(missed, [&](const NotTaken& field) {
       if (field.how != NotTakenHow::Defaulted && field.how != NotTakenHow::KeptByRule) return false;

@@ -68,8 +68,11 @@ std::size_t pod_spec_depth(const json::object& answer, std::span<const std::stri
 // Convert_v1_PodSpec_To_core_PodSpec reads serviceAccount where serviceAccountName is empty, and
 // Convert_core_PodSpec_To_v1_PodSpec writes serviceAccountName to both (pkg/apis/core/v1/
 // conversion.go), for every pod spec, in a template too: deleting one of the two keeps it as the
-// other's value.
-bool service_account_alias(const json::object& answer, std::span<const std::string> keys, const json::value& stored) {
+// other's value. The other must hold that value in the user's `edited` object, not only in the
+// answer: were both deleted and written back (by an admission webhook, say), each would otherwise
+// count as the other's reason.
+bool service_account_alias(const json::object& answer, const json::object& edited, std::span<const std::string> keys,
+                           const json::value& stored) {
   const std::size_t depth = pod_spec_depth(answer, keys);
   if (depth == 0 || keys.size() != depth + 1) return false;
   const std::string_view field = keys.back();
@@ -77,9 +80,12 @@ bool service_account_alias(const json::object& answer, std::span<const std::stri
                                  : field == "serviceAccountName" ? "serviceAccount"
                                                                  : std::string_view();
   if (other.empty()) return false;
-  const json::object* spec = object_at(answer, keys.first(depth));
-  const json::value* alias = spec != nullptr ? spec->if_contains(other) : nullptr;
-  return alias != nullptr && same_json(*alias, stored);
+  const auto alias_in = [&](const json::object& object) {
+    const json::object* spec = object_at(object, keys.first(depth));
+    const json::value* alias = spec != nullptr ? spec->if_contains(other) : nullptr;
+    return alias != nullptr && same_json(*alias, stored);
+  };
+  return alias_in(edited) && alias_in(answer);
 }
 
 // What the Service REST keeps from the stored Service on an update that leaves it out
@@ -102,28 +108,30 @@ bool service_allocated(const json::object& answer, std::span<const std::string> 
   return false;
 }
 
-bool kept_leaf(const json::object& answer, std::span<const std::string> keys, const json::value& stored) {
-  return service_account_alias(answer, keys, stored) || service_allocated(answer, keys);
+bool kept_leaf(const json::object& answer, const json::object& edited, std::span<const std::string> keys,
+               const json::value& stored) {
+  return service_account_alias(answer, edited, keys, stored) || service_allocated(answer, keys);
 }
 
-bool kept(const json::object& answer, FieldPath& path, const json::value& stored) {
+bool kept(const json::object& answer, const json::object& edited, FieldPath& path, const json::value& stored) {
   if (path.size() > MAX_RULE_DEPTH) return false;
   if (const auto* object = stored.if_object(); object != nullptr && !object->empty()) {
     return std::ranges::all_of(*object, [&](const auto& field) {
       path.emplace_back(field.key());
-      const bool result = kept(answer, path, field.value());
+      const bool result = kept(answer, edited, path, field.value());
       path.pop_back();
       return result;
     });
   }
-  return kept_leaf(answer, path, stored);
+  return kept_leaf(answer, edited, path, stored);
 }
 
 }  // namespace
 
-bool kept_by_server_rule(const json::object& answer, const FieldPath& path, const json::value& stored) {
+bool kept_by_server_rule(const json::object& answer, const json::object& edited, const FieldPath& path,
+                         const json::value& stored) {
   FieldPath walked = path;
-  return kept(answer, walked, stored);
+  return kept(answer, edited, walked, stored);
 }
 
 }  // namespace watcher::operations

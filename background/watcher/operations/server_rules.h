@@ -13,7 +13,9 @@
 namespace watcher::operations {
 
 // Whether a rule of the API server keeps `stored`, the value at `path` of the server's `answer`,
-// when an update leaves the field out; a mapping when every field in it is so kept.
-bool kept_by_server_rule(const boost::json::object& answer, const FieldPath& path, const boost::json::value& stored);
+// when an update of the object to `edited` leaves the field out; a mapping when every field in
+// it is so kept.
+bool kept_by_server_rule(const boost::json::object& answer, const boost::json::object& edited, const FieldPath& path,
+                         const boost::json::value& stored);
 
 }  // namespace watcher::operations
