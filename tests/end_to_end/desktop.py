@@ -345,6 +345,38 @@ def kubectl(screen, *args, stdin=None):
     return out.stdout
 
 
+# A Deployment for the cases that open one's detail tab (made with kubectl).
+WEB_DEPLOYMENT = {
+    "apiVersion": "apps/v1", "kind": "Deployment",
+    "metadata": {"name": "web", "namespace": "default"},
+    "spec": {"replicas": 1, "selector": {"matchLabels": {"app": "web"}},
+             "template": {"metadata": {"labels": {"app": "web"}},
+                          "spec": {"containers": [{"name": "nginx", "image": "nginx"}]}}},
+}
+
+
+def open_web_deployment(screen):
+    """In the work window: the Deployments list, then web's detail tab (its link sits at the left of
+    the name cell)."""
+    sidebar = wait_for("Deployments in the sidebar", lambda: [
+        n for n in screen.nodes() if n.name == "Deployments"
+        and n.getRoleName() not in ("push button", "menu button", "toggle button", "menu item", "check menu item")])
+    screen.click(sidebar[0])
+    screen.focus(wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0])
+
+    def web_cell():
+        for table in screen.nodes("table"):
+            names = screen.table_column(table, "Name") or []
+            if "web" in names:
+                return table.queryTable().getAccessibleAt(names.index("web"), 0)
+        return None
+
+    cell = wait_for("web in the Deployments table", web_cell)
+    x, y, _, height = screen.extents(cell)
+    screen.xdotool("mousemove", "--sync", str(x + 12), str(y + height // 2))
+    screen.xdotool("click", "1")
+
+
 def run(case):
     """Runs one case on a fresh desktop; the process's exit status for ctest."""
     if len(sys.argv) != 3:

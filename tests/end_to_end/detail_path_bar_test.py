@@ -19,21 +19,12 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 import desktop as d  # noqa: E402
 from desktop import kubectl, shot  # noqa: E402
 
-SELECTOR_ROLES = ("push button", "menu button", "toggle button")
 ITEM_ROLES = ("menu item", "check menu item")
 MARKS = ("Done", "Error")
 # The shake of a mark lasts 1.2 s (Done) or 1.8 s (Error); it is watched well past that.
 MARK_WATCH_SECONDS = 5.0
 # Three panels in a window this wide leave each less room than its path bar's controls want.
 NARROW_WINDOW = ("1100", "700")
-
-DEPLOYMENT = {
-    "apiVersion": "apps/v1", "kind": "Deployment",
-    "metadata": {"name": "web", "namespace": "default"},
-    "spec": {"replicas": 1, "selector": {"matchLabels": {"app": "web"}},
-             "template": {"metadata": {"labels": {"app": "web"}},
-                          "spec": {"containers": [{"name": "nginx", "image": "nginx"}]}}},
-}
 
 
 def buttons(screen, name):
@@ -49,27 +40,6 @@ def count_of(screen, name, count):
     """Waits until exactly `count` push buttons are named `name`; them, left to right."""
     return d.wait_for(f"{count} buttons {name!r}",
                       lambda: (lambda found: found if len(found) == count else None)(buttons(screen, name)))
-
-
-def open_web(screen):
-    """The Deployments list of the default namespace, then web's row: its link sits at the left of
-    the name cell."""
-    sidebar = d.wait_for("Deployments in the sidebar", lambda: [
-        n for n in screen.nodes() if n.name == "Deployments" and n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
-    screen.click(sidebar[0])
-    screen.focus(d.wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0])
-
-    def web_cell():
-        for table in screen.nodes("table"):
-            names = screen.table_column(table, "Name") or []
-            if "web" in names:
-                return table.queryTable().getAccessibleAt(names.index("web"), 0)
-        return None
-
-    cell = d.wait_for("web in the Deployments table", web_cell)
-    x, y, _, height = screen.extents(cell)
-    screen.xdotool("mousemove", "--sync", str(x + 12), str(y + height // 2))
-    screen.xdotool("click", "1")
 
 
 def mark_stays(screen):
@@ -94,11 +64,11 @@ def mark_stays(screen):
 
 
 def case(screen):
-    kubectl(screen, "create", "-f", "-", stdin=json.dumps(DEPLOYMENT))
+    kubectl(screen, "create", "-f", "-", stdin=json.dumps(d.WEB_DEPLOYMENT))
     card = d.wait_for(f"the context {d.CONTEXT!r} on the home window", lambda: screen.nodes() and [
         n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in ITEM_ROLES])
     screen.click(card[0], count=2)
-    open_web(screen)
+    d.open_web_deployment(screen)
     screen.click(count_of(screen, "Yaml", 1)[0])
     name = mark_stays(screen)
     shot(screen, "1-mark-after-its-shake")

@@ -21,41 +21,16 @@ import desktop as d  # noqa: E402
 from desktop import kubectl, shot  # noqa: E402
 
 QUESTION_SECONDS = 20
-SELECTOR_ROLES = ("push button", "menu button", "toggle button")
 ITEM_ROLES = ("menu item", "check menu item")
 TYPED = "hello"
 
-DEPLOYMENT = {
-    "apiVersion": "apps/v1", "kind": "Deployment",
-    "metadata": {"name": "web", "namespace": "default"},
-    "spec": {"replicas": 1, "selector": {"matchLabels": {"app": "web"}},
-             "template": {"metadata": {"labels": {"app": "web"}},
-                          "spec": {"containers": [{"name": "nginx", "image": "nginx"}]}}},
-}
-
 
 def open_yaml_page(screen):
-    """web's detail tab from the Deployments list (its link sits at the left of the name cell),
-    then its YAML page."""
+    """web's detail tab from the Deployments list, then its YAML page; its editor."""
     card = d.wait_for(f"the context {d.CONTEXT!r} on the home window", lambda: [
         n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in ITEM_ROLES])
     screen.click(card[0], count=2)
-    sidebar = d.wait_for("Deployments in the sidebar", lambda: [
-        n for n in screen.nodes() if n.name == "Deployments" and n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
-    screen.click(sidebar[0])
-    screen.focus(d.wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0])
-
-    def web_cell():
-        for table in screen.nodes("table"):
-            names = screen.table_column(table, "Name") or []
-            if "web" in names:
-                return table.queryTable().getAccessibleAt(names.index("web"), 0)
-        return None
-
-    cell = d.wait_for("web in the Deployments table", web_cell)
-    x, y, _, height = screen.extents(cell)
-    screen.xdotool("mousemove", "--sync", str(x + 12), str(y + height // 2))
-    screen.xdotool("click", "1")
+    d.open_web_deployment(screen)
     screen.click(d.wait_for("the Yaml button", lambda: screen.named("push button", "Yaml"))[0])
     return d.wait_for("the YAML editor", lambda: [
         n for n in screen.nodes("text") if n.getState().contains(screen.pyatspi.STATE_MULTI_LINE)
@@ -73,7 +48,7 @@ def read_line_by_line(screen, editor):
     limit = 2 * whole.count("\n") + 2
     while True:
         item, start, end = text.getTextAfterOffset(lines[-1][1], boundary)
-        if start < 0 or (item == "" and start == end and start <= lines[-1][1]):
+        if start < 0:
             break
         lines.append((item, start, end))
         if len(lines) > limit:
@@ -120,7 +95,7 @@ class TextChanges:
 
 def case(screen):
     screen.pyatspi.setTimeout(QUESTION_SECONDS * 1000, int(d.WAIT_SECONDS * 1000))
-    kubectl(screen, "create", "-f", "-", stdin=json.dumps(DEPLOYMENT))
+    kubectl(screen, "create", "-f", "-", stdin=json.dumps(d.WEB_DEPLOYMENT))
     editor = open_yaml_page(screen)
     shot(screen, "1-yaml-page")
     lines = read_line_by_line(screen, editor)
