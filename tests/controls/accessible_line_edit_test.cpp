@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/controls/elided_label.h"
 #include "app/controls/find_field.h"
@@ -380,6 +382,7 @@ TEST(LineEditAccessible, APasswordTellsNoItemAndNoText) {
     QAccessibleTextInterface& text = text_of(edit);
     EXPECT_TRUE(iface->state().passwordEdit);
     EXPECT_EQ(text.text(0, text.characterCount()), QString());
+    EXPECT_EQ(text.characterRect(0), QRect());
     EXPECT_FALSE(iface->text(QAccessible::Value).contains(QStringLiteral("secret")));
     for (const Question question : QUESTIONS) {
       for (const Boundary boundary : BOUNDARIES) {
@@ -525,23 +528,27 @@ TEST(LineEditAccessible, PlacesACharacterWhereTheFieldDrawsIt) {
     show_painted(*edit, QStringLiteral("cert"));
     ASSERT_FALSE(text.characterRect(0).isEmpty());
     show_painted(*edit, placed.text);
-
-    const QRect ink = ink_of_last_character(*edit);
-    ASSERT_FALSE(ink.isEmpty());
-    const auto w = static_cast<int>(placed.text.lastIndexOf(QLatin1Char('W')));
-    const QRect rect = in_field(*edit, text.characterRect(w));
-    EXPECT_TRUE(rect.contains(ink)) << "W drawn at " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
-                                    << ink.height() << ", placed at " << rect.x() << "," << rect.y() << " "
-                                    << rect.width() << "x" << rect.height();
-    const QFontMetrics metrics(edit->font());
-    EXPECT_LE(std::abs(rect.width() - metrics.horizontalAdvance(QLatin1Char('W'))), 1);
-    EXPECT_LE(rect.height(), metrics.height() + 1);
+    // Then narrower, the text unchanged: the field aligns and scrolls it anew.
+    for (const int width : {300, 220}) {
+      SCOPED_TRACE(width);
+      edit->resize(width, 28);
+      const QRect ink = ink_of_last_character(*edit);
+      ASSERT_FALSE(ink.isEmpty());
+      const auto w = static_cast<int>(placed.text.lastIndexOf(QLatin1Char('W')));
+      const QRect rect = in_field(*edit, text.characterRect(w));
+      EXPECT_TRUE(rect.contains(ink)) << "W drawn at " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                      << ink.height() << ", placed at " << rect.x() << "," << rect.y() << " "
+                                      << rect.width() << "x" << rect.height();
+      const QFontMetrics metrics(edit->font());
+      EXPECT_LE(std::abs(rect.width() - metrics.horizontalAdvance(QLatin1Char('W'))), 1);
+      EXPECT_LE(rect.height(), metrics.height() + 1);
+    }
   }
 }
 
 // A screen reader finds the character under the pointer with offsetAtPoint, the field's own
-// answer: a point a quarter into each character's rectangle (from where the character starts)
-// must give back that character, whether it is in sight or scrolled away.
+// answer: a point a quarter into each character's rectangle (from where the character starts: its
+// right in right-to-left text) must give back that character, in sight or scrolled away.
 TEST(LineEditAccessible, APointInACharacterGivesThatCharacter) {
   controls::accessible::line_edit::install();
   struct Text {
@@ -574,6 +581,9 @@ TEST(LineEditAccessible, APointInACharacterGivesThatCharacter) {
   }
 }
 
+// Offsets come from any client: at the limits of int every question is answered and every edit
+// made within the text, with no arithmetic that overflows (a build with -fsanitize=undefined
+// reports any) and no text grown to the offset asked for.
 TEST(LineEditAccessible, OffsetsAtTheLimitsOfIntAreAnsweredWithinTheText) {
   controls::accessible::line_edit::install();
   Watchdog watchdog;

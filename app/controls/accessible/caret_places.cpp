@@ -11,8 +11,8 @@ namespace controls::accessible::caret_places {
 
 namespace {
 
-// Characters a short line takes; each place then costs at most a line's glyphs and the walk
-// from its item's start (Qt cuts items at a few thousand characters).
+// Glyphs a short line takes. A place then costs the glyphs of its line and those of its item
+// before the line (Qt cuts its items every 4,096 characters), a few microseconds at most.
 constexpr int SHORT_LINE = 64;
 
 QTextOption option(QTextOption::WrapMode wrap) {
