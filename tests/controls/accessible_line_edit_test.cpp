@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/controls/elided_label.h"
 #include "app/controls/find_field.h"
@@ -374,6 +382,7 @@ TEST(LineEditAccessible, APasswordTellsNoItemAndNoText) {
     QAccessibleTextInterface& text = text_of(edit);
     EXPECT_TRUE(iface->state().passwordEdit);
     EXPECT_EQ(text.text(0, text.characterCount()), QString());
+    EXPECT_EQ(text.characterRect(0), QRect());
     EXPECT_FALSE(iface->text(QAccessible::Value).contains(QStringLiteral("secret")));
     for (const Question question : QUESTIONS) {
       for (const Boundary boundary : BOUNDARIES) {
@@ -437,6 +446,192 @@ TEST(LineEditAccessible, KeepsQtsRoleStateTextAndEditing) {
 
   field.setReadOnly(true);
   EXPECT_TRUE(iface->state().readOnly);
+}
+
+// A field that places its text past a frame: a leading icon, text margins and centred text.
+std::unique_ptr<QLineEdit> centred_field_with_icon() {
+  auto edit = std::make_unique<QLineEdit>();
+  QPixmap icon(16, 16);
+  icon.fill(Qt::gray);
+  edit->addAction(QIcon(icon), QLineEdit::LeadingPosition);
+  edit->setTextMargins(6, 3, 0, 0);
+  edit->setAlignment(Qt::AlignCenter);
+  return edit;
+}
+
+// Words long enough to scroll any field, ending in a W between spaces.
+QString long_text_ending_in_w() { return QStringLiteral("web-01 payment-api ").repeated(100) + QStringLiteral("  W  "); }
+
+struct PlacedField {
+  const char* name;
+  std::function<std::unique_ptr<QLineEdit>()> make;
+  QString text;
+};
+
+// Fields that draw their text away from the widget's corner: the Home search field (an icon in
+// front, a style sheet's padding and frame), a list's find field scrolled to its end, and a
+// centred field with an icon and margins.
+const PlacedField PLACED_FIELDS[] = {
+    {"search field", [] { return std::make_unique<shell::SearchField>(controls::style::Style::dark()); },
+     QStringLiteral(" W ")},
+    {"find field scrolled to its end", [] { return std::make_unique<controls::find_field::FindField>(nullptr); },
+     long_text_ending_in_w()},
+    {"centred field with an icon", centred_field_with_icon, QStringLiteral(" W ")},
+};
+
+// Shows the field holding `text` with its caret at the end, and paints it: the field sets its
+// scroll when it paints.
+void show_painted(QLineEdit& edit, const QString& text) {
+  edit.resize(300, 28);
+  edit.setText(text);
+  edit.end(false);
+  edit.show();
+  edit.grab();
+}
+
+// The pixels of the rightmost character the field draws, in the field's coordinates: those that
+// change with the text's colour, right of the last gap of a few pixels between them.
+QRect ink_of_last_character(QLineEdit& edit) {
+  const auto painted_in = [&edit](const QColor& colour) {
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Text, colour);
+    edit.setPalette(palette);
+    return edit.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage red = painted_in(Qt::red);
+  const QImage blue = painted_in(Qt::blue);
+  std::vector<QPoint> ink;
+  for (int y = 0; y < red.height(); ++y) {
+    for (int x = 0; x < red.width(); ++x) {
+      // More than a quarter covered: the faintest edge of a glyph is not counted.
+      if (std::abs(qRed(red.pixel(x, y)) - qRed(blue.pixel(x, y))) > 64) ink.emplace_back(x, y);
+    }
+  }
+  std::sort(ink.begin(), ink.end(), [](QPoint a, QPoint b) { return a.x() > b.x(); });
+  QRect character;
+  for (const QPoint pixel : ink) {
+    if (!character.isNull() && pixel.x() < character.left() - 3) break;
+    character |= QRect(pixel, QSize(1, 1));
+  }
+  return character;
+}
+
+QRect in_field(const QLineEdit& edit, const QRect& global) { return global.translated(-edit.mapToGlobal(QPoint(0, 0))); }
+
+TEST(LineEditAccessible, PlacesACharacterWhereTheFieldDrawsIt) {
+  controls::accessible::line_edit::install();
+  for (const PlacedField& placed : PLACED_FIELDS) {
+    SCOPED_TRACE(placed.name);
+    const auto edit = placed.make();
+    QAccessibleTextInterface& text = text_of(*edit);
+    // Asked first about another text: the places follow the text.
+    show_painted(*edit, QStringLiteral("cert"));
+    ASSERT_FALSE(text.characterRect(0).isEmpty());
+    show_painted(*edit, placed.text);
+    // Then narrower, the text unchanged: the field aligns and scrolls it anew.
+    for (const int width : {300, 220}) {
+      SCOPED_TRACE(width);
+      edit->resize(width, 28);
+      const QRect ink = ink_of_last_character(*edit);
+      ASSERT_FALSE(ink.isEmpty());
+      const auto w = static_cast<int>(placed.text.lastIndexOf(QLatin1Char('W')));
+      const QRect rect = in_field(*edit, text.characterRect(w));
+      EXPECT_TRUE(rect.contains(ink)) << "W drawn at " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                      << ink.height() << ", placed at " << rect.x() << "," << rect.y() << " "
+                                      << rect.width() << "x" << rect.height();
+      const QFontMetrics metrics(edit->font());
+      EXPECT_LE(std::abs(rect.width() - metrics.horizontalAdvance(QLatin1Char('W'))), 1);
+      EXPECT_LE(rect.height(), metrics.height() + 1);
+    }
+  }
+}
+
+// A screen reader finds the character under the pointer with offsetAtPoint, the field's own
+// answer: a point a quarter into each character's rectangle (from where the character starts: its
+// right in right-to-left text) must give back that character, in sight or scrolled away.
+TEST(LineEditAccessible, APointInACharacterGivesThatCharacter) {
+  controls::accessible::line_edit::install();
+  struct Text {
+    const char* name;
+    QString text;
+  };
+  const Text texts[] = {
+      {"words", long_text_ending_in_w()},
+      {"marks, ligatures, wide letters",
+       QString::fromUtf8("fine office e\u0301te\u0301 日本語 ok \U0001F642 Wave AVA ").repeated(20)},
+      {"tabs", QStringLiteral("a\tbc\tW ").repeated(20)},
+      {"right to left", QString::fromUtf8("שלום עולם ").repeated(20)},
+  };
+  for (const PlacedField& placed : PLACED_FIELDS) {
+    const auto edit = placed.make();
+    QAccessibleTextInterface& text = text_of(*edit);
+    for (const Text& shown : texts) {
+      SCOPED_TRACE(testing::Message() << placed.name << ", " << shown.name);
+      show_painted(*edit, shown.text);
+      const bool right_to_left = shown.text.isRightToLeft();
+      QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, shown.text);
+      for (auto offset = characters.position(); offset >= 0 && offset < shown.text.size();
+           offset = characters.toNextBoundary()) {
+        const QRect rect = text.characterRect(static_cast<int>(offset));
+        const int quarter = rect.width() / 4;
+        const QPoint point(right_to_left ? rect.x() + rect.width() - quarter : rect.x() + quarter, rect.center().y());
+        ASSERT_EQ(text.offsetAtPoint(point), offset) << "at " << point.x() << "," << point.y();
+      }
+    }
+  }
+}
+
+// Offsets come from any client: at the limits of int every question is answered and every edit
+// made within the text, with no arithmetic that overflows (a build with -fsanitize=undefined
+// reports any) and no text grown to the offset asked for.
+TEST(LineEditAccessible, OffsetsAtTheLimitsOfIntAreAnsweredWithinTheText) {
+  controls::accessible::line_edit::install();
+  Watchdog watchdog;
+  QLineEdit edit(QStringLiteral("cert pay"));
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&edit);
+  QAccessibleTextInterface& text = *iface->textInterface();
+  QAccessibleEditableTextInterface& editable = *iface->editableTextInterface();
+
+  EXPECT_EQ(text.text(INT_MIN, INT_MAX), QStringLiteral("cert pay"));
+  EXPECT_EQ(text.text(INT_MAX, INT_MIN), QString());
+  EXPECT_EQ(text.text(INT_MAX, INT_MAX), QString());
+  for (const int offset : {INT_MIN, INT_MIN + 1, -3, 9, INT_MAX - 1, INT_MAX}) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(text.characterRect(offset), QRect());
+    int start = 0;
+    int end = 0;
+    text.attributes(offset, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(-1, -1)) << "attributes";
+    for (const Question question : QUESTIONS) {
+      for (const Boundary boundary : BOUNDARIES) {
+        EXPECT_EQ(ask(watchdog, text, question, offset, boundary), (Answer{{}, -1, -1}));
+      }
+    }
+  }
+  EXPECT_EQ(text.offsetAtPoint(QPoint(INT_MAX, INT_MIN)), -1);
+  EXPECT_EQ(text.offsetAtPoint(QPoint(INT_MIN, INT_MAX)), -1);
+
+  text.setSelection(0, INT_MIN, INT_MAX);
+  int start = 0;
+  int end = 0;
+  text.selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(0, 8));
+  text.addSelection(INT_MAX, INT_MIN);
+  EXPECT_EQ(edit.selectedText(), QStringLiteral("cert pay"));
+  text.scrollToSubstring(INT_MAX, INT_MIN);
+  EXPECT_EQ(edit.cursorPosition(), 8);
+
+  editable.insertText(INT_MAX, QStringLiteral("!"));
+  editable.insertText(INT_MIN, QStringLiteral("¡"));
+  EXPECT_EQ(edit.text(), QStringLiteral("¡cert pay!"));
+  editable.replaceText(INT_MAX, INT_MAX, QStringLiteral("?"));
+  EXPECT_EQ(edit.text(), QStringLiteral("¡cert pay!?"));
+  editable.deleteText(INT_MAX, INT_MIN);
+  EXPECT_EQ(edit.text(), QStringLiteral("¡cert pay!?"));
+  editable.replaceText(INT_MIN, 1, QString());
+  EXPECT_EQ(edit.text(), QStringLiteral("cert pay!?"));
+  editable.deleteText(INT_MIN, INT_MAX);
+  EXPECT_EQ(edit.text(), QString());
 }
 
 // Qt's own line-edit interface, asked for the word at the end of the text, never answers: the

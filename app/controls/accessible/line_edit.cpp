@@ -1,14 +1,16 @@
 #include "app/controls/accessible/line_edit.h"
 
 #include <QAccessibleWidget>
-#include <QFontMetrics>
 #include <QLineEdit>
-#include <QTextLayout>
-#include <QTextOption>
+#include <QRectF>
 #include <QValidator>
 
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 
+#include "app/controls/accessible/caret_places.h"
 #include "app/controls/accessible/text_items.h"
 
 namespace controls::accessible::line_edit {
@@ -17,13 +19,35 @@ namespace {
 
 namespace items = text_items;
 
-// Qt's line-edit interface is private to Qt, so this one repeats it; it differs only in where
-// Qt's generic text items would hang.
+using caret_places::CaretPlaces;
+
+// Counts the events a field receives. Where the field draws its line moves only with an event
+// (it sets its scroll as it paints; a resize or a change of style, font or icons comes as an
+// event and is followed by a paint) or with its text.
+class EventCount final : public QObject {
+ public:
+  explicit EventCount(QObject& watched) { watched.installEventFilter(this); }
+
+  unsigned long long count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent*) override {
+    ++count_;
+    return false;
+  }
+
+ private:
+  unsigned long long count_ = 0;
+};
+
+// Qt's line-edit interface is private to Qt, so this one repeats it; it differs where Qt's
+// generic text items would hang, in where it places characters, and in that it checks every
+// offset a client gives before any arithmetic on it.
 class LineEditAccessible final : public QAccessibleWidget,
                                  public QAccessibleTextInterface,
                                  public QAccessibleEditableTextInterface {
  public:
-  explicit LineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {
+  explicit LineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText), events_(*edit) {
     addControllingSignal(QStringLiteral("textChanged(const QString&)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
   }
@@ -89,7 +113,9 @@ class LineEditAccessible final : public QAccessibleWidget,
   }
 
   void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-    if (selectionIndex == 0) edit()->setSelection(startOffset, endOffset - startOffset);
+    if (selectionIndex != 0) return;
+    const int start = into_text(startOffset);
+    edit()->setSelection(start, into_text(endOffset) - start);
   }
 
   int cursorPosition() const override { return edit()->cursorPosition(); }
@@ -97,8 +123,10 @@ class LineEditAccessible final : public QAccessibleWidget,
   void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
 
   QString text(int startOffset, int endOffset) const override {
-    if (startOffset > endOffset || edit()->echoMode() != QLineEdit::Normal) return {};
-    return edit()->text().mid(startOffset, endOffset - startOffset);
+    const int start = into_text(startOffset);
+    const int end = into_text(endOffset);
+    if (start > end || edit()->echoMode() != QLineEdit::Normal) return {};
+    return edit()->text().mid(start, end - start);
   }
 
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
@@ -118,45 +146,100 @@ class LineEditAccessible final : public QAccessibleWidget,
 
   int characterCount() const override { return static_cast<int>(edit()->text().size()); }
 
-  // Where Qt puts a character: at its caret place in the field's one laid-out line, at the top
-  // text margin, as wide as the character and as high as the font.
+  // Where the field draws the character: from the caret place before it to the one after it, on
+  // the field's line; an offset within a letter and its marks or a surrogate pair has the place
+  // of the whole. A password's characters have no place, as in Qt.
   QRect characterRect(int offset) const override {
-    const QString character = text(offset, offset + 1);
-    if (character.isEmpty()) return {};
-    const QFontMetrics metrics(edit()->font());
-    const QPoint corner(static_cast<int>(caret_x(offset)), edit()->textMargins().top());
-    return {edit()->mapToGlobal(corner), QSize(metrics.horizontalAdvance(character), metrics.height())};
+    if (edit()->echoMode() != QLineEdit::Normal || offset < 0 || offset >= characterCount()) return {};
+    const CaretPlaces& places = shown_places();
+    if (offset >= places.size()) return {};
+    const Line line = shown_line(places);
+    const CaretPlaces::Character character = places.character_at(offset);
+    const qreal start = places.x(character.start);
+    const qreal end = places.x(character.end);
+    const QRectF drawn(line.left + std::min(start, end), line.top, std::abs(end - start), line.height);
+    return drawn.toAlignedRect().translated(edit()->mapToGlobal(QPoint(0, 0)));
   }
 
   int offsetAtPoint(const QPoint& point) const override {
+    // The field's own arithmetic on a point would overflow for one far outside any screen.
+    const QPoint origin = edit()->mapToGlobal(QPoint(0, 0));
+    if (std::llabs(static_cast<long long>(point.x()) - origin.x()) > QWIDGETSIZE_MAX ||
+        std::llabs(static_cast<long long>(point.y()) - origin.y()) > QWIDGETSIZE_MAX) {
+      return -1;
+    }
     return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
   }
 
   void scrollToSubstring(int startIndex, int endIndex) override {
-    edit()->setCursorPosition(endIndex);
-    edit()->setCursorPosition(startIndex);
+    edit()->setCursorPosition(into_text(endIndex));
+    edit()->setCursorPosition(into_text(startIndex));
   }
 
-  // A line edit has no text attributes.
+  // A line edit has no text attributes; an offset outside the text has no run.
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = offset;
+    *startOffset = *endOffset = offset >= 0 && offset <= characterCount() ? offset : -1;
     return {};
   }
 
   // QAccessibleEditableTextInterface
 
   void deleteText(int startOffset, int endOffset) override {
-    edit()->setText(edit()->text().remove(startOffset, endOffset - startOffset));
+    const int start = into_text(startOffset);
+    const int end = into_text(endOffset);
+    if (start < end) edit()->setText(edit()->text().remove(start, end - start));
   }
 
-  void insertText(int offset, const QString& text) override { edit()->setText(edit()->text().insert(offset, text)); }
+  void insertText(int offset, const QString& text) override {
+    edit()->setText(edit()->text().insert(into_text(offset), text));
+  }
 
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+    const int start = into_text(startOffset);
+    const int end = into_text(endOffset);
+    if (start <= end) edit()->setText(edit()->text().replace(start, end - start, text));
   }
 
  private:
   QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+
+  // An offset a client gives, brought into the text, so that nothing computed from it overflows.
+  int into_text(int offset) const { return std::clamp(offset, 0, characterCount()); }
+
+  // The caret places of the text as the field shows it, laid out again only when the shown text
+  // or the font changed. The field's own layout is private to Qt; its direction stays automatic
+  // unless the field's direction changes after it is built, which the program never does.
+  const CaretPlaces& shown_places() const {
+    const QString shown = edit()->displayText();
+    const QFont font = edit()->font();
+    if (!places_ || !places_->of(shown, font)) {
+      places_.emplace(shown, font);
+      line_.reset();
+    }
+    return *places_;
+  }
+
+  // Where the field draws its line, in its own coordinates.
+  struct Line {
+    int left;
+    int top;
+    int height;
+  };
+
+  // The field's caret rectangle is its line's caret rectangle (x: the caret's place rounded, less
+  // 5; y: the line's top; one pixel higher than the line) moved to where the field draws its line:
+  // past its frame, margins and icons, aligned, centred and scrolled. The field finds its caret's
+  // place anew each time, as long as the text before the caret, so the line is kept until the
+  // field's next event.
+  Line shown_line(const CaretPlaces& places) const {
+    if (!line_ || line_events_ != events_.count()) {
+      const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+      const int caret_offset = std::clamp(edit()->cursorPosition(), 0, places.size());
+      line_ = Line{caret.x() + 5 - qRound(places.x(caret_offset)), caret.y(), caret.height() - 1};
+      line_events_ = events_.count();
+    }
+    return *line_;
+  }
 
   // -2 stands for the caret; a password field tells no item at all.
   QString answer(items::Item (*find)(const QString&, int, QAccessible::TextBoundaryType), int offset,
@@ -172,25 +255,10 @@ class LineEditAccessible final : public QAccessibleWidget,
     return item.text;
   }
 
-  // The field lays its text out as one line, with control characters shown as spaces.
-  qreal caret_x(int offset) const {
-    QString shown = edit()->text();
-    for (QChar& c : shown) {
-      if ((c.unicode() < 0x20 && c.unicode() != 0x09) || c == QChar::LineSeparator ||
-          c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter) {
-        c = QLatin1Char(' ');
-      }
-    }
-    QTextLayout layout(shown, edit()->font());
-    QTextOption option;
-    option.setTextDirection(Qt::LayoutDirectionAuto);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    return line.isValid() ? line.cursorToX(offset) : 0.0;
-  }
+  EventCount events_;
+  mutable std::optional<CaretPlaces> places_;
+  mutable std::optional<Line> line_;
+  mutable unsigned long long line_events_ = 0;
 };
 
 QAccessibleInterface* line_edit_factory(const QString& class_name, QObject* object) {
