@@ -29,41 +29,21 @@
 #include "app/controls/find_field.h"
 #include "app/controls/text_field.h"
 #include "app/controls/accessible/line_edit.h"
+#include "app/controls/accessible/plain_text_edit.h"
 #include "app/controls/style.h"
 #include "app/elements/common/resize_text_view.h"
 #include "app/panels/entity/yaml_editor.h"
 #include "app/shell/search_field.h"
+#include "text_questions.h"
 
 namespace {
 
-using Boundary = QAccessible::TextBoundaryType;
+using namespace text_questions;
 
 // Each question gets this long before the suite gives up on the program: a question that hangs
 // would otherwise hang the suite.
 constexpr std::chrono::seconds ANSWER_LIMIT{10};
 constexpr int NO_ANSWER = 3;
-
-const Boundary BOUNDARIES[] = {QAccessible::CharBoundary,     QAccessible::WordBoundary,
-                               QAccessible::SentenceBoundary, QAccessible::LineBoundary,
-                               QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
-
-const char* name_of(Boundary boundary) {
-  switch (boundary) {
-    case QAccessible::CharBoundary:
-      return "char";
-    case QAccessible::WordBoundary:
-      return "word";
-    case QAccessible::SentenceBoundary:
-      return "sentence";
-    case QAccessible::LineBoundary:
-      return "line";
-    case QAccessible::ParagraphBoundary:
-      return "paragraph";
-    case QAccessible::NoBoundary:
-      return "none";
-  }
-  return "?";
-}
 
 // Ends the process with NO_ANSWER and the question on standard error when a question asked
 // through it is not answered within ANSWER_LIMIT.
@@ -124,62 +104,11 @@ class Watchdog {
   std::thread thread_;
 };
 
-enum class Question { At, Before, After };
-
-const Question QUESTIONS[] = {Question::At, Question::Before, Question::After};
-
-const char* name_of(Question question) {
-  switch (question) {
-    case Question::At:
-      return "textAtOffset";
-    case Question::Before:
-      return "textBeforeOffset";
-    case Question::After:
-      return "textAfterOffset";
-  }
-  return "?";
-}
-
-struct Answer {
-  QString text;
-  int start;
-  int end;
-
-  friend bool operator==(const Answer&, const Answer&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Answer& answer) {
-  return out << '"' << answer.text.toStdString() << "\" " << answer.start << ".." << answer.end;
-}
-
 Answer ask(Watchdog& watchdog, const QAccessibleTextInterface& text, Question question, int offset,
            Boundary boundary) {
   const std::string asked = std::string(name_of(question)) + "(" + std::to_string(offset) + ", " +
                             name_of(boundary) + ") of \"" + text.text(0, text.characterCount()).toStdString() + "\"";
-  return watchdog.ask(asked, [&] {
-    Answer answer{{}, -5, -5};
-    switch (question) {
-      case Question::At:
-        answer.text = text.textAtOffset(offset, boundary, &answer.start, &answer.end);
-        break;
-      case Question::Before:
-        answer.text = text.textBeforeOffset(offset, boundary, &answer.start, &answer.end);
-        break;
-      case Question::After:
-        answer.text = text.textAfterOffset(offset, boundary, &answer.start, &answer.end);
-        break;
-    }
-    return answer;
-  });
-}
-
-QAccessibleTextInterface& text_of(QWidget& widget) {
-  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
-  if (iface == nullptr || iface->textInterface() == nullptr) {
-    ADD_FAILURE() << "no accessible text";
-    std::abort();
-  }
-  return *iface->textInterface();
+  return watchdog.ask(asked, [&] { return text_questions::ask(text, question, offset, boundary); });
 }
 
 // Qt's generic answers, for a text of its own: the ones the fields repeat where they do not hang.
@@ -611,27 +540,24 @@ TEST(LineEditAccessible, OffsetsAtTheLimitsOfIntAreAnsweredWithinTheText) {
   EXPECT_EQ(text.offsetAtPoint(QPoint(INT_MAX, INT_MIN)), -1);
   EXPECT_EQ(text.offsetAtPoint(QPoint(INT_MIN, INT_MAX)), -1);
 
+  // A selection, a caret or an edit outside the text is refused.
+  text.setSelection(0, 2, 6);
   text.setSelection(0, INT_MIN, INT_MAX);
-  int start = 0;
-  int end = 0;
-  text.selection(0, &start, &end);
-  EXPECT_EQ(std::pair(start, end), std::pair(0, 8));
-  text.addSelection(INT_MAX, INT_MIN);
-  EXPECT_EQ(edit.selectedText(), QStringLiteral("cert pay"));
+  text.addSelection(INT_MAX, 3);
+  EXPECT_EQ(edit.selectedText(), QStringLiteral("rt p"));
+  text.setCursorPosition(INT_MIN);
   text.scrollToSubstring(INT_MAX, INT_MIN);
-  EXPECT_EQ(edit.cursorPosition(), 8);
-
+  EXPECT_EQ(edit.cursorPosition(), 6);
   editable.insertText(INT_MAX, QStringLiteral("!"));
   editable.insertText(INT_MIN, QStringLiteral("¡"));
-  EXPECT_EQ(edit.text(), QStringLiteral("¡cert pay!"));
   editable.replaceText(INT_MAX, INT_MAX, QStringLiteral("?"));
-  EXPECT_EQ(edit.text(), QStringLiteral("¡cert pay!?"));
-  editable.deleteText(INT_MAX, INT_MIN);
-  EXPECT_EQ(edit.text(), QStringLiteral("¡cert pay!?"));
   editable.replaceText(INT_MIN, 1, QString());
-  EXPECT_EQ(edit.text(), QStringLiteral("cert pay!?"));
+  editable.deleteText(INT_MAX, INT_MIN);
   editable.deleteText(INT_MIN, INT_MAX);
-  EXPECT_EQ(edit.text(), QString());
+  EXPECT_EQ(edit.text(), QStringLiteral("cert pay"));
+  editable.insertText(8, QStringLiteral("!"));
+  editable.deleteText(0, 1);
+  EXPECT_EQ(edit.text(), QStringLiteral("ert pay!"));
 }
 
 // Qt's own line-edit interface, asked for the word at the end of the text, never answers: the
@@ -648,30 +574,12 @@ TEST(LineEditAccessibleDeathTest, QtsOwnInterfaceNeverAnswersForTheWordAtTheEnd)
       testing::ExitedWithCode(NO_ANSWER), R"(no answer within [0-9]+ s to textAtOffset\(4, word\) of "cert")");
 }
 
-// Qt's own interface of a multi-line text walks a text cursor, which warns of every offset
-// outside the text it is asked about: those warnings are expected here, and only they are dropped.
-class QuietCursorWarnings {
- public:
-  QuietCursorWarnings() { previous_ = qInstallMessageHandler(&QuietCursorWarnings::handle); }
-  QuietCursorWarnings(const QuietCursorWarnings&) = delete;
-  QuietCursorWarnings& operator=(const QuietCursorWarnings&) = delete;
-  ~QuietCursorWarnings() { qInstallMessageHandler(previous_); }
-
- private:
-  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QTextCursor::setPosition: Position"))) return;
-    if (previous_ != nullptr) previous_(type, context, message);
-  }
-
-  static inline QtMessageHandler previous_ = nullptr;
-};
-
-// Every other text the program shows keeps Qt's own interface: the YAML page, the Logs page and
-// the detail page's values (plain text edits) answer with a text cursor; labels and table cells
-// have no text items in Qt 6.4, and must answer every question too should Qt give them some.
+// Every other text the program shows answers every question too: the YAML page, the Logs page
+// and the detail page's values (plain text edits) with the program's multi-line interface;
+// labels and table cells have no text items in Qt 6.4, and must answer should Qt give them some.
 TEST(LineEditAccessible, EveryOtherTextAnswersEveryQuestionAtEveryOffset) {
   controls::accessible::line_edit::install();
-  const QuietCursorWarnings quiet;
+  controls::accessible::plain_text_edit::install();
   Watchdog watchdog;
   const controls::style::Style style = controls::style::Style::dark();
   const QString content = QString::fromUtf8("kind: Pod\nmetadata:\n  name: web-01 \n\nspec: {}\n¡grüße! 日本\n");

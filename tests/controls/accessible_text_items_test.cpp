@@ -8,92 +8,23 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <functional>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "app/controls/accessible/line_edit.h"
 #include "app/controls/accessible/plain_text_edit.h"
 #include "app/controls/accessible/text_items.h"
+#include "text_questions.h"
 
 namespace {
 
-using Boundary = QAccessible::TextBoundaryType;
+using namespace text_questions;
 namespace items = controls::accessible::text_items;
 
-enum class Side { At, Before, After };
-
-const char* name_of(Side side) {
-  switch (side) {
-    case Side::At:
-      return "at";
-    case Side::Before:
-      return "before";
-    case Side::After:
-      return "after";
-  }
-  return "?";
-}
-
-const char* name_of(Boundary boundary) {
-  switch (boundary) {
-    case QAccessible::CharBoundary:
-      return "char";
-    case QAccessible::WordBoundary:
-      return "word";
-    case QAccessible::SentenceBoundary:
-      return "sentence";
-    case QAccessible::LineBoundary:
-      return "line";
-    case QAccessible::ParagraphBoundary:
-      return "paragraph";
-    case QAccessible::NoBoundary:
-      return "none";
-  }
-  return "?";
-}
-
-struct Answer {
-  QString text;
-  int start = -1;
-  int end = -1;
-
-  friend bool operator==(const Answer&, const Answer&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Answer& answer) {
-  return out << '"' << answer.text.toStdString() << "\" " << answer.start << ".." << answer.end;
-}
-
-Answer ask(QAccessibleTextInterface& text, Side side, int offset, Boundary boundary) {
-  Answer answer{{}, -5, -5};
-  switch (side) {
-    case Side::At:
-      answer.text = text.textAtOffset(offset, boundary, &answer.start, &answer.end);
-      break;
-    case Side::Before:
-      answer.text = text.textBeforeOffset(offset, boundary, &answer.start, &answer.end);
-      break;
-    case Side::After:
-      answer.text = text.textAfterOffset(offset, boundary, &answer.start, &answer.end);
-      break;
-  }
-  return answer;
-}
-
-Answer of_whole_text(const QString& text, Side side, int offset, Boundary boundary) {
-  const auto find = side == Side::At ? items::at : side == Side::Before ? items::before : items::after;
+Answer of_whole_text(const QString& text, Question question, int offset, Boundary boundary) {
+  const auto find = question == Question::At ? items::at : question == Question::Before ? items::before : items::after;
   const items::Item item = find(text, offset, boundary);
   return {item.text, item.start, item.end};
-}
-
-QAccessibleTextInterface& text_of(QWidget& widget) {
-  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
-  if (iface == nullptr || iface->textInterface() == nullptr) {
-    ADD_FAILURE() << "no accessible text";
-    std::abort();
-  }
-  return *iface->textInterface();
 }
 
 // A multi-line text whose lines are its paragraphs: wide, and wrapping nothing.
@@ -118,7 +49,7 @@ const char* const YAML = "apiVersion: v1\nkind: Namespace\nmetadata:\n  name: mo
 
 struct Case {
   const char* text;
-  Side side;
+  Question question;
   int offset;
   Boundary boundary;
   Answer expected;
@@ -126,47 +57,47 @@ struct Case {
 
 const Case CASES[] = {
     // Lines with their line feeds, read on from the offset's line; nothing before the first.
-    {YAML, Side::At, 0, QAccessible::LineBoundary, {"apiVersion: v1\n", 0, 15}},
-    {YAML, Side::At, 14, QAccessible::LineBoundary, {"apiVersion: v1\n", 0, 15}},
-    {YAML, Side::After, 0, QAccessible::LineBoundary, {"kind: Namespace\n", 15, 31}},
-    {YAML, Side::After, 16, QAccessible::LineBoundary, {"metadata:\n", 31, 41}},
-    {YAML, Side::After, 41, QAccessible::LineBoundary, {"", 60, 60}},
-    {YAML, Side::After, 60, QAccessible::LineBoundary, {"", -1, -1}},
-    {YAML, Side::Before, 0, QAccessible::LineBoundary, {"", -1, -1}},
-    {YAML, Side::Before, 14, QAccessible::LineBoundary, {"", -1, -1}},
-    {YAML, Side::Before, 15, QAccessible::LineBoundary, {"apiVersion: v1\n", 0, 15}},
-    {YAML, Side::Before, 60, QAccessible::LineBoundary, {"  name: monitoring\n", 41, 60}},
-    {YAML, Side::At, -1, QAccessible::LineBoundary, {"", 60, 60}},
-    {YAML, Side::After, 16, QAccessible::ParagraphBoundary, {"metadata:\n", 31, 41}},
+    {YAML, Question::At, 0, QAccessible::LineBoundary, {"apiVersion: v1\n", 0, 15}},
+    {YAML, Question::At, 14, QAccessible::LineBoundary, {"apiVersion: v1\n", 0, 15}},
+    {YAML, Question::After, 0, QAccessible::LineBoundary, {"kind: Namespace\n", 15, 31}},
+    {YAML, Question::After, 16, QAccessible::LineBoundary, {"metadata:\n", 31, 41}},
+    {YAML, Question::After, 41, QAccessible::LineBoundary, {"", 60, 60}},
+    {YAML, Question::After, 60, QAccessible::LineBoundary, {"", -1, -1}},
+    {YAML, Question::Before, 0, QAccessible::LineBoundary, {"", -1, -1}},
+    {YAML, Question::Before, 14, QAccessible::LineBoundary, {"", -1, -1}},
+    {YAML, Question::Before, 15, QAccessible::LineBoundary, {"apiVersion: v1\n", 0, 15}},
+    {YAML, Question::Before, 60, QAccessible::LineBoundary, {"  name: monitoring\n", 41, 60}},
+    {YAML, Question::At, -1, QAccessible::LineBoundary, {"", 60, 60}},
+    {YAML, Question::After, 16, QAccessible::ParagraphBoundary, {"metadata:\n", 31, 41}},
     // Characters across a line feed.
-    {YAML, Side::At, 14, QAccessible::CharBoundary, {"\n", 14, 15}},
-    {YAML, Side::Before, 15, QAccessible::CharBoundary, {"\n", 14, 15}},
-    {YAML, Side::After, 14, QAccessible::CharBoundary, {"k", 15, 16}},
-    {YAML, Side::At, 60, QAccessible::CharBoundary, {"", -1, -1}},
+    {YAML, Question::At, 14, QAccessible::CharBoundary, {"\n", 14, 15}},
+    {YAML, Question::Before, 15, QAccessible::CharBoundary, {"\n", 14, 15}},
+    {YAML, Question::After, 14, QAccessible::CharBoundary, {"k", 15, 16}},
+    {YAML, Question::At, 60, QAccessible::CharBoundary, {"", -1, -1}},
     // Words: the one after an offset is the item after the word at it.
-    {"value number 5. Second line", Side::At, 16, QAccessible::WordBoundary, {"Second", 16, 22}},
-    {"value number 5. Second line", Side::After, 16, QAccessible::WordBoundary, {" ", 22, 23}},
-    {"value number 5. Second line", Side::After, 22, QAccessible::WordBoundary, {"line", 23, 27}},
-    {"kind: Pod\nspec", Side::After, 5, QAccessible::WordBoundary, {"Pod", 6, 9}},
-    {"kind: Pod\nspec", Side::After, 6, QAccessible::WordBoundary, {"\n", 9, 10}},
-    {"kind: Pod\nspec", Side::Before, 10, QAccessible::WordBoundary, {"\n", 9, 10}},
+    {"value number 5. Second line", Question::At, 16, QAccessible::WordBoundary, {"Second", 16, 22}},
+    {"value number 5. Second line", Question::After, 16, QAccessible::WordBoundary, {" ", 22, 23}},
+    {"value number 5. Second line", Question::After, 22, QAccessible::WordBoundary, {"line", 23, 27}},
+    {"kind: Pod\nspec", Question::After, 5, QAccessible::WordBoundary, {"Pod", 6, 9}},
+    {"kind: Pod\nspec", Question::After, 6, QAccessible::WordBoundary, {"\n", 9, 10}},
+    {"kind: Pod\nspec", Question::Before, 10, QAccessible::WordBoundary, {"\n", 9, 10}},
     // Spaces and blank lines between two words are one item, whatever lines they run over.
-    {"a\n\n\n b", Side::At, 2, QAccessible::WordBoundary, {"\n\n\n ", 1, 5}},
-    {"a\n\n\n b", Side::After, 0, QAccessible::WordBoundary, {"\n\n\n ", 1, 5}},
-    {"a\n\n\n b", Side::Before, 5, QAccessible::WordBoundary, {"\n\n\n ", 1, 5}},
+    {"a\n\n\n b", Question::At, 2, QAccessible::WordBoundary, {"\n\n\n ", 1, 5}},
+    {"a\n\n\n b", Question::After, 0, QAccessible::WordBoundary, {"\n\n\n ", 1, 5}},
+    {"a\n\n\n b", Question::Before, 5, QAccessible::WordBoundary, {"\n\n\n ", 1, 5}},
     // Sentences end at a line feed.
-    {"One. Two\nThree.", Side::At, 0, QAccessible::SentenceBoundary, {"One. ", 0, 5}},
-    {"One. Two\nThree.", Side::After, 0, QAccessible::SentenceBoundary, {"Two\n", 5, 9}},
-    {"One. Two\nThree.", Side::After, 5, QAccessible::SentenceBoundary, {"Three.", 9, 15}},
-    {"One. Two\nThree.", Side::Before, 9, QAccessible::SentenceBoundary, {"Two\n", 5, 9}},
-    {"One. Two\nThree.", Side::Before, 5, QAccessible::SentenceBoundary, {"One. ", 0, 5}},
+    {"One. Two\nThree.", Question::At, 0, QAccessible::SentenceBoundary, {"One. ", 0, 5}},
+    {"One. Two\nThree.", Question::After, 0, QAccessible::SentenceBoundary, {"Two\n", 5, 9}},
+    {"One. Two\nThree.", Question::After, 5, QAccessible::SentenceBoundary, {"Three.", 9, 15}},
+    {"One. Two\nThree.", Question::Before, 9, QAccessible::SentenceBoundary, {"Two\n", 5, 9}},
+    {"One. Two\nThree.", Question::Before, 5, QAccessible::SentenceBoundary, {"One. ", 0, 5}},
     // The whole text, and offsets outside it.
-    {"a\nb", Side::At, 1, QAccessible::NoBoundary, {"a\nb", 0, 3}},
-    {"a\nb", Side::Before, 3, QAccessible::NoBoundary, {"", -1, -1}},
-    {"a\nb", Side::At, 4, QAccessible::WordBoundary, {"", -1, -1}},
-    {"a\nb", Side::After, -3, QAccessible::LineBoundary, {"", -1, -1}},
-    {"a\nb", Side::Before, 0, QAccessible::CharBoundary, {"", -1, -1}},
-    {"", Side::At, 0, QAccessible::LineBoundary, {"", -1, -1}},
+    {"a\nb", Question::At, 1, QAccessible::NoBoundary, {"a\nb", 0, 3}},
+    {"a\nb", Question::Before, 3, QAccessible::NoBoundary, {"", -1, -1}},
+    {"a\nb", Question::At, 4, QAccessible::WordBoundary, {"", -1, -1}},
+    {"a\nb", Question::After, -3, QAccessible::LineBoundary, {"", -1, -1}},
+    {"a\nb", Question::Before, 0, QAccessible::CharBoundary, {"", -1, -1}},
+    {"", Question::At, 0, QAccessible::LineBoundary, {"", -1, -1}},
 };
 
 TEST_F(AccessibleTextItems, OneTableOnTheSingleLineAndTheMultiLineText) {
@@ -174,13 +105,13 @@ TEST_F(AccessibleTextItems, OneTableOnTheSingleLineAndTheMultiLineText) {
   QAccessibleTextInterface& single = text_of(field);
   for (const Case& c : CASES) {
     const QString content = QString::fromUtf8(c.text);
-    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" " << name_of(c.side) << "(" << c.offset << ", "
+    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" " << name_of(c.question) << "(" << c.offset << ", "
                                     << name_of(c.boundary) << ")");
     field.setText(content);
     ASSERT_EQ(field.text(), content);
-    EXPECT_EQ(ask(single, c.side, c.offset, c.boundary), c.expected) << "single line";
+    EXPECT_EQ(ask(single, c.question, c.offset, c.boundary), c.expected) << "single line";
     const auto edit = unwrapped(content);
-    EXPECT_EQ(ask(text_of(*edit), c.side, c.offset, c.boundary), c.expected) << "multi-line";
+    EXPECT_EQ(ask(text_of(*edit), c.question, c.offset, c.boundary), c.expected) << "multi-line";
   }
 }
 
@@ -195,21 +126,18 @@ TEST_F(AccessibleTextItems, AMultiLineTextAnswersAsItsWholeText) {
       QStringLiteral("a\nb\nc\n"),
       QStringLiteral(" "),
   };
-  const Boundary boundaries[] = {QAccessible::CharBoundary,     QAccessible::WordBoundary,
-                                 QAccessible::SentenceBoundary, QAccessible::LineBoundary,
-                                 QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
   for (const QString& content : texts) {
     SCOPED_TRACE(content.toStdString());
     const auto edit = unwrapped(content);
     QAccessibleTextInterface& text = text_of(*edit);
     ASSERT_EQ(text.characterCount(), content.size());
-    for (const Side side : {Side::At, Side::Before, Side::After}) {
-      for (const Boundary boundary : boundaries) {
+    for (const Question question : QUESTIONS) {
+      for (const Boundary boundary : BOUNDARIES) {
         // The single line's rule for lines is its line feeds: unwrapped, those are the lines.
         const Boundary whole_boundary = boundary == QAccessible::ParagraphBoundary ? QAccessible::LineBoundary : boundary;
         for (int offset = -1; offset <= content.size() + 1; ++offset) {
-          SCOPED_TRACE(testing::Message() << name_of(side) << "(" << offset << ", " << name_of(boundary) << ")");
-          EXPECT_EQ(ask(text, side, offset, boundary), of_whole_text(content, side, offset, whole_boundary));
+          SCOPED_TRACE(testing::Message() << name_of(question) << "(" << offset << ", " << name_of(boundary) << ")");
+          EXPECT_EQ(ask(text, question, offset, boundary), of_whole_text(content, question, offset, whole_boundary));
         }
       }
     }
@@ -228,9 +156,9 @@ TEST_F(AccessibleTextItems, AWrappedParagraphIsReadLineByLine) {
   edit.show();
   QAccessibleTextInterface& text = text_of(edit);
 
-  std::vector<Answer> lines{ask(text, Side::At, 0, QAccessible::LineBoundary)};
+  std::vector<Answer> lines{ask(text, Question::At, 0, QAccessible::LineBoundary)};
   for (int guard = 0; guard < 100; ++guard) {
-    const Answer next = ask(text, Side::After, lines.back().start, QAccessible::LineBoundary);
+    const Answer next = ask(text, Question::After, lines.back().start, QAccessible::LineBoundary);
     if (next.start < 0) break;
     lines.push_back(next);
   }
@@ -248,10 +176,10 @@ TEST_F(AccessibleTextItems, AWrappedParagraphIsReadLineByLine) {
   EXPECT_EQ(lines.back().text, QStringLiteral("reason: Evicted"));
   // Read back with "before", the same lines.
   for (std::size_t i = lines.size() - 1; i > 0; --i) {
-    EXPECT_EQ(ask(text, Side::Before, lines[i].start, QAccessible::LineBoundary), lines[i - 1]);
+    EXPECT_EQ(ask(text, Question::Before, lines[i].start, QAccessible::LineBoundary), lines[i - 1]);
   }
   // A paragraph is still the whole paragraph.
-  EXPECT_EQ(ask(text, Side::At, 3, QAccessible::ParagraphBoundary).end, content.indexOf(QLatin1Char('\n')) + 1);
+  EXPECT_EQ(ask(text, Question::At, 3, QAccessible::ParagraphBoundary).end, content.indexOf(QLatin1Char('\n')) + 1);
 }
 
 // Qt's own interface of a plain text edit gives the line at an offset for the line after it:
@@ -262,7 +190,7 @@ TEST_F(AccessibleTextItems, QtsOwnMultiLineInterfaceGivesTheLineAtForTheLineAfte
   const auto edit = unwrapped(QString::fromUtf8(YAML));
   QAccessibleTextInterface& qts = text_of(*edit);
   QAccessible::installFactory(controls::accessible::plain_text_edit::factory);
-  EXPECT_EQ(ask(qts, Side::After, 0, QAccessible::LineBoundary), ask(qts, Side::At, 0, QAccessible::LineBoundary));
+  EXPECT_EQ(ask(qts, Question::After, 0, QAccessible::LineBoundary), ask(qts, Question::At, 0, QAccessible::LineBoundary));
 }
 
 }  // namespace

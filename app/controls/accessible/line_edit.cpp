@@ -113,14 +113,15 @@ class LineEditAccessible final : public QAccessibleWidget,
   }
 
   void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-    if (selectionIndex != 0) return;
-    const int start = into_text(startOffset);
-    edit()->setSelection(start, into_text(endOffset) - start);
+    if (selectionIndex != 0 || !in_text(startOffset) || !in_text(endOffset)) return;
+    edit()->setSelection(startOffset, endOffset - startOffset);
   }
 
   int cursorPosition() const override { return edit()->cursorPosition(); }
 
-  void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+  void setCursorPosition(int position) override {
+    if (in_text(position)) edit()->setCursorPosition(position);
+  }
 
   QString text(int startOffset, int endOffset) const override {
     const int start = into_text(startOffset);
@@ -172,32 +173,27 @@ class LineEditAccessible final : public QAccessibleWidget,
   }
 
   void scrollToSubstring(int startIndex, int endIndex) override {
-    edit()->setCursorPosition(into_text(endIndex));
-    edit()->setCursorPosition(into_text(startIndex));
+    if (!in_text(startIndex) || !in_text(endIndex)) return;
+    edit()->setCursorPosition(endIndex);
+    edit()->setCursorPosition(startIndex);
   }
 
   // A line edit has no text attributes; an offset outside the text has no run.
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = offset >= 0 && offset <= characterCount() ? offset : -1;
+    *startOffset = *endOffset = in_text(offset) ? offset : -1;
     return {};
   }
 
-  // QAccessibleEditableTextInterface
+  // QAccessibleEditableTextInterface: an edit at an offset outside the text is refused, as a
+  // selection there is.
 
-  void deleteText(int startOffset, int endOffset) override {
-    const int start = into_text(startOffset);
-    const int end = into_text(endOffset);
-    if (start < end) edit()->setText(edit()->text().remove(start, end - start));
-  }
+  void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
 
-  void insertText(int offset, const QString& text) override {
-    edit()->setText(edit()->text().insert(into_text(offset), text));
-  }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
 
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    const int start = into_text(startOffset);
-    const int end = into_text(endOffset);
-    if (start <= end) edit()->setText(edit()->text().replace(start, end - start, text));
+    if (!in_text(startOffset) || !in_text(endOffset) || startOffset > endOffset) return;
+    edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
   }
 
  private:
@@ -205,6 +201,7 @@ class LineEditAccessible final : public QAccessibleWidget,
 
   // An offset a client gives, brought into the text, so that nothing computed from it overflows.
   int into_text(int offset) const { return std::clamp(offset, 0, characterCount()); }
+  bool in_text(int offset) const { return offset >= 0 && offset <= characterCount(); }
 
   // The caret places of the text as the field shows it, laid out again only when the shown text
   // or the font changed. The field's own layout is private to Qt; its direction stays automatic

@@ -1,9 +1,13 @@
 #pragma once
 
-// What assistive tools see of a single-line field: what Qt's own line-edit interface shows
-// (role, state, text, actions, caret, selection, editing, character places), with the character,
-// word, sentence and line at, before and after every offset answered by
-// accessible_text_items, so that no question hangs the program.
+// Qt 6.4's interface of a line edit never answers some text questions (its generic search for
+// the word or sentence at the end of a text does not end, and the program hangs for good), lays
+// the whole text out again for the place of each character and puts it where the field does not
+// draw it (its icon, margins, centring and scroll left out), and does arithmetic on a client's
+// offsets unchecked. What assistive tools see of a single-line field here: what Qt's own
+// interface shows (role, state, text, actions, caret, selection, editing), with the items at,
+// before and after every offset answered by text_items, each character placed where the field
+// draws it (caret_places), and offsets outside the text refused.
 
 namespace controls::accessible::line_edit {
 
