@@ -242,14 +242,6 @@ TEST(LineEditAccessible, AnswersEveryQuestionAtEveryOffsetAsQtDoesWhereQtAnswers
   }
 }
 
-struct Case {
-  const char* text;
-  Question question;
-  int offset;
-  Boundary boundary;
-  Answer expected;
-};
-
 // Where Qt's own answer hangs, the item at an offset is the one that starts there or before,
 // as everywhere else: at the end that is the empty item at the end, and at the start of a text
 // that opens with no word, the spaces or marks before the first word.

@@ -47,14 +47,6 @@ class AccessibleTextItems : public testing::Test {
 // A Namespace's YAML: lines at 0, 15, 31 and 41, and the empty line after the last line feed at 60.
 const char* const YAML = "apiVersion: v1\nkind: Namespace\nmetadata:\n  name: monitoring\n";
 
-struct Case {
-  const char* text;
-  Question question;
-  int offset;
-  Boundary boundary;
-  Answer expected;
-};
-
 const Case CASES[] = {
     // Lines with their line feeds, read on from the offset's line; nothing before the first.
     {YAML, Question::At, 0, QAccessible::LineBoundary, {"apiVersion: v1\n", 0, 15}},

@@ -62,6 +62,15 @@ struct Answer {
   friend bool operator==(const Answer&, const Answer&) = default;
 };
 
+// A question and the answer it must get.
+struct Case {
+  const char* text;
+  Question question;
+  int offset;
+  Boundary boundary;
+  Answer expected;
+};
+
 inline std::ostream& operator<<(std::ostream& out, const Answer& answer) {
   return out << '"' << answer.text.toStdString() << "\" " << answer.start << ".." << answer.end;
 }

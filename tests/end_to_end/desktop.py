@@ -28,6 +28,10 @@ CONTEXT = "tirzo-test-cert"
 WAIT_SECONDS = 90.0
 SCREEN = "1600x1000x24"
 SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+# Roles of the nodes a case tells apart from a link or a label of the same name, and of fields.
+SELECTOR_ROLES = ("push button", "menu button", "toggle button")
+ITEM_ROLES = ("menu item", "check menu item")
+FIELD_ROLES = ("text", "entry")
 
 # What each tool comes from, for the message when one is missing.
 TOOLS = {
@@ -359,8 +363,7 @@ def open_web_deployment(screen):
     """In the work window: the Deployments list, then web's detail tab (its link sits at the left of
     the name cell)."""
     sidebar = wait_for("Deployments in the sidebar", lambda: [
-        n for n in screen.nodes() if n.name == "Deployments"
-        and n.getRoleName() not in ("push button", "menu button", "toggle button", "menu item", "check menu item")])
+        n for n in screen.nodes() if n.name == "Deployments" and n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
     screen.click(sidebar[0])
     screen.focus(wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0])
 
@@ -375,6 +378,30 @@ def open_web_deployment(screen):
     x, y, _, height = screen.extents(cell)
     screen.xdotool("mousemove", "--sync", str(x + 12), str(y + height // 2))
     screen.xdotool("click", "1")
+
+
+def open_find_field(screen):
+    """Opens the Deployments list of the sample cluster and its find field; the field's node."""
+    home = wait_for("the Home window", lambda: screen.named("frame", "Home"))[0]
+    screen.focus(home)
+    card = wait_for(f"the context {CONTEXT!r} on the home window", lambda: [
+        n for n in screen.nodes() if n.name == CONTEXT and n.getRoleName() not in ITEM_ROLES])
+    screen.click(card[0], count=2)
+    work = wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0]
+    screen.focus(work)
+    sidebar = wait_for("Deployments in the sidebar", lambda: [
+        n for n in screen.nodes() if n.name == "Deployments" and n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
+    screen.click(sidebar[0])
+    # The shortcut belongs to the list: a click in the table's empty corner, below its rows, gives
+    # it the keyboard and opens nothing.
+    table = wait_for("the Deployments table", lambda: screen.nodes("table"))[0]
+    x, y, width, height = screen.extents(table)
+    screen.xdotool("mousemove", "--sync", str(x + width - 20), str(y + height - 20))
+    screen.xdotool("click", "1")
+    screen.key("ctrl+f")
+    return wait_for("the find field", lambda: [
+        n for n in screen.nodes() if n.getRoleName() in FIELD_ROLES
+        and n.getState().contains(screen.pyatspi.STATE_FOCUSED)])[0]
 
 
 def run(case):

@@ -27,38 +27,11 @@ RANGE = 2_000
 # character laid the whole text out again, this took 13 s or more on an idle machine.
 RANGE_SECONDS = 20
 IN_SIGHT = 10  # the last characters checked one by one
-FIELD_ROLES = ("text", "entry")
-SELECTOR_ROLES = ("push button", "menu button", "toggle button")
-ITEM_ROLES = ("menu item", "check menu item")
 
 
 def long_text():
     words = "web-01 payment-api cert-manager "
     return (words * (LENGTH // len(words) + 1))[:LENGTH - 3] + " W."
-
-
-def open_find_field(screen):
-    """Opens the Deployments list of the sample cluster and its find field; the field's node."""
-    home = d.wait_for("the Home window", lambda: screen.named("frame", "Home"))[0]
-    screen.focus(home)
-    card = d.wait_for(f"the context {d.CONTEXT!r} on the home window", lambda: [
-        n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in ITEM_ROLES])
-    screen.click(card[0], count=2)
-    work = d.wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0]
-    screen.focus(work)
-    sidebar = d.wait_for("Deployments in the sidebar", lambda: [
-        n for n in screen.nodes() if n.name == "Deployments" and n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
-    screen.click(sidebar[0])
-    # The shortcut belongs to the list: a click in the table's empty corner, below its rows, gives
-    # it the keyboard and opens nothing.
-    table = d.wait_for("the Deployments table", lambda: screen.nodes("table"))[0]
-    x, y, width, height = screen.extents(table)
-    screen.xdotool("mousemove", "--sync", str(x + width - 20), str(y + height - 20))
-    screen.xdotool("click", "1")
-    screen.key("ctrl+f")
-    return d.wait_for("the find field", lambda: [
-        n for n in screen.nodes() if n.getRoleName() in FIELD_ROLES
-        and n.getState().contains(screen.pyatspi.STATE_FOCUSED)])[0]
 
 
 def box(extents):
@@ -78,7 +51,7 @@ def inside(inner, outer):
 def case(screen):
     screen.pyatspi.setTimeout(RANGE_SECONDS * 1000, int(d.WAIT_SECONDS * 1000))
     desktop_coords = screen.pyatspi.DESKTOP_COORDS
-    field = open_find_field(screen)
+    field = d.open_find_field(screen)
     text = long_text()
     field.queryEditableText().setTextContents(text)
     d.wait_for("the field holding the whole text", lambda: field.queryText().characterCount == LENGTH)

@@ -23,9 +23,6 @@ from desktop import shot  # noqa: E402
 # How long one question may take: a loaded machine answers in far less; a program that hangs,
 # never.
 QUESTION_SECONDS = 20
-FIELD_ROLES = ("text", "entry")
-SELECTOR_ROLES = ("push button", "menu button", "toggle button")
-ITEM_ROLES = ("menu item", "check menu item")
 BOUNDARIES = ("CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END", "LINE_START", "LINE_END")
 GRANULARITIES = ("CHAR", "WORD", "SENTENCE", "LINE", "PARAGRAPH")
 
@@ -34,7 +31,7 @@ def field_holding(screen, text, timeout=d.WAIT_SECONDS):
     """Waits for the showing editable field that holds `text`."""
     def found():
         for node in screen.nodes():
-            if (node.getRoleName() in FIELD_ROLES and node.getState().contains(screen.pyatspi.STATE_EDITABLE)
+            if (node.getRoleName() in d.FIELD_ROLES and node.getState().contains(screen.pyatspi.STATE_EDITABLE)
                     and node.queryText().getText(0, -1) == text):
                 return node
         return None
@@ -123,7 +120,7 @@ def case(screen):
     home = d.wait_for("the Home window", lambda: screen.named("frame", "Home"))[0]
     screen.focus(home)
     search = d.wait_for("the search field", lambda: [
-        n for n in screen.nodes() if n.getRoleName() in FIELD_ROLES
+        n for n in screen.nodes() if n.getRoleName() in d.FIELD_ROLES
         and n.getState().contains(screen.pyatspi.STATE_EDITABLE)])
     screen.click(search[0])
     type_and_ask(screen, "the Home search field", "cert")
@@ -131,24 +128,7 @@ def case(screen):
     screen.key("ctrl+a")
     screen.key("BackSpace")
 
-    card = d.wait_for(f"the context {d.CONTEXT!r} on the home window", lambda: [
-        n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in ITEM_ROLES])
-    screen.click(card[0], count=2)
-    work = d.wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0]
-    screen.focus(work)
-    sidebar = d.wait_for("Deployments in the sidebar", lambda: [
-        n for n in screen.nodes() if n.name == "Deployments" and n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
-    screen.click(sidebar[0])
-    # The shortcut belongs to the list: a click in the table's empty corner, below its rows, gives
-    # it the keyboard and opens nothing.
-    table = d.wait_for("the Deployments table", lambda: screen.nodes("table"))[0]
-    x, y, width, height = screen.extents(table)
-    screen.xdotool("mousemove", "--sync", str(x + width - 20), str(y + height - 20))
-    screen.xdotool("click", "1")
-    screen.key("ctrl+f")
-    d.wait_for("the find field", lambda: [
-        n for n in screen.nodes() if n.getRoleName() in FIELD_ROLES
-        and n.getState().contains(screen.pyatspi.STATE_FOCUSED)])
+    d.open_find_field(screen)
     type_and_ask(screen, "the find field", "pay")
     shot(screen, "2-find-field")
 

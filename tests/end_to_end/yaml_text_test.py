@@ -21,14 +21,13 @@ import desktop as d  # noqa: E402
 from desktop import kubectl, shot  # noqa: E402
 
 QUESTION_SECONDS = 20
-ITEM_ROLES = ("menu item", "check menu item")
 TYPED = "hello"
 
 
 def open_yaml_page(screen):
     """web's detail tab from the Deployments list, then its YAML page; its editor."""
     card = d.wait_for(f"the context {d.CONTEXT!r} on the home window", lambda: [
-        n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in ITEM_ROLES])
+        n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in d.ITEM_ROLES])
     screen.click(card[0], count=2)
     d.open_web_deployment(screen)
     screen.click(d.wait_for("the Yaml button", lambda: screen.named("push button", "Yaml"))[0])
