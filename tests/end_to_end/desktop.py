@@ -359,13 +359,23 @@ WEB_DEPLOYMENT = {
 }
 
 
-def open_web_deployment(screen):
-    """In the work window: the Deployments list, then web's detail tab (its link sits at the left of
-    the name cell)."""
+def open_deployments(screen):
+    """From the Home window: the work window of the sample cluster's context, on its Deployments
+    list."""
+    screen.focus(wait_for("the Home window", lambda: screen.named("frame", "Home"))[0])
+    card = wait_for(f"the context {CONTEXT!r} on the home window", lambda: [
+        n for n in screen.nodes() if n.name == CONTEXT and n.getRoleName() not in ITEM_ROLES])
+    screen.click(card[0], count=2)
+    screen.focus(wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0])
     sidebar = wait_for("Deployments in the sidebar", lambda: [
         n for n in screen.nodes() if n.name == "Deployments" and n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
     screen.click(sidebar[0])
-    screen.focus(wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0])
+
+
+def open_web_deployment(screen):
+    """From the Home window: web's detail tab, through the Deployments list (its link sits at the
+    left of the name cell)."""
+    open_deployments(screen)
 
     def web_cell():
         for table in screen.nodes("table"):
@@ -381,17 +391,8 @@ def open_web_deployment(screen):
 
 
 def open_find_field(screen):
-    """Opens the Deployments list of the sample cluster and its find field; the field's node."""
-    home = wait_for("the Home window", lambda: screen.named("frame", "Home"))[0]
-    screen.focus(home)
-    card = wait_for(f"the context {CONTEXT!r} on the home window", lambda: [
-        n for n in screen.nodes() if n.name == CONTEXT and n.getRoleName() not in ITEM_ROLES])
-    screen.click(card[0], count=2)
-    work = wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0]
-    screen.focus(work)
-    sidebar = wait_for("Deployments in the sidebar", lambda: [
-        n for n in screen.nodes() if n.name == "Deployments" and n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
-    screen.click(sidebar[0])
+    """From the Home window: the Deployments list and its find field; the field's node."""
+    open_deployments(screen)
     # The shortcut belongs to the list: a click in the table's empty corner, below its rows, gives
     # it the keyboard and opens nothing.
     table = wait_for("the Deployments table", lambda: screen.nodes("table"))[0]

@@ -19,7 +19,6 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 import desktop as d  # noqa: E402
 from desktop import kubectl, shot  # noqa: E402
 
-ITEM_ROLES = ("menu item", "check menu item")
 MARKS = ("Done", "Error")
 # The shake of a mark lasts 1.2 s (Done) or 1.8 s (Error); it is watched well past that.
 MARK_WATCH_SECONDS = 5.0
@@ -33,7 +32,7 @@ def buttons(screen, name):
 
 
 def marks(screen):
-    return [node for node in screen.nodes() if node.name in MARKS and node.getRoleName() not in ITEM_ROLES]
+    return [node for node in screen.nodes() if node.name in MARKS and node.getRoleName() not in d.ITEM_ROLES]
 
 
 def count_of(screen, name, count):
@@ -65,9 +64,6 @@ def mark_stays(screen):
 
 def case(screen):
     kubectl(screen, "create", "-f", "-", stdin=json.dumps(d.WEB_DEPLOYMENT))
-    card = d.wait_for(f"the context {d.CONTEXT!r} on the home window", lambda: screen.nodes() and [
-        n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in ITEM_ROLES])
-    screen.click(card[0], count=2)
     d.open_web_deployment(screen)
     screen.click(count_of(screen, "Yaml", 1)[0])
     name = mark_stays(screen)

@@ -26,9 +26,6 @@ TYPED = "hello"
 
 def open_yaml_page(screen):
     """web's detail tab from the Deployments list, then its YAML page; its editor."""
-    card = d.wait_for(f"the context {d.CONTEXT!r} on the home window", lambda: [
-        n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in d.ITEM_ROLES])
-    screen.click(card[0], count=2)
     d.open_web_deployment(screen)
     screen.click(d.wait_for("the Yaml button", lambda: screen.named("push button", "Yaml"))[0])
     return d.wait_for("the YAML editor", lambda: [
