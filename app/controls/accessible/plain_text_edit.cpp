@@ -128,7 +128,7 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
     const int in_block = offset - block.position();
     int left = caret.x();
     int width = QFontMetrics(edit()->font()).horizontalAdvance(QLatin1Char(' '));
-    if (const QTextLayout* layout = block.layout(); layout != nullptr && in_block < block.text().size()) {
+    if (const QTextLayout* layout = block.layout(); layout != nullptr && in_block < block.length() - 1) {
       const QTextLine line = layout->lineForTextPosition(in_block);
       const int next = layout->nextCursorPosition(in_block);
       if (line.isValid() && next <= line.textStart() + line.textLength()) {

@@ -64,11 +64,12 @@ Item find_in_paragraphs(const QTextDocument& document, Side side, int offset, Bo
   }
 }
 
-// A paragraph: its text and its line feed.
+// A paragraph: its text and its line feed (a block's length counts its separator, and the last
+// block's the document's closing one).
 Item paragraph(const QTextDocument& document, const QTextBlock& block) {
   if (!block.isValid()) return {};
   const int start = block.position();
-  return span(document, start, start + static_cast<int>(block.text().size()) + (block.next().isValid() ? 1 : 0));
+  return span(document, start, start + block.length() - (block.next().isValid() ? 0 : 1));
 }
 
 // The lines of a paragraph as the view lays it out.
