@@ -48,11 +48,11 @@ struct NotTaken {
 // The changes the server's `answer` does not hold as the user made them in `edited`, the object
 // as the user saved it. A key answered as null, or with an empty value where the user deleted it,
 // counts as removed: the API server writes a template's zero creationTimestamp as null and
-// defaults a pod's securityContext to {}. A value
-// stored in the server's own form (stored_forms.h) counts as written, as does a Secret's data
-// value deleted and written again through stringData; a deleted field that came back with its
-// default (of the kind, or of `schema`, a custom resource's openAPIV3Schema) is named as
-// Defaulted, one a rule of the server keeps (server_rules.h) as KeptByRule.
+// defaults a pod's securityContext to {}. A value stored in the server's own form
+// (stored_forms.h) counts as written, as does a Secret's data value deleted and written again
+// through stringData; a deleted field that came back with its default (of the kind, or of
+// `schema`, a custom resource's openAPIV3Schema) is named as Defaulted, one a rule of the server
+// keeps (server_rules.h) as KeptByRule.
 std::vector<NotTaken> not_taken(const UserChanges& changes, const boost::json::object& edited,
                                 const boost::json::object& answer, const boost::json::object* schema = nullptr);
 
