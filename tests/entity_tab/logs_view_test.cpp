@@ -10,6 +10,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QtTest/QTest>
+#include <QWheelEvent>
+
+#include <functional>
 
 #include "app/controls/style.h"
 #include "app/panels/entity/log_feed.h"
@@ -22,10 +26,21 @@ namespace {
 using entity_tab_test::LiveBackend;
 using panels::entity::LogBounds;
 using panels::entity::LogFeed;
+using panels::entity::LogText;
 using panels::entity::LogsTarget;
 using panels::entity::LogsView;
 
 QString text_of(const LogsView& page) { return page.text_view().toPlainText(); }
+
+// The bottom of the text's last line is inside the view, found from the caret's place at the
+// end (which lays out the lines between the top of the view and there).
+bool last_line_in_view(const LogsView& page) {
+  QPlainTextEdit& text = page.text_view();
+  QTextCursor end(text.document());
+  end.movePosition(QTextCursor::End);
+  const QRect caret = text.cursorRect(end);
+  return caret.isValid() && caret.top() >= 0 && caret.bottom() <= text.viewport()->height();
+}
 
 class LogsViewTest : public LiveBackend {
  protected:
@@ -207,19 +222,87 @@ TEST_F(LogsViewTest, LinesArePlainTextOneLineEach) {
   EXPECT_EQ(view->text_view().document()->blockCount(), 2);
 }
 
+// Whether the page follows is what the user last did: gone up with a key or the wheel, the
+// view stays where the user reads; back at the end with a key or the bar, it follows again.
 TEST_F(LogsViewTest, FollowsTheEndOnlyWhileTheUserIsThere) {
   auto view = page({"app"});
   wait_for_stream(*view);
   for (int i = 0; i < 200; ++i) log("app", "line " + std::to_string(i));
   ASSERT_TRUE(shows(*view, QStringLiteral("line 199")));
-  auto* bar = view->text_view().verticalScrollBar();
-  ASSERT_TRUE(ui_test::wait_until([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }))
+  LogText& text = view->text_view();
+  auto* bar = text.verticalScrollBar();
+  ASSERT_TRUE(ui_test::wait_until([&] { return bar->maximum() > 0 && last_line_in_view(*view); }))
       << "the view follows the end";
-  EXPECT_EQ(bar->value(), bar->maximum());
-  bar->setValue(0);
-  log("app", "while reading above");
-  ASSERT_TRUE(shows(*view, QStringLiteral("while reading above")));
-  EXPECT_EQ(bar->value(), 0);
+  const auto wheel_up = [&] {
+    const QPoint inside(10, 10);
+    QWheelEvent up(inside, text.viewport()->mapToGlobal(inside), {}, QPoint(0, 120 * 3), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(text.viewport(), &up);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> away;
+    std::function<void()> back;
+  };
+  const Case cases[] = {
+      {"keys", [&] { QTest::keyClick(&text, Qt::Key_Home, Qt::ControlModifier); },
+       [&] { QTest::keyClick(&text, Qt::Key_End, Qt::ControlModifier); }},
+      {"wheel and bar", wheel_up, [&] { bar->triggerAction(QAbstractSlider::SliderToMaximum); }},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.away();
+    const int reading = bar->value();
+    ASSERT_LT(reading, bar->maximum());
+    const std::string above = "while reading above " + std::to_string(++round);
+    log("app", above);
+    ASSERT_TRUE(shows(*view, QString::fromStdString(above)));
+    EXPECT_EQ(bar->value(), reading);
+    EXPECT_FALSE(last_line_in_view(*view));
+
+    c.back();
+    const std::string end = "back at the end " + std::to_string(round);
+    log("app", end);
+    ASSERT_TRUE(shows(*view, QString::fromStdString(end)));
+    EXPECT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*view); }, 5000));
+  }
+}
+
+// Lines wider than the view wrap, and the view lays a line out only once it comes into sight:
+// the end moves on as it does. The last line stays in view after each batch, and after the width
+// changes under it (a window resized, a panel split), narrower or wider.
+TEST_F(LogsViewTest, FollowsTheEndOfWrappedLinesAcrossBatchesAndWidthChanges) {
+  auto view = page({"app"});
+  wait_for_stream(*view);
+  const std::string words = [] {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "word" + std::to_string(i) + " ";
+    return text;
+  }();
+  int batch = 0;
+  const auto log_batch = [&] {
+    ++batch;
+    const std::string tag = "batch" + std::to_string(batch) + " ";
+    for (int i = 0; i < 60; ++i) log("app", tag + std::to_string(i) + " " + words + std::string(i % 7 * 12, 'w'));
+    log("app", tag + "last");
+    ASSERT_TRUE(shows(*view, QString::fromStdString(tag + "last")));
+  };
+  const auto expect_last_line_in_view = [&](const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*view); }, 5000)) << "last line out of view";
+  };
+  for (int i = 0; i < 3; ++i) {
+    log_batch();
+    expect_last_line_in_view("a batch of wrapped lines");
+  }
+  for (const int width : {300, 450, 900, 250}) {
+    SCOPED_TRACE(width);
+    view->resize(width, 400);
+    expect_last_line_in_view("the width changed");
+    log_batch();
+    expect_last_line_in_view("a batch after the width changed");
+  }
 }
 
 TEST_F(LogsViewTest, ReleasedAfterItsBackendDoesNothing) {

@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "app/controls/scroll_view.h"
 #include "app/controls/text_field.h"
 #include "app/panels/entity/log_feed.h"
+#include "app/panels/entity/log_text.h"
 #include "app/controls/table/table_rows.h"
 #include "background/watcher/background.h"
 #include "background/watcher/task_action.h"
@@ -69,7 +69,7 @@ LogsView::LogsView(const controls::style::Style& style, LogsTarget target,
   bar->addWidget(dropped_note_);
   bar->addStretch(1);
 
-  text_ = new QPlainTextEdit(this);
+  text_ = new LogText(this);
   controls::scroll_view::set_up_scroll_area(*text_);
   text_->setReadOnly(true);
   text_->setUndoRedoEnabled(false);
@@ -173,8 +173,6 @@ void LogsView::append(const std::vector<LogLine>& lines) {
   if (shown.empty()) return;
   dropped_ += lines.size() - shown.size();
 
-  QScrollBar* bar = text_->verticalScrollBar();
-  const bool at_end = bar->value() >= bar->maximum();
   QTextCursor cursor(text_->document());
   cursor.beginEditBlock();
   // Older lines go before the new ones come, so the text never holds more than its bounds.
@@ -210,7 +208,7 @@ void LogsView::append(const std::vector<LogLine>& lines) {
     text_units_ += static_cast<std::size_t>(line->units);
   }
   cursor.endEditBlock();
-  if (at_end) bar->setValue(bar->maximum());
+  text_->keep_end_in_view();
 }
 
 void LogsView::show_dropped() {

@@ -8,7 +8,7 @@
 // Lines are plain text, one line each, the container's name in the caption colour in front. The
 // text keeps the newest MAX_LINES lines, and of them no more than MAX_TEXT_BYTES of text as the
 // page holds it (UTF-16), and says so once older ones were dropped: a pod that logs long lines
-// cannot fill memory. New lines scroll the text only while it shows its end.
+// cannot fill memory. New lines scroll the text only while the user is at its end (LogText).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,10 +24,10 @@
 
 #include "app/controls/style.h"
 #include "app/panels/entity/log_feed.h"
+#include "app/panels/entity/log_text.h"
 #include "background/watcher/task_action.h"
 
 class QLabel;
-class QPlainTextEdit;
 
 namespace elements::menu {
 class ContainerMenu;
@@ -62,7 +62,7 @@ class LogsView final : public QWidget {
   // Ends the stream and empties the text (also done when the page goes).
   void stop() { remove_watcher(); }
 
-  QPlainTextEdit& text_view() const { return *text_; }
+  LogText& text_view() const { return *text_; }
   // Lines dropped from the top of the text or the queue so far (the current stream).
   std::uint64_t dropped() const { return dropped_; }
   // Bytes of text the page holds now (UTF-16, as shown).
@@ -85,7 +85,7 @@ class LogsView final : public QWidget {
   QStringList followed_;
   QWidget* selector_;
   QLabel* dropped_note_;
-  QPlainTextEdit* text_;
+  LogText* text_;
   LogBounds bounds_;
   std::shared_ptr<LogFeed> feed_;
   // Lines are taken from the feed at most this often, so a chatty pod costs a few layouts and
