@@ -116,26 +116,10 @@ def count_of(screen, role, name, count):
     return d.wait_for(f"{count} {role}s {name!r}", found)
 
 
-def show_pods(screen):
-    """Pods in the current panel: the sidebar's entry opens the list, or selects its open tab."""
-    sidebar = d.wait_for("Pods in the sidebar", lambda: [
-        n for n in screen.nodes() if n.name == "Pods" and n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
-    screen.click(sidebar[0])
-
-
-def name_cell(screen, name):
-    """The name cell of the pod's row in the first table that lists it."""
-    for table in screen.left_to_right(screen.nodes("table")):
-        names = screen.table_column(table, "Name") or []
-        if name in names:
-            return table.queryTable().getAccessibleAt(names.index(name), 0)
-    return None
-
-
 def open_in_new_tab(screen, name, select_row):
     """Ctrl-clicks the link at the left of the pod's name cell: a new tab of the pod. The row is
     first selected with a click at the right of the cell, away from the link, where asked."""
-    cell = d.wait_for(f"{name} in the Pods table", lambda: name_cell(screen, name))
+    cell = d.wait_for(f"{name} in the Pods table", lambda: d.pod_name_cell(screen, name))
     x, y, width, height = screen.extents(cell)
     if select_row:
         screen.xdotool("mousemove", "--sync", str(x + width - 10), str(y + height // 2))
@@ -188,7 +172,7 @@ def press(screen, button, through_accessibility):
 
 def one_round(screen, name, page, wait, extras):
     start_pod(screen, name)
-    show_pods(screen)
+    d.show_pods(screen)
     if "split panel" in extras:
         screen.click(count_of(screen, "push button", "Split", 1)[0])
         d.wait_for("two Pods tables", lambda: len(screen.nodes("table")) == 2)
@@ -219,7 +203,7 @@ def case(screen):
     card = d.wait_for(f"the context {d.CONTEXT!r} on the home window", lambda: screen.nodes() and [
         n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in ITEM_ROLES])
     screen.click(card[0], count=2)
-    show_pods(screen)
+    d.show_pods(screen)
     screen.focus(d.wait_for("the work window", lambda: [n for n in screen.nodes("frame") if n.name != "Home"])[0])
     for name, page, wait, extras in ROUNDS:
         one_round(screen, name, page, wait, extras)

@@ -390,6 +390,22 @@ def open_web_deployment(screen):
     screen.xdotool("click", "1")
 
 
+def show_pods(screen):
+    """Pods in the current panel: the sidebar's entry opens the list, or selects its open tab."""
+    sidebar = wait_for("Pods in the sidebar", lambda: [
+        n for n in screen.nodes() if n.name == "Pods" and n.getRoleName() not in SELECTOR_ROLES + ITEM_ROLES])
+    screen.click(sidebar[0])
+
+
+def pod_name_cell(screen, name):
+    """The name cell of the pod's row in the first table that lists it."""
+    for table in screen.left_to_right(screen.nodes("table")):
+        names = screen.table_column(table, "Name") or []
+        if name in names:
+            return table.queryTable().getAccessibleAt(names.index(name), 0)
+    return None
+
+
 def open_find_field(screen):
     """From the Home window: the Deployments list and its find field; the field's node."""
     open_deployments(screen)
