@@ -13,9 +13,6 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <climits>
 #include <functional>
@@ -27,6 +24,7 @@
 #include "app/controls/accessible/removed_text.h"
 #include "app/controls/style.h"
 #include "app/panels/entity/yaml_editor.h"
+#include "ui/told_changes.h"
 
 namespace {
 
@@ -293,60 +291,11 @@ TEST_F(AccessiblePlainTextEdit, OffsetsFromAClientAreCheckedBeforeUse) {
   EXPECT_EQ(edit.toPlainText(), content);
 }
 
-// What the platform's bridge is told of a text edit, for as long as a test runs: the texts each
-// change carried, in order, each as "+text" or "-text".
-class ToldChanges {
- public:
-  ToldChanges() {
-    controls::accessible::removed_text::install();
-    bridge()->setActive(true);
-    told_ = this;
-    previous_ = QAccessible::installUpdateHandler(&ToldChanges::handle);
-  }
-  ToldChanges(const ToldChanges&) = delete;
-  ToldChanges& operator=(const ToldChanges&) = delete;
-  ~ToldChanges() {
-    QAccessible::installUpdateHandler(previous_);
-    told_ = nullptr;
-    bridge()->setActive(false);
-  }
-
-  std::vector<std::string> changes;
-
- private:
-  static QPlatformAccessibility* bridge() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
-
-  // Runs after the program's handler has mended the event, as the bridge would.
-  static void handle(QAccessibleEvent* event) {
-    if (previous_ != nullptr) previous_(event);
-    if (told_ == nullptr) return;
-    switch (event->type()) {
-      case QAccessible::TextInserted:
-        told_->changes.push_back("+" + static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().toStdString());
-        break;
-      case QAccessible::TextRemoved:
-        told_->changes.push_back("-" + static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved().toStdString());
-        break;
-      case QAccessible::TextUpdated: {
-        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
-        told_->changes.push_back("-" + update->textRemoved().toStdString());
-        told_->changes.push_back("+" + update->textInserted().toStdString());
-        break;
-      }
-      default:
-        break;
-    }
-  }
-
-  static inline ToldChanges* told_ = nullptr;
-  static inline QAccessible::UpdateHandler previous_ = nullptr;
-};
-
 // Typed and taken back with Backspace at a line's end in the YAML editor: each deletion is told
 // as the character deleted (Qt tells a space for each); a selection deleted, as its text with
 // its line feed; a new text, as the old text going.
 TEST_F(AccessiblePlainTextEdit, ADeletionIsToldAsTheCharactersDeleted) {
-  ToldChanges told;
+  ui_test::ToldChanges told;
   panels::entity::Yaml editor(controls::style::Style::dark());
   editor.set_loaded_text(QStringLiteral("kind: Pod\nspec: {}\n"));
   editor.show();
@@ -373,6 +322,47 @@ TEST_F(AccessiblePlainTextEdit, ADeletionIsToldAsTheCharactersDeleted) {
   changes.clear();
   editor.set_loaded_text(QStringLiteral("new: text"));
   EXPECT_EQ(changes, (std::vector<std::string>{"-kind: pec: {}\n", "+new: text"}));
+}
+
+// A text emptied is told as its characters going, whether the editor is given an empty text or
+// cleared; a text the editor held before a screen reader came is told right once it is there.
+TEST_F(AccessiblePlainTextEdit, AClearedTextIsToldAsItsCharactersRemoved) {
+  panels::entity::Yaml editor(controls::style::Style::dark());
+  editor.set_loaded_text(QStringLiteral("kind: Pod\n"));
+  editor.show();
+  accessible_of(editor);
+  QTextCursor(editor.document()).insertText(QStringLiteral("# before\n"));
+
+  ui_test::ToldChanges told;
+  auto& changes = told.changes;
+  // Qt tells the new, empty document coming and going as changes of nothing: they tell nothing.
+  const auto without_nothing = [&] {
+    std::erase_if(changes, [](const std::string& change) { return change.size() == 1; });
+    return changes;
+  };
+  editor.set_loaded_text(QString());
+  EXPECT_EQ(without_nothing(), (std::vector<std::string>{"-# before\nkind: Pod\n"}));
+
+  changes.clear();
+  editor.set_loaded_text(QStringLiteral("a: 1\nb: 2"));
+  editor.clear();
+  editor.set_loaded_text(QStringLiteral("c"));
+  EXPECT_EQ(without_nothing(), (std::vector<std::string>{"+a: 1\nb: 2", "-a: 1\nb: 2", "+c"}));
+}
+
+// Lines added to a read-only text (the Logs page's) are told with the line feed before them, as
+// the text has it, not Qt's paragraph separator.
+TEST_F(AccessiblePlainTextEdit, AnAddedLineIsToldWithItsLineFeed) {
+  ui_test::ToldChanges told;
+  QPlainTextEdit edit;
+  edit.setReadOnly(true);
+  edit.show();
+  accessible_of(edit);
+  QTextCursor cursor(edit.document());
+  cursor.insertText(QStringLiteral("first"));
+  cursor.insertBlock();
+  cursor.insertText(QStringLiteral("second"));
+  EXPECT_EQ(told.changes, (std::vector<std::string>{"+first", "+\n", "+second"}));
 }
 
 }  // namespace

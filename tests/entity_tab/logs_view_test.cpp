@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include "app/panels/entity/log_feed.h"
 #include "app/panels/entity/logs_view.h"
 #include "live_backend.h"
+#include "ui/told_changes.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -177,6 +179,36 @@ TEST_F(LogsViewTest, LongLinesAreKeptOnlyUpToTheBytesOfTheText) {
   EXPECT_EQ(first_number + document->blockCount() - 1, count);
   EXPECT_TRUE(view->dropped_note().isVisibleTo(view.get()));
   EXPECT_TRUE(view->dropped_note().text().contains(QStringLiteral("64 MiB"))) << view->dropped_note().text().toStdString();
+}
+
+// What a screen reader is told of the page, replayed (a line feed and lines coming at the end,
+// the oldest going from the start), gives the text the page holds: each new line comes after a
+// line feed, and the lines dropped at the page's bound go as the lines they were, never as the
+// whole text replaced.
+TEST_F(LogsViewTest, ScreenReadersAreToldTheLinesThatCameAndWent) {
+  ui_test::ToldChanges told;
+  auto view = page({"app"}, {5, LogsView::MAX_TEXT_BYTES});
+  QAccessible::queryAccessibleInterface(&view->text_view());
+  wait_for_stream(*view);
+  for (int batch = 0; batch < 4; ++batch) {
+    for (int i = 0; i < 3; ++i) log("app", "batch " + std::to_string(batch) + " line " + std::to_string(i));
+    ASSERT_TRUE(shows(*view, QString::fromStdString("batch " + std::to_string(batch) + " line 2")));
+  }
+  std::string replayed;
+  for (const std::string& change : told.changes) {
+    SCOPED_TRACE(change);
+    ASSERT_EQ(change.find("\xE2\x80\xA9"), std::string::npos) << "a paragraph separator";
+    const std::string text = change.substr(1);
+    if (change[0] == '+') {
+      replayed += text;
+    } else {
+      ASSERT_LT(text.size(), replayed.size()) << "the whole text told as replaced";
+      ASSERT_TRUE(replayed.starts_with(text)) << "not the oldest lines";
+      replayed.erase(0, text.size());
+    }
+  }
+  EXPECT_EQ(replayed, text_of(*view).toStdString());
+  EXPECT_EQ(view->text_view().document()->blockCount(), 5);
 }
 
 // Lines that wait for the page are bounded the same way: by their number and by their bytes.

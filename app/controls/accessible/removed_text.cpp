@@ -1,6 +1,7 @@
 #include "app/controls/accessible/removed_text.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextDocument>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "app/controls/accessible/text_document_items.h"
 
@@ -22,49 +24,110 @@ namespace items = text_document_items;
 
 constexpr auto RECORD_NAME = "tirzo-removed-text";
 
-// The text of one editable text edit, as it was before the change Qt is telling. Connected to
-// the document after Qt's own text control, so it takes each change after Qt has told it.
+// Set while an event is on its way to the bridge: a copy made then (the bridge asked for the
+// text's interface for the first time) would hold the text after the change being told.
+bool telling = false;
+
+class Record;
+// Every record, for the copies made and dropped as assistive tools come and go. Main thread.
+std::vector<Record*>& records() {
+  static std::vector<Record*> all;
+  return all;
+}
+
+// What one text edit knew before the change Qt is telling. Connected to the document after Qt's
+// own text control, so it takes each change after Qt has told it.
 class Record final : public QObject {
  public:
-  explicit Record(QPlainTextEdit& edit) : QObject(&edit), document_(edit.document()) {
+  explicit Record(QPlainTextEdit& edit) : QObject(&edit), edit_(&edit), document_(edit.document()) {
     setObjectName(QLatin1String(RECORD_NAME));
-    text_ = items::text(*document_, 0, items::length(*document_));
+    records().push_back(this);
     connect(document_, &QTextDocument::contentsChange, this, &Record::changed);
+    edit.installEventFilter(this);
+    if (edit.isVisible()) keep(QAccessible::isActive());
   }
 
+  ~Record() override { std::erase(records(), this); }
+
+  Record(const Record&) = delete;
+  Record& operator=(const Record&) = delete;
+
+  // Keeps a copy of an editable text from now on, or drops it.
+  void keep(bool active) {
+    if (!active || edit_ == nullptr || edit_->isReadOnly() || document_ != edit_->document()) {
+      text_.reset();
+      return;
+    }
+    if (!text_ && !telling) text_ = items::text(*document_, 0, items::length(*document_));
+  }
+
+  void removing(int from, QString text) { pending_ = Pending{from, std::move(text)}; }
+
   // The `count` characters from `position` that a change removed, where it inserted `inserted`;
-  // nothing where the copy is not the text from before that change (kept after it, or of
-  // another document).
+  // nothing where what is known is not the text from before that change.
   std::optional<QString> removed(const QTextDocument& document, int position, qsizetype count,
                                  qsizetype inserted) const {
-    if (&document != document_ || position < 0 || position > text_.size()) return std::nullopt;
-    // Qt counts the closing separator of the document when the whole text is replaced.
-    count = std::min(count, text_.size() - position);
-    if (text_.size() - count + inserted != items::length(document)) return std::nullopt;
-    return text_.mid(position, count);
+    if (&document != document_ || position < 0) return std::nullopt;
+    if (pending_ && pending_->position == position) return pending_->text;
+    if (!text_ || position > text_->size()) return std::nullopt;
+    // A new text is told as the whole document going, its closing separator counted: whatever
+    // the document holds by now, the copy is what went.
+    if (position == 0 && count > text_->size()) return *text_;
+    if (stale_ || text_->size() - count + inserted != items::length(document)) return std::nullopt;
+    return text_->mid(position, count);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == edit_ && event->type() == QEvent::Show) keep(QAccessible::isActive());
+    return false;
   }
 
  private:
+  struct Pending {
+    int position;
+    QString text;
+  };
+
   void changed(int position, int removed, int added) {
+    pending_.reset();
+    if (!text_) return;
     const int length = items::length(*document_);
-    if (position >= 0 && removed >= 0 && added >= 0 && position + removed <= text_.size() &&
-        position + added <= length) {
-      text_.replace(position, removed, items::text(*document_, position, position + added));
+    if (!stale_ && position >= 0 && removed >= 0 && added >= 0 && position + removed <= text_->size() &&
+        position + added <= length && text_->size() - removed + added == length) {
+      text_->replace(position, removed, items::text(*document_, position, position + added));
+      return;
     }
-    // A change that counted the closing separator (a new text) is read whole.
-    if (text_.size() != length) text_ = items::text(*document_, 0, length);
+    // Anything else is a new text, told in several changes that count the document's closing
+    // separator, the document already as it ends. Emptied, the new (empty) document is told
+    // first and the old text's removal after it: the copy stays the old text until then.
+    stale_ = removed == 0 && length == 0 && !text_->isEmpty();
+    if (!stale_) text_ = items::text(*document_, 0, length);
   }
 
+  QPointer<QPlainTextEdit> edit_;
   QPointer<QTextDocument> document_;
-  QString text_;
+  std::optional<QString> text_;
+  bool stale_ = false;
+  std::optional<Pending> pending_;
 };
 
-const Record* record_of(const QObject* object) {
+Record* record_of(const QObject* object) {
   const auto* edit = qobject_cast<const QPlainTextEdit*>(object);
   if (edit == nullptr) return nullptr;
-  return dynamic_cast<const Record*>(
-      edit->findChild<QObject*>(QLatin1String(RECORD_NAME), Qt::FindDirectChildrenOnly));
+  return dynamic_cast<Record*>(edit->findChild<QObject*>(QLatin1String(RECORD_NAME), Qt::FindDirectChildrenOnly));
 }
+
+// Copies are made for the texts that show when an assistive tool comes, and dropped when it goes.
+class Activation final : public QAccessible::ActivationObserver {
+ public:
+  void accessibilityActiveChanged(bool active) override {
+    for (Record* record : records()) {
+      const auto* edit = qobject_cast<const QPlainTextEdit*>(record->parent());
+      record->keep(active && edit != nullptr && edit->isVisible());
+    }
+  }
+};
 
 // The events keep their texts in protected members; these classes name them, and are never made.
 struct RemoveEvent : QAccessibleTextRemoveEvent {
@@ -86,23 +149,26 @@ void mend(QAccessibleEvent& event) {
     return;
   }
   const auto* edit = qobject_cast<const QPlainTextEdit*>(event.object());
-  const Record* record = record_of(edit);
-  if (record == nullptr) return;
+  if (edit == nullptr) return;
   if (type == QAccessible::TextInserted) {
-    auto& inserted = static_cast<QAccessibleTextInsertEvent&>(event);
-    as_line_feeds(inserted.*InsertEvent::inserted());
-  } else if (type == QAccessible::TextRemoved) {
+    as_line_feeds(static_cast<QAccessibleTextInsertEvent&>(event).*InsertEvent::inserted());
+    return;
+  }
+  const Record* record = record_of(edit);
+  if (type == QAccessible::TextRemoved) {
     auto& removed = static_cast<QAccessibleTextRemoveEvent&>(event);
+    if (record == nullptr) return;
     if (auto text = record->removed(*edit->document(), removed.changePosition(), removed.textRemoved().size(), 0)) {
       removed.*RemoveEvent::removed() = *std::move(text);
     }
-  } else {
-    auto& updated = static_cast<QAccessibleTextUpdateEvent&>(event);
-    as_line_feeds(updated.*UpdateEvent::inserted());
-    if (auto text = record->removed(*edit->document(), updated.changePosition(), updated.textRemoved().size(),
-                                    updated.textInserted().size())) {
-      updated.*UpdateEvent::removed() = *std::move(text);
-    }
+    return;
+  }
+  auto& updated = static_cast<QAccessibleTextUpdateEvent&>(event);
+  as_line_feeds(updated.*UpdateEvent::inserted());
+  if (record == nullptr) return;
+  if (auto text = record->removed(*edit->document(), updated.changePosition(), updated.textRemoved().size(),
+                                  updated.textInserted().size())) {
+    updated.*UpdateEvent::removed() = *std::move(text);
   }
 }
 
@@ -110,8 +176,7 @@ QAccessible::UpdateHandler previous_handler = nullptr;
 
 // Qt hands every event to the installed handler in place of the platform's bridge; without a
 // handler before this one, the event goes on to the bridge as Qt would have sent it.
-void handle(QAccessibleEvent* event) {
-  mend(*event);
+void pass_on(QAccessibleEvent* event) {
   if (previous_handler != nullptr) {
     previous_handler(event);
     return;
@@ -123,16 +188,34 @@ void handle(QAccessibleEvent* event) {
   }
 }
 
+void handle(QAccessibleEvent* event) {
+  const bool outer = !telling;
+  telling = true;
+  mend(*event);
+  pass_on(event);
+  if (outer) telling = false;
+}
+
 }  // namespace
 
 void record(QPlainTextEdit& edit) {
-  if (edit.isReadOnly() || record_of(&edit) != nullptr) return;
+  if (record_of(&edit) != nullptr) return;
   new Record(edit);
+}
+
+void removing(QPlainTextEdit& edit, int from, int to) {
+  if (!QAccessible::isActive() || from >= to) return;
+  record(edit);
+  record_of(&edit)->removing(from, items::text(*edit.document(), from, to));
 }
 
 void install() {
   static std::once_flag installed;
-  std::call_once(installed, [] { previous_handler = QAccessible::installUpdateHandler(handle); });
+  std::call_once(installed, [] {
+    previous_handler = QAccessible::installUpdateHandler(handle);
+    static Activation activation;
+    QAccessible::installActivationObserver(&activation);
+  });
 }
 
 }  // namespace controls::accessible::removed_text

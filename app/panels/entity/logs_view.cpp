@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "app/controls/accessible/removed_text.h"
 #include "app/controls/fonts.h"
 #include "app/controls/outside_text.h"
 #include "app/controls/path/container_menu.h"
@@ -173,9 +174,9 @@ void LogsView::append(const std::vector<LogLine>& lines) {
   if (shown.empty()) return;
   dropped_ += lines.size() - shown.size();
 
-  QTextCursor cursor(text_->document());
-  cursor.beginEditBlock();
-  // Older lines go before the new ones come, so the text never holds more than its bounds.
+  // Older lines go before the new ones come, so the text never holds more than its bounds. They
+  // go in an edit of their own, told to assistive tools as the lines that went: one edit for
+  // both would be told as the whole text replaced.
   std::size_t oldest = 0;
   std::size_t kept_units = text_units_;
   while (oldest < line_units_.size() &&
@@ -183,18 +184,21 @@ void LogsView::append(const std::vector<LogLine>& lines) {
     kept_units -= static_cast<std::size_t>(line_units_[oldest]);
     ++oldest;
   }
-  if (oldest == line_units_.size()) {
-    cursor.select(QTextCursor::Document);
-  } else if (oldest > 0) {
-    cursor.setPosition(text_->document()->findBlockByNumber(static_cast<int>(oldest)).position(), QTextCursor::KeepAnchor);
-  }
+  QTextCursor cursor(text_->document());
   if (oldest > 0) {
+    if (oldest == line_units_.size()) {
+      cursor.select(QTextCursor::Document);
+    } else {
+      cursor.setPosition(text_->document()->findBlockByNumber(static_cast<int>(oldest)).position(), QTextCursor::KeepAnchor);
+    }
+    controls::accessible::removed_text::removing(*text_, 0, cursor.selectionEnd());
     cursor.removeSelectedText();
     line_units_.erase(line_units_.begin(), line_units_.begin() + static_cast<std::ptrdiff_t>(oldest));
     text_units_ = kept_units;
     dropped_ += oldest;
   }
 
+  cursor.beginEditBlock();
   QTextCharFormat line_format;
   line_format.setForeground(style_.detail.value_text);
   QTextCharFormat prefix_format;

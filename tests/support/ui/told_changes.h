@@ -1,0 +1,31 @@
+#pragma once
+
+// What the platform's bridge of accessibility is told of text changes, for as long as one of
+// these lives: the bridge is turned on, as a screen reader turns it on, and every text change
+// is recorded as "+text" (inserted) or "-text" (removed), in order, after the program's own
+// handler has mended it.
+
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+
+namespace ui_test {
+
+class ToldChanges {
+ public:
+  ToldChanges();
+  ToldChanges(const ToldChanges&) = delete;
+  ToldChanges& operator=(const ToldChanges&) = delete;
+  ~ToldChanges();
+
+  std::vector<std::string> changes;
+
+ private:
+  static void handle(QAccessibleEvent* event);
+
+  static inline ToldChanges* told_ = nullptr;
+  static inline QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+}  // namespace ui_test
