@@ -2,7 +2,8 @@
 // (to its first paint) and the cost of one keystroke in it (the colouring of the whole text
 // included); then a pod that logs 1,000 lines a second for 30 s into an open Logs page, through
 // the test API server and a real backend: the main thread's share of one core, and the memory the
-// process holds once the page keeps its bound of lines; a Logs page fed 16 KiB lines past its
+// process holds once the page keeps its bound of lines, then the share again with a screen
+// reader's client active; a Logs page fed 16 KiB lines past its
 // bound of bytes (its resident and peak memory, less the test server's own copy of the lines); an
 // events table showing an event whose message is 1 MiB with 20,000 line breaks (built, shown and
 // painted, then one repaint); the detail pages of a ConfigMap of 50,000 keys and of a pod of 1,000
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 #include <time.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -22,6 +24,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QTextCursor>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +37,7 @@
 #include <vector>
 
 #include "api_server/api_server.h"
+#include "app/controls/accessible/install.h"
 #include "app/controls/style.h"
 #include "app/controls/table/table.h"
 #include "app/controls/theme.h"
@@ -82,10 +88,12 @@ QString big_yaml() {
   return text;
 }
 
+// A pod scheduled to a node: the API server serves no log of a pod without one, as kube-apiserver.
 std::string pod_json(const std::string& name = "chatty") {
   return R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":")" + name + R"(","namespace":"default"},)"
-         R"("spec":{"containers":[{"name":"app","image":"x"}]},)"
-         R"("status":{"phase":"Running","containerStatuses":[{"name":"app","ready":true,"restartCount":0,"image":"x"}]}})";
+         R"("spec":{"nodeName":"node-1","containers":[{"name":"app","image":"x"}]},)"
+         R"("status":{"phase":"Running","containerStatuses":[{"name":"app","ready":true,"restartCount":0,"image":"x",)"
+         R"("state":{"running":{"startedAt":"2026-12-14T08:00:00Z"}}}]}})";
 }
 
 // A detail page as a detail tab shows it: built, given its first copy, laid out and painted;
@@ -124,6 +132,66 @@ PageFigures detail_page(const entity::EntityType& type, const entity::Entity& co
   figures.reload_ms = wall_ms(again);
   figures.widgets = page->findChildren<QWidget*>().size();
   elements::common::reloader::stop_all(elements);
+  return figures;
+}
+
+// A pod that logs 1,000 lines a second into an open Logs page already holding its bound of
+// lines, for 30 s: the main thread's share of one core, and the resident memory at the end.
+// With `screen_reader`, the accessibility bridge is on and the text's interface built, as when a
+// screen reader's client is running.
+struct AtBound {
+  double main_thread_percent = 0;
+  long rss_kib = 0;
+};
+
+AtBound logs_at_bound(test_api::ApiServer& server, const std::shared_ptr<watcher::Background>& background,
+                      const controls::style::Style& style, const std::string& pod, bool screen_reader) {
+  AtBound figures;
+  QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility();
+  if (screen_reader && bridge != nullptr) {
+    controls::accessible::install();
+    bridge->setActive(true);
+  }
+  {
+    panels::entity::LogsView page(style, {pod, "default", {"app"}}, background);
+    page.resize(1000, 700);
+    page.show();
+    if (screen_reader) QAccessible::queryAccessibleInterface(&page.text_view());
+    settle();
+    // The stream is open once the page shows a line; then fill it to its bound and measure the
+    // steady rate.
+    server.append_log("default", pod, "app", "start");
+    const auto open_deadline = Clock::now() + std::chrono::seconds(20);
+    while (page.text_view().document()->isEmpty() && Clock::now() < open_deadline) settle();
+    for (int i = 0; i < static_cast<int>(panels::entity::LogsView::MAX_LINES) + 1000; ++i) {
+      server.append_log("default", pod, "app", fmt::format("fill {} level=info msg=\"request handled\" path=/api/v1/items", i));
+      if (i % 5000 == 0) settle();
+    }
+    const auto fill_deadline = Clock::now() + std::chrono::seconds(60);
+    while (page.text_view().document()->blockCount() < static_cast<int>(panels::entity::LogsView::MAX_LINES) && Clock::now() < fill_deadline) {
+      settle();
+    }
+    std::atomic<bool> running = true;
+    std::thread writer([&] {
+      auto next = Clock::now();
+      for (int i = 0; running; ++i) {
+        server.append_log("default", pod, "app", fmt::format("line {} level=info msg=\"request handled\" path=/api/v1/items", i));
+        next += std::chrono::milliseconds(1);
+        std::this_thread::sleep_until(next);
+      }
+    });
+    const auto wall_start = Clock::now();
+    const double cpu_start = thread_cpu_ms();
+    QEventLoop loop;
+    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall_start).count();
+    figures.main_thread_percent = (thread_cpu_ms() - cpu_start) / wall_ms * 100;
+    running = false;
+    writer.join();
+    figures.rss_kib = rss_kib();
+  }
+  if (screen_reader && bridge != nullptr) bridge->setActive(false);
   return figures;
 }
 
@@ -203,46 +271,12 @@ int main(int argc, char** argv) {
   background->run(std::make_shared<const std::function<void(const boost::uuids::uuid&, const watcher::TaskResult&)>>(
       [](const boost::uuids::uuid&, const watcher::TaskResult&) {}));
   const long rss_before = rss_kib();
-  double logs_share = 0;
-  long rss_at_bound = 0;
-  {
-    panels::entity::LogsView page(style, {"chatty", "default", {"app"}}, background);
-    page.resize(1000, 700);
-    page.show();
-    settle();
-    // The stream is open once the page shows a line; then fill it to its bound and measure the
-    // steady rate.
-    server->append_log("default", "chatty", "app", "start");
-    const auto open_deadline = Clock::now() + std::chrono::seconds(20);
-    while (page.text_view().document()->isEmpty() && Clock::now() < open_deadline) settle();
-    for (int i = 0; i < static_cast<int>(panels::entity::LogsView::MAX_LINES) + 1000; ++i) {
-      server->append_log("default", "chatty", "app", fmt::format("fill {} level=info msg=\"request handled\" path=/api/v1/items", i));
-      if (i % 5000 == 0) settle();
-    }
-    const auto fill_deadline = Clock::now() + std::chrono::seconds(60);
-    while (page.text_view().document()->blockCount() < static_cast<int>(panels::entity::LogsView::MAX_LINES) && Clock::now() < fill_deadline) {
-      settle();
-    }
-    std::atomic<bool> running = true;
-    std::thread writer([&] {
-      auto next = Clock::now();
-      for (int i = 0; running; ++i) {
-        server->append_log("default", "chatty", "app", fmt::format("line {} level=info msg=\"request handled\" path=/api/v1/items", i));
-        next += std::chrono::milliseconds(1);
-        std::this_thread::sleep_until(next);
-      }
-    });
-    const auto wall_start = Clock::now();
-    const double cpu_start = thread_cpu_ms();
-    QEventLoop loop;
-    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const double wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall_start).count();
-    logs_share = (thread_cpu_ms() - cpu_start) / wall_ms * 100;
-    running = false;
-    writer.join();
-    rss_at_bound = rss_kib();
-  }
+  const auto at_bound = logs_at_bound(*server, background, style, "chatty", false);
+  const double logs_share = at_bound.main_thread_percent;
+  const long rss_at_bound = at_bound.rss_kib;
+  // The same with a screen reader's client active: Qt then tells every change of the text.
+  server->upsert(pod_json("read"));
+  const double logs_read_share = logs_at_bound(*server, background, style, "read", true).main_thread_percent;
 
   // A Logs page fed 16 KiB lines far past its bound of bytes. The test server keeps the last
   // 5,000 lines of a container in this process too: measured first on a pod nobody follows.
@@ -310,11 +344,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  fmt::print("yaml_lines={} yaml_shown_ms={:.1f} yaml_keystroke_median_ms={:.2f} logs_main_thread_percent={:.1f} "
+  fmt::print("yaml_lines={} yaml_shown_ms={:.1f} yaml_keystroke_median_ms={:.2f} logs_main_thread_percent={:.1f} logs_with_screen_reader_percent={:.1f} "
              "logs_rss_growth_mib={:.1f} long_lines_kept={} long_text_mib={:.1f} long_rss_growth_mib={:.1f} "
              "long_peak_growth_mib={:.1f} server_copy_mib={:.1f} event_1mib_shown_ms={:.2f} "
              "event_1mib_repaint_ms_median={:.2f}\n",
-             yaml.count(QLatin1Char('\n')), shown, median(keystrokes), logs_share,
+             yaml.count(QLatin1Char('\n')), shown, median(keystrokes), logs_share, logs_read_share,
              static_cast<double>(rss_at_bound - rss_before) / 1024.0, long_lines_kept,
              static_cast<double>(long_text_bytes) / (1 << 20), static_cast<double>(long_rss_kib) / 1024.0,
              static_cast<double>(long_peak_kib) / 1024.0, static_cast<double>(server_copy_kib) / 1024.0,
