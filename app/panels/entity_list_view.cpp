@@ -64,7 +64,7 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
   table_ = new controls::table::Table(style, shared, std::move(actions), this);
   table_->set_target(this);
   connect(table_, &controls::table::Table::select_panel, this, [this] { select_panel(); });
-  table_find_ = new TableFind(table_, this);
+  table_find_ = new TableFind(table_, QString::fromStdString(entity_type_.name()), this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

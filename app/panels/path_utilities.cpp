@@ -30,6 +30,8 @@ QScrollArea* path_scroll(QWidget* parent) {
   controls::scroll_view::hide_scroller(*scroll, Qt::Horizontal);
   scroll->setAutoFillBackground(false);
   scroll->viewport()->setAutoFillBackground(false);
+  // A click on a selector gives the scroll area the keyboard: a screen reader names it then.
+  scroll->setAccessibleName(QStringLiteral("Path"));
   return scroll;
 }
 

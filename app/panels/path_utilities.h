@@ -11,6 +11,7 @@ namespace panels {
 
 // A frameless scroll view without background that scrolls sideways (no bar is drawn) and
 // never vertically. In a layout it may shrink to nothing: a breadcrumb gives way first.
+// Assistive tools see it named "Path".
 QScrollArea* path_scroll(QWidget* parent = nullptr);
 
 // A small white spinner, 15 points, in a holder 25 points wide; created hidden. It turns only

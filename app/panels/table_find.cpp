@@ -20,13 +20,14 @@ const QColor DONE_COLOUR(128, 128, 128);
 
 }  // namespace
 
-TableFind::TableFind(controls::table::Table* table, QWidget* parent)
+TableFind::TableFind(controls::table::Table* table, const QString& kind, QWidget* parent)
     : QWidget(parent),
       table_(table),
       field_(new controls::find_field::FindField(this, this)),
       done_button_(new QPushButton(QStringLiteral("Done"), this)),
       slide_(new QVariantAnimation(this)) {
   setObjectName("table_find");
+  field_->setAccessibleName(QStringLiteral("Find ") + kind);
   done_button_->setFlat(true);
   done_button_->setFocusPolicy(Qt::NoFocus);
   done_button_->setCursor(Qt::PointingHandCursor);

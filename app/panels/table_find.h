@@ -4,7 +4,7 @@
 // until the list tab opens it; then it slides open to 27 points high with a find field and a "Done" button.
 // Every edit of the field becomes the table's name filter at once. Escape (in the field or in
 // the table, with any modifier keys) or "Done" first clears a non-empty filter; with an empty
-// field they close the bar.
+// field they close the bar. Assistive tools see the field named "Find " and the kind it finds.
 
 #include <QPointer>
 #include <QWidget>
@@ -27,7 +27,8 @@ class TableFind final : public QWidget, public controls::find_field::TextChanged
   static constexpr int OPEN_HEIGHT = 27;
   static constexpr int SLIDE_MS = 150;
 
-  explicit TableFind(controls::table::Table* table, QWidget* parent = nullptr);
+  // `kind`: what the table lists ("Deployments").
+  TableFind(controls::table::Table* table, const QString& kind, QWidget* parent = nullptr);
 
   // Opens the bar with the keyboard focus in its field (its text kept).
   void open();

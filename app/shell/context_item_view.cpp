@@ -26,14 +26,15 @@ ContextItemView::ContextItemView(controls::style::Style style, context::Context 
     : QWidget(list), style_(std::move(style)), context_(std::move(context)), icon_(std::move(icon)), list_(list) {
   setFixedSize(SIZE);
   setFont(controls::fonts::ui_font(12));
-  // The card draws its texts itself; screen readers get the name here.
-  setAccessibleName(QString::fromStdString(context_.name));
+  // The card draws its texts itself; screen readers get the name here, as the card shows it.
+  setAccessibleName(card_line(context_.name));
 }
 
 void ContextItemView::set_selected(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
   update();
+  controls::accessible::listed_item::tell_selection_changed(*this);
 }
 
 void ContextItemView::paintEvent(QPaintEvent*) {

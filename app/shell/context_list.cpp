@@ -20,6 +20,8 @@ ContextList::ContextList(controls::style::Style style, QWidget* parent)
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(QStringLiteral("Contexts"));
 }
 
 void ContextList::set_contexts(const std::vector<context::Context>& contexts) {
@@ -50,6 +52,8 @@ void ContextList::double_click(ContextItemView* card) {
   QMetaObject::invokeMethod(
       this, [this, context = card->context()] { if (action_) action_(context); }, Qt::QueuedConnection);
 }
+
+QList<QWidget*> ContextList::accessible_items() const { return {cards_.begin(), cards_.end()}; }
 
 ContextList::Grid ContextList::grid_for(int width) {
   const int room = std::max(0, width - 2 * INSET);

@@ -2,7 +2,9 @@
 
 // The grid of context cards of a Home window: cards of 320 by 60 pixels inside a 10-pixel
 // margin, rows 5 pixels apart, as many cards per row as fit at least 50 pixels apart (the
-// rows spread evenly across the width), scrolling vertically. Single selection.
+// rows spread evenly across the width), scrolling vertically. Single selection. It takes the
+// keyboard focus in the Home window; assistive tools see a list named "Contexts" whose items are
+// the cards.
 
 #include <functional>
 #include <vector>
@@ -10,6 +12,7 @@
 #include <QIcon>
 #include <QWidget>
 
+#include "app/controls/accessible/item_list.h"
 #include "app/controls/style.h"
 #include "background/context/context.h"
 
@@ -17,7 +20,7 @@ namespace shell {
 
 class ContextItemView;
 
-class ContextList : public QWidget {
+class ContextList : public QWidget, public controls::accessible::item_list::ItemList {
   Q_OBJECT
 
  public:
@@ -43,6 +46,9 @@ class ContextList : public QWidget {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
+
+  QAccessible::Role accessible_role() const override { return QAccessible::List; }
+  QList<QWidget*> accessible_items() const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

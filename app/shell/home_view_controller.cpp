@@ -50,6 +50,8 @@ HomeViewController::HomeViewController(controls::style::Style style, AppDelegate
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
   scroll->setWidget(collection_);
+  // The keyboard goes to the card list, which assistive tools can name, not to its scroll area.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->viewport()->setAutoFillBackground(false);
   collection_->setAutoFillBackground(false);
 

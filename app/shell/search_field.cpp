@@ -29,10 +29,14 @@ SearchField::SearchField(const controls::style::Style& style, QWidget* parent) :
   palette.setColor(QPalette::PlaceholderText, placeholder);
   setPalette(palette);
 
-  addAction(app::symbols::symbol_icon(SymbolName::Magnifyingglass, Hierarchical{gray}), QLineEdit::LeadingPosition);
+  setAccessibleName(QStringLiteral("Search contexts"));
+  // Each symbol is a button of its own to assistive tools, named by its action's text.
+  addAction(app::symbols::symbol_icon(SymbolName::Magnifyingglass, Hierarchical{gray}), QLineEdit::LeadingPosition)
+      ->setText(QStringLiteral("Search"));
   auto* clear = addAction(app::symbols::symbol_icon(SymbolName::XmarkCircleFill, Hierarchical{gray}),
                           QLineEdit::TrailingPosition);
   clear->setObjectName("clear");
+  clear->setText(QStringLiteral("Clear search"));
   clear->setVisible(false);
   connect(clear, &QAction::triggered, this, &QLineEdit::clear);
   connect(this, &QLineEdit::textChanged, clear, [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });

@@ -1,7 +1,8 @@
 #pragma once
 
 // The search field of the Home toolbar: a rounded field with a magnifying glass in front, a
-// grey "Search" placeholder and a clear button while it holds text.
+// grey "Search" placeholder and a clear button while it holds text. Assistive tools see a field
+// named "Search contexts".
 
 #include <QLineEdit>
 

@@ -1,6 +1,8 @@
 #include "app/controls/accessible/install.h"
 
+#include "app/controls/accessible/item_list.h"
 #include "app/controls/accessible/line_edit.h"
+#include "app/controls/accessible/listed_item.h"
 #include "app/controls/accessible/plain_text_edit.h"
 #include "app/controls/accessible/removed_text.h"
 #include "app/controls/accessible/scroll_area.h"
@@ -12,6 +14,8 @@ void install() {
   line_edit::install();
   plain_text_edit::install();
   removed_text::install();
+  item_list::install();
+  listed_item::install();
 }
 
 }  // namespace controls::accessible

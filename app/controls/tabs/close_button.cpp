@@ -1,6 +1,5 @@
 #include "app/controls/tabs/close_button.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "app/symbols/symbol_render.h"
@@ -8,12 +7,15 @@
 namespace controls::tabs {
 
 CloseButton::CloseButton(const style::Style& style, std::function<void()> on_click, QWidget* parent)
-    : QWidget(parent),
+    : QAbstractButton(parent),
       hover_color_(style.tabs.close_hover),
       symbol_(app::symbols::symbol_icon(app::symbols::SymbolName::Xmark,
-                                        app::symbols::Hierarchical{style.tabs.close_tint})),
-      on_click_(std::move(on_click)) {
+                                        app::symbols::Hierarchical{style.tabs.close_tint})) {
   setFixedSize(CIRCLE, CIRCLE);
+  setFocusPolicy(Qt::NoFocus);
+  // The button takes the press (it neither selects the tab nor starts a drag) and clicks on a
+  // release inside.
+  if (on_click) connect(this, &QAbstractButton::clicked, this, [on_click = std::move(on_click)] { on_click(); });
 }
 
 void CloseButton::paintEvent(QPaintEvent*) {
@@ -29,21 +31,16 @@ void CloseButton::paintEvent(QPaintEvent*) {
   painter.drawPixmap(QPointF(offset, offset), symbol_.pixmap(QSize(SYMBOL, SYMBOL), devicePixelRatioF()));
 }
 
-void CloseButton::enterEvent(QEnterEvent*) {
+void CloseButton::enterEvent(QEnterEvent* event) {
   hovered_ = true;
   update();
+  QAbstractButton::enterEvent(event);
 }
 
-void CloseButton::leaveEvent(QEvent*) {
+void CloseButton::leaveEvent(QEvent* event) {
   hovered_ = false;
   update();
-}
-
-// The press is taken here so that it neither selects the tab nor starts a drag.
-void CloseButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
-
-void CloseButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && on_click_) on_click_();
+  QAbstractButton::leaveEvent(event);
 }
 
 }  // namespace controls::tabs

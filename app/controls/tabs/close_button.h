@@ -1,18 +1,19 @@
 #pragma once
 
 // The close button of a tab: the "xmark" symbol, with a filled circle behind it while the
-// pointer is over it. A click (press and release inside) calls the given function.
+// pointer is over it. A click (press and release inside) calls the given function. It takes no
+// keyboard focus; assistive tools see a button, named by its tab.
 
 #include <functional>
 
+#include <QAbstractButton>
 #include <QIcon>
-#include <QWidget>
 
 #include "app/controls/style.h"
 
 namespace controls::tabs {
 
-class CloseButton final : public QWidget {
+class CloseButton final : public QAbstractButton {
   Q_OBJECT
 
  public:
@@ -28,13 +29,10 @@ class CloseButton final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QColor hover_color_;
   QIcon symbol_;
-  std::function<void()> on_click_;
   bool hovered_ = false;
 };
 

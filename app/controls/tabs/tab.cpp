@@ -25,12 +25,14 @@ constexpr qreal SEPARATOR_WIDTH = 0.4;
 Tab::Tab(boost::uuids::uuid id, QString title, QIcon icon, QColor colour)
     : id_(id), title_(std::move(title)), icon_(std::move(icon)), colour_(std::move(colour)) {
   setFixedSize(WIDTH, HEIGHT);
+  setAccessibleName(title_);
 }
 
 void Tab::set_selected(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
   update();
+  accessible::listed_item::tell_selection_changed(*this);
 }
 
 void Tab::attach(const style::Style& style, QObject* owner) {
@@ -38,6 +40,7 @@ void Tab::attach(const style::Style& style, QObject* owner) {
   target_ = owner;
   if (!close_button_) {
     close_button_ = new CloseButton(style, [this] { close_tab(); }, this);
+    close_button_->setAccessibleName(QStringLiteral("Close ") + title_);
     // The symbol's trailing edge sits at the trailing inset; the circle is centred on it.
     const int symbol_left = WIDTH - INSET - CloseButton::SYMBOL;
     close_button_->move(symbol_left - (CloseButton::CIRCLE - CloseButton::SYMBOL) / 2,

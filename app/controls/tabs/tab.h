@@ -3,7 +3,8 @@
 // One tab of a strip: a fixed 140 x 28 item showing the icon and title of what it stands for,
 // filled in the selected colour while it is the selected one, with a close button at its
 // trailing end. It carries the id of the panel's view it stands for and a colour that nothing
-// draws; it knows nothing else of what it shows.
+// draws; it knows nothing else of what it shows. Assistive tools see a page tab named by its
+// title, selected while it is the selected one, whose close button is named for it.
 
 #include <boost/uuid/uuid.hpp>
 
@@ -13,13 +14,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/controls/accessible/listed_item.h"
 #include "app/controls/style.h"
 
 namespace controls::tabs {
 
 class CloseButton;
 
-class Tab final : public QWidget {
+class Tab final : public QWidget, public accessible::listed_item::ListedItem {
   Q_OBJECT
 
  public:
@@ -44,6 +46,9 @@ class Tab final : public QWidget {
 
   // What the close button does: tells the owner, which decides whether the tab goes.
   void close_tab();
+
+  QAccessible::Role accessible_role() const override { return QAccessible::PageTab; }
+  bool accessible_selected() const override { return selected_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -50,6 +50,7 @@ TabCollection::TabCollection(QObject* owner, style::Style style, QWidget* parent
   setWidget(content_);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
+  setAccessibleName(QStringLiteral("Tabs"));
   relayout();
 }
 
@@ -89,6 +90,8 @@ std::vector<boost::uuids::uuid> TabCollection::tab_ids() const {
   for (const auto* tab : tabs_) ids.push_back(tab->id());
   return ids;
 }
+
+QList<QWidget*> TabCollection::accessible_items() const { return {tabs_.begin(), tabs_.end()}; }
 
 std::unique_ptr<Tab> TabCollection::take_tab(std::size_t index) {
   if (index >= tabs_.size()) return nullptr;

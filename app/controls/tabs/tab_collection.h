@@ -5,7 +5,8 @@
 // whenever the selection, the tabs or the strip's width change. It keeps the order of its tabs
 // and which one is selected, tells its owner when the user selects a tab or presses a close
 // button, and lets the user drag a tab to another place in the strip or into the strip of
-// another panel of the same window, where the open object moves along (tab_drag.h).
+// another panel of the same window, where the open object moves along (tab_drag.h). Assistive
+// tools see a list of page tabs named "Tabs", the tabs its only children.
 //
 // How a panel uses it:
 //   auto* strip = new TabCollection(panel, style, header);        // panel implements TabOwner
@@ -24,13 +25,14 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include "app/controls/accessible/item_list.h"
 #include "app/controls/style.h"
 
 namespace controls::tabs {
 
 class Tab;
 
-class TabCollection final : public QScrollArea {
+class TabCollection final : public QScrollArea, public accessible::item_list::ItemList {
   Q_OBJECT
 
  public:
@@ -64,6 +66,9 @@ class TabCollection final : public QScrollArea {
 
   // The gap between tabs nearest to a point of the viewport: 0 to count().
   std::size_t drop_index(QPoint viewport_pos) const;
+
+  QAccessible::Role accessible_role() const override { return QAccessible::PageTabList; }
+  QList<QWidget*> accessible_items() const override;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

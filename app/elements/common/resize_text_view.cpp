@@ -157,6 +157,8 @@ void ResizeTextView::blur() {
   document()->clear();
   setTextInteractionFlags(Qt::NoTextInteraction);
   viewport()->setCursor(Qt::PointingHandCursor);
+  // The mask says to the eye that a value is there; a screen reader hears it here.
+  setAccessibleDescription(QStringLiteral("Hidden. Click to show the value."));
   content_changed();
 }
 
@@ -169,6 +171,7 @@ void ResizeTextView::mouseReleaseEvent(QMouseEvent* event) {
   show_runs();
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   viewport()->setCursor(Qt::IBeamCursor);
+  setAccessibleDescription(QString());
   content_changed();
 }
 

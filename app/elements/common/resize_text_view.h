@@ -48,8 +48,9 @@ class ResizeTextView final : public QPlainTextEdit {
   const QColor& color() const { return color_; }
   const QFont& base_font() const { return font_; }
 
-  // Hides the text (now and after every later change) until the first click into the view.
-  // Does nothing once the view was clicked: a revealed value stays readable.
+  // Hides the text (now and after every later change) until the first click into the view;
+  // meanwhile the view's accessible description says so. Does nothing once the view was
+  // clicked: a revealed value stays readable.
   void blur();
   bool hidden() const { return hidden_; }
   bool deblurred() const { return deblurred_; }

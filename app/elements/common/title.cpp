@@ -67,6 +67,8 @@ Title::Title(TitleKind kind, controls::style::Style style, std::optional<QString
                                                 QFontMetrics(caption_->font()).ascent());
     caption_->setContentsMargins(CAPTION_INSET, lift, 0, 0);
     layout->addWidget(caption_, 0, vertical ? Qt::Alignment() : Qt::AlignTop);
+    // The caption says what the value is: a screen reader meets the value by that name.
+    value_->setAccessibleName(*caption);
   }
   layout->addWidget(value_, 1);
 }

@@ -63,6 +63,8 @@ void HideBlock::set_button_expands(bool expands) {
               : controls::symbols::SymbolName::ArrowDownRightAndArrowUpLeftRectangle,
       QColor(255, 255, 255)));
   toggle_->setToolTip(expands ? QStringLiteral("Expand") : QStringLiteral("Collapse"));
+  // Several blocks stand on one page: the name says which one the button acts on.
+  toggle_->setAccessibleName(toggle_->toolTip() + QLatin1Char(' ') + caption_of(kind_));
 }
 
 void HideBlock::toggle_expand() {

@@ -1,0 +1,70 @@
+#include "app/controls/accessible/listed_item.h"
+
+#include <QAccessibleWidget>
+#include <QWidget>
+
+#include <mutex>
+
+#include "app/controls/accessible/item_list.h"
+
+namespace controls::accessible::listed_item {
+
+namespace {
+
+class ListedItemAccessible final : public QAccessibleWidget {
+ public:
+  explicit ListedItemAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
+
+  QAccessible::Role role() const override {
+    const ListedItem* listed = item();
+    return listed != nullptr ? listed->accessible_role() : QAccessible::Client;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (const ListedItem* listed = item(); listed != nullptr) {
+      state.selectable = true;
+      state.selected = listed->accessible_selected();
+    }
+    return state;
+  }
+
+  // The nearest enclosing list that holds the item, whatever widgets stand between them.
+  QAccessibleInterface* parent() const override {
+    for (QWidget* above = widget()->parentWidget(); above != nullptr; above = above->parentWidget()) {
+      const auto* list = dynamic_cast<const item_list::ItemList*>(above);
+      if (list != nullptr && list->accessible_items().contains(widget())) {
+        return QAccessible::queryAccessibleInterface(above);
+      }
+    }
+    return QAccessibleWidget::parent();
+  }
+
+ private:
+  // Asked again for every question: while the widget is destroyed, its item part goes first.
+  const ListedItem* item() const { return dynamic_cast<const ListedItem*>(object()); }
+};
+
+QAccessibleInterface* listed_item_factory(const QString& class_name, QObject* object) {
+  // Qt asks with the object's own class first: one look at the object is enough.
+  if (object == nullptr || class_name != QLatin1String(object->metaObject()->className())) return nullptr;
+  auto* widget = qobject_cast<QWidget*>(object);
+  return widget != nullptr && dynamic_cast<ListedItem*>(widget) != nullptr ? new ListedItemAccessible(widget)
+                                                                           : nullptr;
+}
+
+}  // namespace
+
+void tell_selection_changed(QWidget& item) {
+  QAccessible::State changed;
+  changed.selected = true;
+  QAccessibleStateChangeEvent event(&item, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
+void install() {
+  static std::once_flag installed;
+  std::call_once(installed, [] { QAccessible::installFactory(listed_item_factory); });
+}
+
+}  // namespace controls::accessible::listed_item
