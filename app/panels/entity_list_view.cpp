@@ -61,10 +61,13 @@ EntityListView::EntityListView(controls::style::Style style, context::Context co
   }
   build_path(style, context, namespaces);
 
+  // A screen reader names the table and its find field by the kind, as the tab's title does.
+  const QString kind = QString::fromStdString(entity_type_.name());
   table_ = new controls::table::Table(style, shared, std::move(actions), this);
+  table_->setAccessibleName(kind);
   table_->set_target(this);
   connect(table_, &controls::table::Table::select_panel, this, [this] { select_panel(); });
-  table_find_ = new TableFind(table_, QString::fromStdString(entity_type_.name()), this);
+  table_find_ = new TableFind(table_, kind, this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QBoxLayout>
 
 #include "app/elements/yaml_block/hide_block.h"
@@ -81,6 +83,12 @@ TEST(YamlBlock, CollapsedToTenLinesUntilExpanded) {
   const int collapsed = text.height();
   EXPECT_LT(collapsed, text.view().heightForWidth(text.width()));
 
+  // A screen reader hears the button by what it does to which block.
+  const auto button_name = [&] {
+    return QAccessible::queryAccessibleInterface(&block->toggle_button())->text(QAccessible::Name);
+  };
+  EXPECT_EQ(button_name(), QStringLiteral("Expand Spec"));
+
   // A click into the text expands it; the button keeps offering to expand.
   ui_test::click(text.view().viewport(), QPoint(10, 10));
   ASSERT_TRUE(ui_test::wait_until(laid_out)) << "the text takes its expanded height";
@@ -95,9 +103,11 @@ TEST(YamlBlock, CollapsedToTenLinesUntilExpanded) {
   ui_test::click(&block->toggle_button());
   EXPECT_TRUE(text.collapsed());
   EXPECT_TRUE(block->button_offers_expand());
+  EXPECT_EQ(button_name(), QStringLiteral("Expand Spec"));
   ui_test::click(&block->toggle_button());
   EXPECT_FALSE(text.collapsed());
   EXPECT_FALSE(block->button_offers_expand());
+  EXPECT_EQ(button_name(), QStringLiteral("Collapse Spec"));
 }
 
 }  // namespace

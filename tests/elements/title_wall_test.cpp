@@ -6,8 +6,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QCoreApplication>
 
+#include "app/controls/accessible/install.h"
 #include "app/controls/style.h"
 #include "app/elements/common/title_wall.h"
 #include "kube/base64.h"
@@ -173,6 +176,29 @@ TEST(TitleWall, SecretValuesStayHiddenAcrossReloadsUntilClicked) {
   auto* bin = wall.titles().at("binary");
   ui_test::click(bin->value().viewport());
   EXPECT_EQ(bin->value().toPlainText(), QString());
+}
+
+// A screen reader meets each hidden value by its key and hears that it is hidden and how to show
+// it, without the value; once clicked, the value reads as it shows.
+TEST(TitleWall, AHiddenValueIsNamedByItsKeyAndSaysItIsHidden) {
+  controls::accessible::install();
+  TitleWall wall(QStringLiteral("Data"), true, controls::style::Style::dark());
+  wall.resize(400, 400);
+  wall.show();
+  wall.reload(secret({{"password", "s3cr3t"}, {"a & <b>b</b>", "x"}}));
+  const auto read = [&](const char* key) {
+    QAccessibleInterface* value = QAccessible::queryAccessibleInterface(&wall.titles().at(key)->value());
+    return value == nullptr ? QStringList()
+                            : QStringList{value->text(QAccessible::Name), value->text(QAccessible::Description),
+                                          value->text(QAccessible::Value)};
+  };
+  const QString hidden = QStringLiteral("Hidden. Click to show the value.");
+  EXPECT_EQ(read("password"), (QStringList{"password", hidden, ""}));
+  EXPECT_EQ(read("a & <b>b</b>"), (QStringList{"a & <b>b</b>", hidden, ""}));
+
+  ui_test::click(wall.titles().at("password")->value().viewport());
+  EXPECT_EQ(read("password"), (QStringList{"password", "", "s3cr3t"}));
+  EXPECT_EQ(read("a & <b>b</b>"), (QStringList{"a & <b>b</b>", hidden, ""}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The detail tab's path bar: the action buttons of each kind, the controls each page state shows,
 // the save marks, the pod's Shell menu of ready containers and the CronJob's Suspend/Resume
-// button kept in step with the object, and the crumbs of namespaced and cluster-wide kinds.
+// button kept in step with the object, the crumbs of namespaced and cluster-wide kinds, and the
+// names a screen reader finds.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "app/panels/entity/entity_view_path.h"
 #include "background/entity/entity.h"
 #include "kube/object.h"
+#include "ui/accessible_names.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -108,6 +110,31 @@ TEST(PathBar, PageStatesShowTheirControls) {
       EXPECT_EQ(path->detail_button().isVisible(), c.detail);
       EXPECT_EQ(path->save_button().isVisible(), c.save);
     }
+  }
+}
+
+// A screen reader finds every control of the bar named, in every page's set of controls.
+TEST(PathBar, EveryControlIsNamedForAssistiveTools) {
+  struct Case {
+    const char* name;
+    EntityType entity_type;
+    std::vector<EntityViewState> states;
+  };
+  const Case cases[] = {
+      {"pod, detail", EntityType::PodWithMetric{"", "web-1", "shop"}, {EntityViewState::Detail}},
+      {"pod, logs", EntityType::PodWithMetric{"", "web-1", "shop"}, {EntityViewState::Logs}},
+      {"deployment, YAML saved", EntityType::Deployment{"", "web", "shop", {}},
+       {EntityViewState::Source, EntityViewState::Saving, EntityViewState::Saved}},
+      {"cron job, YAML saving", EntityType::CronJob{"", "report", "shop"},
+       {EntityViewState::Source, EntityViewState::Saving}},
+      {"node", EntityType::NodeWithMetric{"", "node-1"}, {EntityViewState::Detail}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto path = bar(c.entity_type);
+    path->back_button().show();
+    for (const auto state : c.states) path->set_state(state);
+    EXPECT_EQ(ui_test::unnamed_controls(*path), Strings{});
   }
 }
 

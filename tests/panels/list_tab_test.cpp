@@ -1,13 +1,15 @@
 // The list tab in a work window on the test API server: the table follows the cluster, the
 // namespace menu narrows it, the find bar filters its own tab only (Escape in its field or its
-// table clears, then closes it), the spinner tells a listing under way, and closing the window
-// releases the backend.
+// table clears, then closes it), the spinner tells a listing under way, every control is named
+// for a screen reader, and closing the window releases the backend.
 
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -15,6 +17,7 @@
 #include "app/controls/path/namespace_menu.h"
 #include "app/panels/path_utilities.h"
 #include "app/panels/table_find.h"
+#include "ui/accessible_names.h"
 #include "work_window.h"
 
 namespace {
@@ -230,6 +233,20 @@ TEST(ListTabTest, DoneClearsThenClosesAndTheSpinnerStopsAfterAnEmptyListing) {
   ui_test::click(view->table_find()->done_button());
   EXPECT_FALSE(view->table_find()->is_open());
   EXPECT_EQ(view->table_find()->height(), 0);
+}
+
+// A screen reader finds every control of a panel showing a list tab named: the tab strip and its
+// tabs, the path bar, the find field by the kind it finds.
+TEST(ListTabTest, AssistiveToolsFindEveryControlNamed) {
+  WorkWindow window;
+  window.click_sidebar(panels_test::DEPLOYMENTS);
+  auto* view = WorkWindow::listed(window.panel(0));
+  ASSERT_NE(view, nullptr);
+  view->open_find();
+  ASSERT_TRUE(ui_test::wait_until([&] { return view->table_find()->height() == panels::TableFind::OPEN_HEIGHT; }));
+  EXPECT_EQ(ui_test::unnamed_controls(window.panel(0)), std::vector<std::string>{});
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(view->table_find()->field())->text(QAccessible::Name),
+            "Find Deployments");
 }
 
 // Escape reaches the open find bar from the table too, not only from the field: the first clears

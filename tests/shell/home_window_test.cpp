@@ -1,10 +1,12 @@
 // The Home window: cards in ascending name order, the search field's filter, the selection,
-// a kubeconfig that cannot be read among good ones, and the alert of a context that cannot
-// be opened.
+// what a screen reader meets, a kubeconfig that cannot be read among good ones, and the alert
+// of a context that cannot be opened.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,6 +15,7 @@
 #include "application/running_application.h"
 #include "app/shell/search_field.h"
 #include "kubeconfig_files.h"
+#include "ui/accessible_names.h"
 
 namespace {
 
@@ -82,6 +85,46 @@ TEST_F(HomeWindowTest, APressSelectsOneCardAtATime) {
   EXPECT_FALSE(a->selected());
   EXPECT_TRUE(b->selected());
   EXPECT_EQ(app_test::home_view(window)->collection()->selected_card(), b);
+}
+
+// The cards as a screen reader reads them: "name" for each in order, the selected one in
+// brackets; every child a list item whose parent is the list.
+std::string read_cards(shell::ContextList& list) {
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&list);
+  if (grid == nullptr || grid->role() != QAccessible::List) return "not a list";
+  std::string text = grid->text(QAccessible::Name).toStdString() + ":";
+  for (int i = 0; i < grid->childCount(); ++i) {
+    QAccessibleInterface* card = grid->child(i);
+    if (card == nullptr || card->role() != QAccessible::ListItem) return text + " a child that is no list item";
+    if (card->parent() != grid || grid->indexOfChild(card) != i) return text + " a card out of its place";
+    const std::string name = card->text(QAccessible::Name).toStdString();
+    text += card->state().selected ? " [" + name + "]" : " " + name;
+  }
+  return text;
+}
+
+// A screen reader meets the cards as a named list of cards named by their contexts, follows the
+// selection, and finds every control of the window named; the keyboard goes from the search
+// field to that list, not to the scroll area around it.
+TEST_F(HomeWindowTest, AssistiveToolsReadTheCardsAsANamedList) {
+  RunningApplication application(
+      nullptr, {files.write("one.yaml", shell_test::KubeconfigFiles::contexts({{"a", "x"}, {"\"b\\nc\"", "y"}}))});
+  auto* window = application.window(0);
+  auto* cards = app_test::home_view(window)->collection();
+  ASSERT_TRUE(ui_test::wait_until([&] { return cards->isVisible(); }));
+  EXPECT_EQ(ui_test::unnamed_controls(*window->window()), std::vector<std::string>{});
+  EXPECT_EQ(read_cards(*cards), "Contexts: a b\\nc");
+  ui_test::click(app_test::card(window, "b\nc"));
+  EXPECT_EQ(read_cards(*cards), "Contexts: a [b\\nc]");
+  ui_test::type(window->toolbar()->find_field(), "a");
+  EXPECT_EQ(read_cards(*cards), "Contexts: a");
+
+  QApplication::setActiveWindow(window->window());
+  ASSERT_TRUE(ui_test::wait_until([&] { return window->window()->isActiveWindow(); }));
+  window->toolbar()->find_field()->setFocus();
+  ui_test::key(window->toolbar()->find_field(), Qt::Key_Tab);
+  EXPECT_TRUE(ui_test::wait_until([&] { return QApplication::focusWidget() == cards; }))
+      << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->metaObject()->className() : "none");
 }
 
 TEST_F(HomeWindowTest, AnUnreadableKubeconfigIsNamedAndTheOthersStillList) {

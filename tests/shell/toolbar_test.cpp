@@ -20,7 +20,9 @@
 #include "app/shell/notification_list.h"
 #include "app/shell/notifications.h"
 #include "app/shell/toolbar.h"
+#include "app/shell/search_field.h"
 #include "app/shell/window_notifier.h"
+#include "ui/accessible_names.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -57,6 +59,31 @@ TEST(ToolbarTest, ButtonsAreNamedByTheirTooltipsForAssistiveTools) {
     EXPECT_FALSE(button->toolTip().isEmpty());
     EXPECT_EQ(button->accessibleName(), button->toolTip());
   }
+}
+
+// A screen reader finds every control of either toolbar named: the Home search field by what it
+// searches, its symbols (the clear button once there is text), the Work toolbar's buttons.
+TEST(ToolbarTest, EveryControlIsNamedForAssistiveTools) {
+  struct Case {
+    const char* name;
+    ToolbarType type;
+    QString search;
+  };
+  const Case cases[] = {
+      {"Home", ToolbarType{ToolbarType::Home{}}, {}},
+      {"Home with a search text", ToolbarType{ToolbarType::Home{}}, QStringLiteral("prod")},
+      {"Work", ToolbarType{ToolbarType::Work{{"c", "k", "u", "/k"}}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Toolbar toolbar(STYLE, c.type);
+    toolbar.resize(900, Toolbar::HEIGHT);
+    toolbar.show();
+    if (!c.search.isEmpty()) toolbar.find_field()->setText(c.search);
+    EXPECT_EQ(ui_test::unnamed_controls(toolbar), std::vector<std::string>{});
+  }
+  const Toolbar home(STYLE, ToolbarType{ToolbarType::Home{}});
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(home.find_field())->text(QAccessible::Name), "Search contexts");
 }
 
 TEST(ToolbarTest, TheHomeButtonAsksForANewWindow) {

@@ -1,12 +1,19 @@
-// The tab strip: selection marks, the owner's calls, and the moves of a drop.
+// The tab strip: selection marks, the owner's calls, the moves of a drop, and what a screen
+// reader meets of it.
 
 #include <gtest/gtest.h>
 
 #include <boost/uuid/random_generator.hpp>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleInterface>
 #include <QMimeData>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 #include <functional>
 #include <map>
@@ -14,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/accessible/install.h"
 #include "app/controls/style.h"
 #include "app/controls/tabs/close_button.h"
 #include "app/controls/tabs/tab.h"
@@ -276,6 +284,93 @@ TEST_F(TabStrips, MovedTabClosesThroughItsNewOwner) {
   destination.tab_at(1)->close_tab();
   EXPECT_TRUE(a_.calls.empty());
   EXPECT_EQ(b_.calls, (std::vector<std::string>{"b.close X"}));
+}
+
+// The names of events a platform's bridge hears while it is active, as "name selected" or "name
+// unselected" for a change of a selected state; for as long as the recorder lives.
+class ToldSelections {
+ public:
+  ToldSelections() {
+    bridge()->setActive(true);
+    told_ = this;
+    previous_ = QAccessible::installUpdateHandler(&ToldSelections::handle);
+  }
+  ToldSelections(const ToldSelections&) = delete;
+  ToldSelections& operator=(const ToldSelections&) = delete;
+  ~ToldSelections() {
+    QAccessible::installUpdateHandler(previous_);
+    told_ = nullptr;
+    bridge()->setActive(false);
+  }
+
+  std::vector<std::string> changes;
+
+ private:
+  static QPlatformAccessibility* bridge() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+
+  static void handle(QAccessibleEvent* event) {
+    if (previous_ != nullptr) previous_(event);
+    if (told_ == nullptr || event->type() != QAccessible::StateChanged) return;
+    if (!static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().selected) return;
+    QAccessibleInterface* item = event->accessibleInterface();
+    if (item == nullptr) return;
+    told_->changes.push_back(item->text(QAccessible::Name).toStdString() +
+                             (item->state().selected ? " selected" : " unselected"));
+  }
+
+  static inline ToldSelections* told_ = nullptr;
+  static inline QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+// The strip as a screen reader reads it: "title (close button's name)" for each tab in order,
+// the selected one in brackets; every child a page tab whose parent is the strip.
+std::string read_strip(TabCollection& strip) {
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&strip);
+  if (list == nullptr) return "no interface";
+  if (list->role() != QAccessible::PageTabList) return "not a list of page tabs";
+  std::string text = list->text(QAccessible::Name).toStdString() + ":";
+  for (int i = 0; i < list->childCount(); ++i) {
+    QAccessibleInterface* tab = list->child(i);
+    if (tab == nullptr || tab->role() != QAccessible::PageTab) return text + " a child that is no page tab";
+    if (tab->parent() != list || list->indexOfChild(tab) != i) return text + " a tab out of its place";
+    const std::string title = tab->text(QAccessible::Name).toStdString();
+    text += tab->state().selected ? " [" + title + "]" : " " + title;
+    QAccessibleInterface* close = tab->childCount() == 1 ? tab->child(0) : nullptr;
+    if (close == nullptr || close->role() != QAccessible::Button) return text + " without its close button";
+    text += " (" + close->text(QAccessible::Name).toStdString() + ")";
+  }
+  return text;
+}
+
+// A screen reader meets the strip as a list of page tabs that follows selections and drops, and
+// closes a tab through its named button.
+TEST_F(TabStrips, AssistiveToolsReadTabsByTitleWithTheSelectedOne) {
+  controls::accessible::install();
+  auto& tabs = strip(a_, "");
+  tabs.add_tab(make_tab('X', EntityType::PodListWithMetrics{}, "Pods"));
+  tabs.add_tab(make_tab('Y', EntityType::ConfigMapList{}, "a & <b>b</b>"));
+  auto& other = strip(b_, "U", window(0));
+  window(0)->resize(600, 80);
+  window(0)->show();
+  EXPECT_EQ(read_strip(tabs), "Tabs: Pods (Close Pods) [a & <b>b</b>] (Close a & <b>b</b>)");
+
+  {
+    ToldSelections told;
+    ui_test::click(tabs.tab_at(0), QPoint(40, 14));
+    EXPECT_EQ(read_strip(tabs), "Tabs: [Pods] (Close Pods) a & <b>b</b> (Close a & <b>b</b>)");
+    std::sort(told.changes.begin(), told.changes.end());
+    EXPECT_EQ(told.changes, (std::vector<std::string>{"Pods selected", "a & <b>b</b> unselected"}));
+  }
+
+  QAccessibleInterface* close = QAccessible::queryAccessibleInterface(tabs.tab_at(1)->close_button());
+  ASSERT_NE(close, nullptr);
+  ASSERT_NE(close->actionInterface(), nullptr);
+  close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(ui_test::wait_until([&] { return a_.calls.back() == "a.close Y"; })) << a_.calls.back();
+
+  ASSERT_TRUE(controls::tabs::drop_tab(tabs, 1, other, 0));
+  EXPECT_EQ(read_strip(tabs), "Tabs: [Pods] (Close Pods)");
+  EXPECT_EQ(read_strip(other), "Tabs: [a & <b>b</b>] (Close a & <b>b</b>) Pods (Close Pods)");
 }
 
 TEST(TabDragData, CarriesIndexAndStripAndRefusesShortData) {

@@ -16,6 +16,7 @@
 
 #include "api_server/api_server.h"
 #include "app/config.h"
+#include "app/controls/accessible/install.h"
 #include "app/controls/style.h"
 #include "app/qt_main_thread.h"
 #include "app/shell/app_delegate.h"
@@ -43,6 +44,7 @@ inline void prepare_process() {
     common::install_main_thread(std::make_shared<app::QtMainThread>());
     QApplication::setApplicationName("Tirzo");
     QApplication::setWindowIcon(app::symbols::image_icon(assets::APP_LOGO));
+    controls::accessible::install();
   });
 }
 

@@ -1,0 +1,77 @@
+#include "ui/accessible_names.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QMetaEnum>
+#include <QSet>
+#include <QWidget>
+
+#include "app/controls/accessible/install.h"
+
+namespace ui_test {
+
+namespace {
+
+constexpr int MAX_DEPTH = 64;
+
+bool is_control(const QAccessibleInterface& node) {
+  switch (node.role()) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ComboBox:
+    case QAccessible::PageTab:
+    case QAccessible::PageTabList:
+    case QAccessible::List:
+    case QAccessible::ListItem:
+      return true;
+    default:
+      break;
+  }
+  const QAccessible::State state = node.state();
+  return state.focusable || (node.role() == QAccessible::EditableText && state.editable);
+}
+
+std::string described(const QAccessibleInterface& node) {
+  const char* role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(node.role());
+  const QObject* object = node.object();
+  std::string text = role != nullptr ? role : "role " + std::to_string(node.role());
+  if (object != nullptr) {
+    text += std::string(" ") + object->metaObject()->className();
+    if (!object->objectName().isEmpty()) text += " \"" + object->objectName().toStdString() + '"';
+  }
+  return text;
+}
+
+struct Walk {
+  QSet<QAccessibleInterface*> seen;
+  int controls = 0;
+  std::vector<std::string> unnamed;
+};
+
+void collect(QAccessibleInterface* node, int depth, Walk& walk) {
+  if (node == nullptr || depth > MAX_DEPTH || walk.seen.contains(node)) return;
+  walk.seen.insert(node);
+  if (node->state().invisible) return;
+  if (is_control(*node)) {
+    ++walk.controls;
+    if (node->text(QAccessible::Name).trimmed().isEmpty()) walk.unnamed.push_back(described(*node));
+  }
+  for (int i = 0; i < node->childCount(); ++i) collect(node->child(i), depth + 1, walk);
+}
+
+}  // namespace
+
+std::vector<std::string> unnamed_controls(QWidget& root) {
+  controls::accessible::install();
+  Walk walk;
+  collect(QAccessible::queryAccessibleInterface(&root), 0, walk);
+  // A widget whose children are not shown yet (they show once posted events run) has no control
+  // to ask about.
+  if (walk.controls == 0) return {"no control shown"};
+  return std::move(walk.unnamed);
+}
+
+}  // namespace ui_test
