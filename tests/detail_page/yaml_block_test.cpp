@@ -85,9 +85,9 @@ TEST(YamlBlock, CollapsedToTenLinesUntilExpanded) {
 
   // A screen reader hears the button by what it does to which block.
   const auto button_name = [&] {
-    return QAccessible::queryAccessibleInterface(&block->toggle_button())->text(QAccessible::Name);
+    return QAccessible::queryAccessibleInterface(&block->toggle_button())->text(QAccessible::Name).toStdString();
   };
-  EXPECT_EQ(button_name(), QStringLiteral("Expand Spec"));
+  EXPECT_EQ(button_name(), "Expand Spec");
 
   // A click into the text expands it; the button keeps offering to expand.
   ui_test::click(text.view().viewport(), QPoint(10, 10));
@@ -103,11 +103,11 @@ TEST(YamlBlock, CollapsedToTenLinesUntilExpanded) {
   ui_test::click(&block->toggle_button());
   EXPECT_TRUE(text.collapsed());
   EXPECT_TRUE(block->button_offers_expand());
-  EXPECT_EQ(button_name(), QStringLiteral("Expand Spec"));
+  EXPECT_EQ(button_name(), "Expand Spec");
   ui_test::click(&block->toggle_button());
   EXPECT_FALSE(text.collapsed());
   EXPECT_FALSE(block->button_offers_expand());
-  EXPECT_EQ(button_name(), QStringLiteral("Collapse Spec"));
+  EXPECT_EQ(button_name(), "Collapse Spec");
 }
 
 }  // namespace

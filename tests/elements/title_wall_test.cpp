@@ -186,19 +186,21 @@ TEST(TitleWall, AHiddenValueIsNamedByItsKeyAndSaysItIsHidden) {
   wall.resize(400, 400);
   wall.show();
   wall.reload(secret({{"password", "s3cr3t"}, {"a & <b>b</b>", "x"}}));
+  // Name, description and value.
+  using Read = std::vector<std::string>;
   const auto read = [&](const char* key) {
     QAccessibleInterface* value = QAccessible::queryAccessibleInterface(&wall.titles().at(key)->value());
-    return value == nullptr ? QStringList()
-                            : QStringList{value->text(QAccessible::Name), value->text(QAccessible::Description),
-                                          value->text(QAccessible::Value)};
+    if (value == nullptr) return Read{};
+    return Read{value->text(QAccessible::Name).toStdString(), value->text(QAccessible::Description).toStdString(),
+                value->text(QAccessible::Value).toStdString()};
   };
-  const QString hidden = QStringLiteral("Hidden. Click to show the value.");
-  EXPECT_EQ(read("password"), (QStringList{"password", hidden, ""}));
-  EXPECT_EQ(read("a & <b>b</b>"), (QStringList{"a & <b>b</b>", hidden, ""}));
+  const std::string hidden = "Hidden. Click to show the value.";
+  EXPECT_EQ(read("password"), (Read{"password", hidden, ""}));
+  EXPECT_EQ(read("a & <b>b</b>"), (Read{"a & <b>b</b>", hidden, ""}));
 
   ui_test::click(wall.titles().at("password")->value().viewport());
-  EXPECT_EQ(read("password"), (QStringList{"password", "", "s3cr3t"}));
-  EXPECT_EQ(read("a & <b>b</b>"), (QStringList{"a & <b>b</b>", hidden, ""}));
+  EXPECT_EQ(read("password"), (Read{"password", "", "s3cr3t"}));
+  EXPECT_EQ(read("a & <b>b</b>"), (Read{"a & <b>b</b>", hidden, ""}));
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TEST(ListTabTest, AssistiveToolsFindEveryControlNamed) {
   view->open_find();
   ASSERT_TRUE(ui_test::wait_until([&] { return view->table_find()->height() == panels::TableFind::OPEN_HEIGHT; }));
   EXPECT_EQ(ui_test::unnamed_controls(window.panel(0)), std::vector<std::string>{});
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(view->table_find()->field())->text(QAccessible::Name),
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(view->table_find()->field())->text(QAccessible::Name).toStdString(),
             "Find Deployments");
 }
 

@@ -83,7 +83,8 @@ TEST(ToolbarTest, EveryControlIsNamedForAssistiveTools) {
     EXPECT_EQ(ui_test::unnamed_controls(toolbar), std::vector<std::string>{});
   }
   const Toolbar home(STYLE, ToolbarType{ToolbarType::Home{}});
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(home.find_field())->text(QAccessible::Name), "Search contexts");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(home.find_field())->text(QAccessible::Name).toStdString(),
+            "Search contexts");
 }
 
 TEST(ToolbarTest, TheHomeButtonAsksForANewWindow) {
