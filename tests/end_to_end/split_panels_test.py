@@ -5,6 +5,9 @@ Pods open on the namespace default, "shop" is ticked in the namespace menu, the 
 (a second Pods tab beside the first), then "shop" is unticked in the right tab's menu: both
 tabs must say "default" in their path bars, both menus must tick exactly default and both tables
 must list exactly the pods of default; after the right panel closes, the left tab still must.
+On the way, a screen reader's names: the Home search field and card list, and each panel's tab
+strip as a list of page tabs named by their titles, the shown one selected, each with its named
+close button.
 
     split_panels_test.py TIRZO API_SERVER
 Set TIRZO_END_TO_END_SHOTS to a folder to keep screenshots of the steps.
@@ -100,7 +103,41 @@ def both_say(screen, title, count=2):
                       lambda: (lambda found: found if len(found) == count else None)(selectors(screen, title)))
 
 
+def tab_strips(screen):
+    """Each panel's tab strip as a screen reader reads it, left to right: for each tab its name,
+    whether it is selected, and the names of its buttons."""
+    strips = []
+    for strip in screen.left_to_right(screen.named("page tab list", "Tabs")):
+        tabs = []
+        for tab in (strip.getChildAtIndex(i) for i in range(strip.childCount)):
+            if tab is None or tab.getRoleName() != "page tab":
+                return None
+            buttons = [child.name for child in (tab.getChildAtIndex(j) for j in range(tab.childCount))
+                       if child is not None and child.getRoleName() == "push button"]
+            tabs.append((tab.name, tab.getState().contains(screen.pyatspi.STATE_SELECTED), buttons))
+        strips.append(tabs)
+    return strips
+
+
+def expect_strips(screen, expected):
+    read = []
+
+    def right():
+        read[:] = tab_strips(screen) or []
+        return read == expected
+
+    try:
+        d.wait_for("the tab strips to read " + repr(expected), right)
+    except d.Failure as failure:
+        raise d.Failure(f"{failure}: they read {read}") from None
+
+
 def case(screen):
+    d.wait_for("the Home search field named", lambda: screen.named("text", "Search contexts"))
+    d.wait_for("the named list of contexts", lambda: [
+        item for cards in screen.named("list", "Contexts")
+        for item in (cards.getChildAtIndex(i) for i in range(cards.childCount))
+        if item is not None and item.getRoleName() == "list item" and item.name == d.CONTEXT])
     card = d.wait_for(f"the context {d.CONTEXT!r} on the home window", lambda: screen.nodes() and [
         n for n in screen.nodes() if n.name == d.CONTEXT and n.getRoleName() not in ITEM_ROLES])
     screen.click(card[0], count=2)
@@ -116,6 +153,7 @@ def case(screen):
     screen.click(split[0])
     left, right = both_say(screen, "default (+1)")
     expect_rows(screen, ["default", "shop"])
+    expect_strips(screen, [[("Pods", True, ["Close Pods"])]] * 2)
     shot(screen, "1-split-default-and-shop")
 
     choose(screen, right, "shop", ["default", "shop"])
