@@ -11,9 +11,6 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QVBoxLayout>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/qpa/qplatformaccessibility.h>
-#include <QtGui/qpa/qplatformintegration.h>
 
 #include <functional>
 #include <map>
@@ -31,6 +28,7 @@
 #include "app/symbols/embedded_image.h"
 #include "background/entity/entity_type.h"
 #include "ui/pictures.h"
+#include "ui/told_changes.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -286,42 +284,6 @@ TEST_F(TabStrips, MovedTabClosesThroughItsNewOwner) {
   EXPECT_EQ(b_.calls, (std::vector<std::string>{"b.close X"}));
 }
 
-// The names of events a platform's bridge hears while it is active, as "name selected" or "name
-// unselected" for a change of a selected state; for as long as the recorder lives.
-class ToldSelections {
- public:
-  ToldSelections() {
-    bridge()->setActive(true);
-    told_ = this;
-    previous_ = QAccessible::installUpdateHandler(&ToldSelections::handle);
-  }
-  ToldSelections(const ToldSelections&) = delete;
-  ToldSelections& operator=(const ToldSelections&) = delete;
-  ~ToldSelections() {
-    QAccessible::installUpdateHandler(previous_);
-    told_ = nullptr;
-    bridge()->setActive(false);
-  }
-
-  std::vector<std::string> changes;
-
- private:
-  static QPlatformAccessibility* bridge() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
-
-  static void handle(QAccessibleEvent* event) {
-    if (previous_ != nullptr) previous_(event);
-    if (told_ == nullptr || event->type() != QAccessible::StateChanged) return;
-    if (!static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().selected) return;
-    QAccessibleInterface* item = event->accessibleInterface();
-    if (item == nullptr) return;
-    told_->changes.push_back(item->text(QAccessible::Name).toStdString() +
-                             (item->state().selected ? " selected" : " unselected"));
-  }
-
-  static inline ToldSelections* told_ = nullptr;
-  static inline QAccessible::UpdateHandler previous_ = nullptr;
-};
-
 // The strip as a screen reader reads it: "title (close button's name)" for each tab in order,
 // the selected one in brackets; every child a page tab whose parent is the strip.
 std::string read_strip(TabCollection& strip) {
@@ -355,7 +317,7 @@ TEST_F(TabStrips, AssistiveToolsReadTabsByTitleWithTheSelectedOne) {
   EXPECT_EQ(read_strip(tabs), "Tabs: Pods (Close Pods) [a & <b>b</b>] (Close a & <b>b</b>)");
 
   {
-    ToldSelections told;
+    ui_test::ToldChanges told;
     ui_test::click(tabs.tab_at(0), QPoint(40, 14));
     EXPECT_EQ(read_strip(tabs), "Tabs: [Pods] (Close Pods) a & <b>b</b> (Close a & <b>b</b>)");
     std::sort(told.changes.begin(), told.changes.end());

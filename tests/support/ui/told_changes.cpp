@@ -44,6 +44,13 @@ void ToldChanges::handle(QAccessibleEvent* event) {
       told_->changes.push_back("+" + update->textInserted().toStdString());
       break;
     }
+    case QAccessible::StateChanged: {
+      QAccessibleInterface* item = event->accessibleInterface();
+      if (!static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().selected || item == nullptr) break;
+      told_->changes.push_back(item->text(QAccessible::Name).toStdString() +
+                               (item->state().selected ? " selected" : " unselected"));
+      break;
+    }
     default:
       break;
   }

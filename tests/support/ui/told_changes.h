@@ -1,8 +1,9 @@
 #pragma once
 
-// What the platform's bridge of accessibility is told of text changes, for as long as one of
-// these lives: the bridge is turned on, as a screen reader turns it on, and every text change
-// is recorded as "+text" (inserted) or "-text" (removed), in order, after the program's own
+// What the platform's bridge of accessibility is told of text changes and selections, for as
+// long as one of these lives: the bridge is turned on, as a screen reader turns it on, and every
+// text change is recorded as "+text" (inserted) or "-text" (removed), every change of an item's
+// selected state as "name selected" or "name unselected", in order, after the program's own
 // handler has mended it.
 
 #include <string>
