@@ -83,6 +83,7 @@ WorkViewController::WorkViewController(controls::style::Style style, QPointer<To
   auto definitions = background_->take_row_set(entity::EntityType::CustomResourceDefinitionList{});
   outline_ = new controls::outline::Outline(style_, controls::outline::OutlineItem::menu(), definitions, sidebar_);
   outline_->set_target(this);
+  outline_->setAccessibleName(QStringLiteral("Resource kinds"));
   controls::scroll_view::set_up_scroll_area(*outline_);
   auto* sidebar_layout = new QVBoxLayout(sidebar_);
   sidebar_layout->setContentsMargins(0, 0, 0, 0);

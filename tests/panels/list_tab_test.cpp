@@ -235,8 +235,8 @@ TEST(ListTabTest, DoneClearsThenClosesAndTheSpinnerStopsAfterAnEmptyListing) {
   EXPECT_EQ(view->table_find()->height(), 0);
 }
 
-// A screen reader finds every control of a panel showing a list tab named: the tab strip and its
-// tabs, the path bar, the find field by the kind it finds.
+// A screen reader finds every control of a work window showing a list tab named: the toolbar, the
+// sidebar, the tab strip and its tabs, the path bar, the table and the find field by the kind.
 TEST(ListTabTest, AssistiveToolsFindEveryControlNamed) {
   WorkWindow window;
   window.click_sidebar(panels_test::DEPLOYMENTS);
@@ -244,7 +244,7 @@ TEST(ListTabTest, AssistiveToolsFindEveryControlNamed) {
   ASSERT_NE(view, nullptr);
   view->open_find();
   ASSERT_TRUE(ui_test::wait_until([&] { return view->table_find()->height() == panels::TableFind::OPEN_HEIGHT; }));
-  EXPECT_EQ(ui_test::unnamed_controls(window.panel(0)), std::vector<std::string>{});
+  EXPECT_EQ(ui_test::unnamed_controls(*window.work()->window()), std::vector<std::string>{});
   EXPECT_EQ(QAccessible::queryAccessibleInterface(view->table_find()->field())->text(QAccessible::Name).toStdString(),
             "Find Deployments");
 }
