@@ -63,8 +63,14 @@ void HyperLink::mousePressEvent(QMouseEvent* event) {
     return;
   }
   event->accept();
+  open(event->modifiers());
+}
+
+void HyperLink::press() { open(Qt::NoModifier); }
+
+void HyperLink::open(Qt::KeyboardModifiers modifiers) {
   if (target_ == nullptr) return;
-  send_show_entity(target_, HyperLinkEvent{entity_type_, modifier_flags_from(event->modifiers()), PAGE_DEFAULT});
+  send_show_entity(target_, HyperLinkEvent{entity_type_, modifier_flags_from(modifiers), PAGE_DEFAULT});
 }
 
 void HyperLink::mouseMoveEvent(QMouseEvent* event) {

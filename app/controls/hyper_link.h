@@ -8,13 +8,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/controls/accessible/link.h"
 #include "app/controls/hyper_link_event.h"
 #include "app/controls/style.h"
 #include "background/entity/entity_type.h"
 
 namespace controls::hyper_link {
 
-class HyperLink final : public QWidget {
+class HyperLink final : public QWidget, public accessible::link::Link {
  public:
   // `target` is a QObject that implements ShowEntityReceiver, or null.
   HyperLink(QString text, style::Style style, entity::EntityType entity_type, QObject* target = nullptr,
@@ -32,6 +33,10 @@ class HyperLink final : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+  // What assistive tools read and press (a press is a plain click).
+  QString accessible_text() const override { return text_; }
+  void press() override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -39,6 +44,7 @@ class HyperLink final : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  void open(Qt::KeyboardModifiers modifiers);
   void set_underlined(bool underlined);
   QString shown_text() const;
 

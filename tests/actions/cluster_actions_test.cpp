@@ -4,16 +4,19 @@
 
 #include "actions_fixture.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/controls/accessible/install.h"
 #include "app/controls/checkbox.h"
 #include "app/shell/actions/modal_stack_header.h"
 #include "app/shell/actions/modal_window_delete.h"
 #include "app/shell/actions/modal_window_rollout_restart.h"
 #include "app/shell/actions/modal_window_scale.h"
 #include "app/shell/actions/sheet_blur.h"
+#include "ui/accessible_names.h"
 
 namespace actions_test {
 namespace {
@@ -27,6 +30,22 @@ using entity::EntityType;
 const auto STYLE = controls::style::Style::dark();
 
 EntityType pod_type(std::string_view name) { return EntityType::Pod{"", std::string(name), "default"}; }
+
+// A sheet is read by its title, and the counter's buttons by what they do, not by their glyphs.
+TEST(SheetTexts, SheetsAndTheirControlsAreNamedForScreenReaders) {
+  controls::accessible::install();
+  ModalWindowScale scale(STYLE, {}, pod_type("web"), 3, nullptr);
+  const auto name_of = [](QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).toStdString();
+  };
+  EXPECT_EQ(name_of(&scale), "Scale");
+  EXPECT_EQ(name_of(scale.sub_button()), "One replica fewer");
+  EXPECT_EQ(name_of(scale.add_button()), "One replica more");
+  scale.show();
+  EXPECT_EQ(ui_test::unnamed_controls(scale), std::vector<std::string>{});
+  ModalWindowDelete remove(STYLE, {}, {pod_type("web")}, nullptr);
+  EXPECT_EQ(name_of(&remove), "Delete");
+}
 
 TEST(SheetTexts, DeleteTextAndSubtitleNameTheObjectsOrCountThem) {
   const auto pods = [](int n) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QObject>
 
 #include <memory>
 #include <vector>
 
+#include "app/controls/accessible/install.h"
 #include "app/controls/hyper_link.h"
 #include "ui/ui_actions.h"
 
@@ -81,6 +83,32 @@ TEST(HyperLink, UnderlinesOverItsTextOnlyAndOpensTheNewEntityAfterReuse) {
   ui_test::click(&link, link.text_rect().center(), Qt::ControlModifier);
   ASSERT_EQ(receiver.events.size(), 1u);
   EXPECT_EQ(receiver.events[0].entity_type, node);
+}
+
+// A screen reader meets a link named by its text, which it presses as a plain click opens it.
+TEST(HyperLink, AssistiveToolsReadItsTextAndPressIt) {
+  controls::accessible::install();
+  Receiver receiver;
+  HyperLink link("web-0", controls::style::Style::dark(), POD, &receiver);
+  link.resize(link.sizeHint());
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&link);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->role(), QAccessible::Link);
+  EXPECT_EQ(read->text(QAccessible::Name).toStdString(), "web-0");
+  QAccessibleActionInterface* actions = read->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_EQ(receiver.events.size(), 1u);
+  EXPECT_EQ(receiver.events[0].entity_type, POD);
+  EXPECT_EQ(receiver.events[0].modifier_flags, 0u);
+
+  const EntityType other = EntityType::Pod{"uid-2", "web-1", "default"};
+  link.set_entity_type("web-1", other);
+  EXPECT_EQ(read->text(QAccessible::Name).toStdString(), "web-1");
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_EQ(receiver.events.size(), 2u);
+  EXPECT_EQ(receiver.events[1].entity_type, other);
 }
 
 }  // namespace

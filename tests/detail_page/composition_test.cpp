@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/controls/accessible/install.h"
 #include "app/elements/common/header_meta.h"
 #include "app/elements/common/header_name.h"
 #include "app/elements/common/title.h"
@@ -15,6 +16,7 @@
 #include "app/elements/tiles/tile_row.h"
 #include "app/elements/yaml_block/hide_block.h"
 #include "page_support.h"
+#include "ui/accessible_names.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ struct Case {
 };
 
 TEST(Composition, EveryKindHoldsItsElementsInOrder) {
+  controls::accessible::install();
   const Case cases[] = {
       {ET::NodeWithMetric{"u", "node-1"}, "k9s/no.json",
        {"metrics", "tiles[13,18,19,20]", "tiles[14,15,16,17]", "tiles[21,22]", live(ET::PodListWithMetricsOnNode{})}},
@@ -127,7 +130,9 @@ TEST(Composition, EveryKindHoldsItsElementsInOrder) {
     expected.insert(expected.end(), c.elements.begin(), c.elements.end());
     EXPECT_EQ(describe(list), expected);
 
-    // Every page reloads with a real object of its kind and shows its name.
+    // Every page reloads with a real object of its kind and shows its name; a screen reader finds
+    // every control on it named: links by their texts, tables by their kinds (texts are read by
+    // what they hold).
     if (c.fixture == nullptr) continue;
     const std::string_view source(c.fixture);
     const auto json = source.starts_with("{") ? std::optional(std::string(source)) : detail_page_test::shared_fixture(source);
@@ -138,6 +143,11 @@ TEST(Composition, EveryKindHoldsItsElementsInOrder) {
     ASSERT_TRUE(copy.has_value()) << copy.error().to_string();
     auto page = detail_page_test::stack(std::move(list), *copy);
     EXPECT_TRUE(detail_page_test::shows(*page.root, QString::fromUtf8(object.name().data(), object.name().size())));
+    auto unnamed = ui_test::unnamed_controls(*page.root);
+    std::erase_if(unnamed, [](const std::string& control) {
+      return control == "no control shown" || control.starts_with("EditableText") || control.starts_with("StaticText");
+    });
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
   }
   if (objects == 0) GTEST_SKIP() << "TIRZO_SHARED_DIR fixtures are not present";
 }

@@ -2,6 +2,7 @@
 
 #include "app/controls/accessible/item_list.h"
 #include "app/controls/accessible/line_edit.h"
+#include "app/controls/accessible/link.h"
 #include "app/controls/accessible/listed_item.h"
 #include "app/controls/accessible/plain_text_edit.h"
 #include "app/controls/accessible/removed_text.h"
@@ -16,6 +17,7 @@ void install() {
   removed_text::install();
   item_list::install();
   listed_item::install();
+  link::install();
 }
 
 }  // namespace controls::accessible

@@ -23,6 +23,8 @@ DetailsDynamicTable::DetailsDynamicTable(controls::style::Style style, std::weak
   const auto backend = background_.lock();
   auto rows = rows_of(backend, entity_type_);
   table_ = new controls::table::Table(std::move(style), rows, std::move(actions));
+  // A screen reader names the table by the kind it lists, as a list tab's.
+  table_->setAccessibleName(QString::fromStdString(entity_type_.name()));
   set_navigation_target(*table_, target);
   if (backend != nullptr) {
     handler_id_ = controls::table::follow_rows(rows, *table_);

@@ -29,8 +29,10 @@ void set_navigation_target(controls::table::Table& table, QObject* target) {
 
 DetailsStaticTable::DetailsStaticTable(controls::style::Style style, entity::EntityType entity_type, QObject* target,
                                        QWidget* parent)
-    : QWidget(parent), rows_(std::move(entity_type)) {
+    : QWidget(parent), rows_(entity_type) {
   table_ = new controls::table::Table(std::move(style), rows_);
+  // A screen reader names the table by the kind it lists, as a list tab's.
+  table_->setAccessibleName(QString::fromStdString(entity_type.name()));
   set_navigation_target(*table_, target);
   dress(*this, *table_);
 }

@@ -71,6 +71,7 @@ LogsView::LogsView(const controls::style::Style& style, LogsTarget target,
   bar->addStretch(1);
 
   text_ = new LogText(this);
+  text_->setAccessibleName(QStringLiteral("Logs"));
   controls::scroll_view::set_up_scroll_area(*text_);
   text_->setReadOnly(true);
   text_->setUndoRedoEnabled(false);

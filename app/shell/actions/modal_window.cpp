@@ -47,6 +47,8 @@ ModalWindow::ModalWindow(controls::style::Style style, std::weak_ptr<watcher::Ba
 }
 
 void ModalWindow::add_header(const QString& title, const QString& subtitle) {
+  // A sheet has no window title to be read by: it is named by its header's.
+  setAccessibleName(title);
   header_ = new ModalStackHeader(style_, title, QString(), this);
   header_->subtitle()->setText(
       elided_lines(subtitle, header_->subtitle()->fontMetrics(), DEFAULT_SIZE.width() - 2 * MARGIN));

@@ -58,7 +58,9 @@ ModalWindowScale::ModalWindowScale(controls::style::Style style, std::weak_ptr<w
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(12);
   sub_button_ = counter_button(QStringLiteral("-"), counter);
+  sub_button_->setAccessibleName(QStringLiteral("One replica fewer"));
   add_button_ = counter_button(QStringLiteral("+"), counter);
+  add_button_->setAccessibleName(QStringLiteral("One replica more"));
   scale_field_ = common::text_field::title_text_field(controls::style::system_gray(), COUNTER_SIZE, counter);
   scale_field_->setAlignment(Qt::AlignCenter);
   scale_field_->setMinimumWidth(40);

@@ -26,6 +26,7 @@ bool is_control(const QAccessibleInterface& node) {
     case QAccessible::PageTabList:
     case QAccessible::List:
     case QAccessible::ListItem:
+    case QAccessible::Link:
       return true;
     default:
       break;

@@ -11,7 +11,7 @@ class QWidget;
 namespace ui_test {
 
 // The controls under `root` (itself included) that have no name: buttons, check boxes, menu
-// buttons, fields the user types into, tabs and their strips, lists and their items, and
+// buttons, links, fields the user types into, tabs and their strips, lists and their items, and
 // anything else that takes the keyboard. Hidden ones are left out. Each is told as its role,
 // class and object name, for the message of a failure; "no control shown" when there is none.
 std::vector<std::string> unnamed_controls(QWidget& root);
