@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
@@ -20,6 +21,7 @@
 #include "app/elements/yaml_block/fading_text.h"
 #include "kube/object_value.h"
 #include "page_probe.h"
+#include "row_probe.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -233,6 +235,61 @@ TEST(ResizeTextView, LongValueIsShownWholeAndLaidOutOnlyWhereSeen) {
   }
 }
 
+// A line longer than the view wraps as it would laid out whole, though the view holds it in
+// pieces: every row ends where the next word would not fit, at every width the view is given,
+// in sight wherever the view is scrolled to.
+TEST(ResizeTextView, ALongLineWrapsOnlyWhereTheNextWordWouldNotFit) {
+  struct Step {
+    int width;
+    double scrolled;  // how far down the view is scrolled, from 0 to 1
+  };
+  struct Case {
+    const char* name;
+    int length;
+    bool seen_whole;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"3,000 characters", 3'000, true, {{1400, 0}, {1100, 0}, {1300, 0}}},
+      {"60,000 characters", 60'000, false, {{700, 0}, {700, 0.5}, {900, 0.5}, {600, 0.5}, {600, 1}, {1000, 1}, {1000, 0.2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* view = new ResizeTextView(VALUE, 14);
+    layout->addWidget(view);
+    layout->addStretch(1);
+    page.resize(c.steps.front().width, 1000);
+    page.show();
+    const QString value = elements_test::short_words(c.length);
+    view->set_text(value);
+    for (const auto& step : c.steps) {
+      SCOPED_TRACE(testing::Message() << step.width << " pixels wide, scrolled " << step.scrolled);
+      page.resize(step.width, 1000);
+      const QMargins margins = layout->contentsMargins();
+      ASSERT_TRUE(ui_test::wait_until([&] {
+        return view->width() == step.width - margins.left() - margins.right() && laid_out(*view);
+      })) << "the page is laid out";
+      QScrollBar& bar = *view->verticalScrollBar();
+      bar.setValue(static_cast<int>(bar.maximum() * step.scrolled));
+      QStringList faults;
+      EXPECT_TRUE(ui_test::wait_until([&] {
+        faults = elements_test::rows_that_end_short(elements_test::rows_in_sight(*view), *view);
+        return faults.isEmpty();
+      })) << faults.join(QLatin1Char('\n')).toStdString();
+      const QStringList rows = elements_test::texts_of(elements_test::rows_in_sight(*view));
+      EXPECT_GE(rows.size(), 5);
+      if (c.seen_whole) {
+        EXPECT_EQ(rows.join(QString()), value);
+      } else {
+        EXPECT_TRUE(value.contains(rows.join(QString()))) << "the rows are the value's";
+      }
+      EXPECT_EQ(view->shown_text(), value);
+    }
+  }
+}
+
 // What is copied out of the view, and what it reports showing, is the text it was given: every
 // line break as the text has it, whichever the document starts a block at, and long lines (held
 // as pieces in blocks of their own) whole, also where a line runs on from one run to the next.
@@ -242,7 +299,9 @@ TEST(ResizeTextView, CopiesTheTextItHolds) {
   struct Case {
     const char* name;
     std::vector<QString> runs;
-    qsizetype second_line;  // where the text's second line starts
+    // Where the text's second block starts: after the first line, or where the first block's
+    // text ends inside the first line.
+    std::optional<qsizetype> second_block;
   };
   const Case cases[] = {
       {"line feeds", {QStringLiteral("a\n") + long_line + QStringLiteral("\nb")}, 2},
@@ -251,7 +310,7 @@ TEST(ResizeTextView, CopiesTheTextItHolds) {
       {"paragraph separators", {QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + long_line}, 2},
       // The line separator breaks a line inside its block: the second block is a piece.
       {"line separators", {QStringLiteral("a") + QChar(QChar::LineSeparator) + long_line + QStringLiteral("\nb")},
-       long_lines::MAX_PIECE},
+       std::nullopt},
       {"frame marks", {QStringLiteral("a") + QChar(0xFDD0) + long_line + QChar(0xFDD1) + QStringLiteral("b")}, 2},
       {"breaks of every kind at a long line's ends",
        {QStringLiteral("\r\r\n") + long_line + QStringLiteral("\r\n\r") + long_line + QChar(QChar::ParagraphSeparator)},
@@ -283,7 +342,8 @@ TEST(ResizeTextView, CopiesTheTextItHolds) {
     selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     view->setTextCursor(selection);
     view->copy();
-    EXPECT_EQ(QApplication::clipboard()->text(), text.mid(c.second_line));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              text.mid(c.second_block.value_or(view->document()->begin().text().size())));
   }
 }
 

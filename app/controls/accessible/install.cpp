@@ -1,5 +1,6 @@
 #include "app/controls/accessible/install.h"
 
+#include "app/controls/accessible/held_text.h"
 #include "app/controls/accessible/line_edit.h"
 #include "app/controls/accessible/plain_text_edit.h"
 #include "app/controls/accessible/removed_text.h"
@@ -12,6 +13,7 @@ void install() {
   line_edit::install();
   plain_text_edit::install();
   removed_text::install();
+  held_text::install();
 }
 
 }  // namespace controls::accessible

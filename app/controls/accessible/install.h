@@ -1,8 +1,8 @@
 #pragma once
 
 // The program's own answers to assistive tools, where Qt 6.4's are faulty (each file of this
-// folder opens with the fault it mends): scroll areas, single-line fields, multi-line texts and
-// what a text edit tells of a deletion.
+// folder opens with the fault it mends): scroll areas, single-line fields, multi-line texts (and
+// those a view holds otherwise than in its document) and what a text edit tells of a deletion.
 
 namespace controls::accessible {
 

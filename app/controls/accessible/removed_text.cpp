@@ -4,14 +4,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextDocument>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 #include <mutex>
 #include <optional>
 
+#include "app/controls/accessible/platform_bridge.h"
 #include "app/controls/accessible/text_document_items.h"
 
 namespace controls::accessible::removed_text {
@@ -108,19 +106,9 @@ void mend(QAccessibleEvent& event) {
 
 QAccessible::UpdateHandler previous_handler = nullptr;
 
-// Qt hands every event to the installed handler in place of the platform's bridge; without a
-// handler before this one, the event goes on to the bridge as Qt would have sent it.
 void handle(QAccessibleEvent* event) {
   mend(*event);
-  if (previous_handler != nullptr) {
-    previous_handler(event);
-    return;
-  }
-  if (QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration(); integration != nullptr) {
-    if (QPlatformAccessibility* bridge = integration->accessibility(); bridge != nullptr) {
-      bridge->notifyAccessibilityUpdate(event);
-    }
-  }
+  platform_bridge::pass_on(*event, previous_handler);
 }
 
 }  // namespace

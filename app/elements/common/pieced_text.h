@@ -1,0 +1,58 @@
+#pragma once
+
+// The pieces a text view holds its long lines in (long_lines.h), placed where the rows of each
+// whole line start. A block of the document starts a new row, so a piece that ended anywhere
+// else would end its row short, where the line does not wrap. A line's rows at a width depend
+// only on where a row starts: a piece laid out from the start of a row of the whole line has the
+// whole line's rows, but for its last one, which the text after it may lengthen. That row goes
+// to the next piece, which then starts a row of the whole line too. So the pieces of a line are
+// placed in order from its start, each laid out once per width of the document.
+
+#include <vector>
+
+#include <QString>
+
+class QTextDocument;
+
+namespace elements::common::long_lines {
+
+class PiecedText {
+ public:
+  explicit PiecedText(QTextDocument& document) : document_(document) {}
+
+  // The document now holds `text`, its blocks starting at `block_starts` (from break_long_lines):
+  // none placed yet.
+  void hold(QString text, std::vector<qsizetype> block_starts);
+  const QString& text() const { return text_; }
+
+  // Where a position of the document is in the text, and back: an offset within a line break
+  // that the document holds as one separator goes to that separator.
+  qsizetype offset_of(int position) const;
+  int position_of(qsizetype offset) const;
+
+  // The document is laid out at another width: every piece is to be placed anew.
+  void unplace() { placed_ = first_piece_; }
+  // The blocks from the first to this one (excluded) hold rows of their whole lines.
+  int placed() const { return placed_; }
+  bool all_placed() const { return placed_ >= static_cast<int>(starts_.size()); }
+  // Places the first block not placed yet, at the width the document is laid out at (which must
+  // be the view's): that block and those after it may change, and their number.
+  void place_next();
+
+ private:
+  // Whether block `k` ends inside its line, where the next block goes on with it.
+  bool goes_on(int k) const;
+  // Makes block `k` end at `end` of the text, which lies on its line after its start, by moving,
+  // removing or adding block separators; the text stays as it is.
+  void end_block(int k, qsizetype end);
+
+  QTextDocument& document_;
+  QString text_;
+  // Where each block of the document starts in the text.
+  std::vector<qsizetype> starts_{0};
+  // Blocks before the first that goes on in the next need no placing.
+  int first_piece_ = 1;
+  int placed_ = 1;
+};
+
+}  // namespace elements::common::long_lines
