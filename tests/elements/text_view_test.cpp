@@ -237,11 +237,12 @@ TEST(ResizeTextView, LongValueIsShownWholeAndLaidOutOnlyWhereSeen) {
 
 // A line longer than the view wraps as it would laid out whole, though the view holds it in
 // pieces: every row ends where the next word would not fit, at every width the view is given,
-// in sight wherever the view is scrolled to.
+// in sight wherever the view is scrolled to. A width change keeps the text at the top in sight
+// and what is selected selected.
 TEST(ResizeTextView, ALongLineWrapsOnlyWhereTheNextWordWouldNotFit) {
   struct Step {
     int width;
-    double scrolled;  // how far down the view is scrolled, from 0 to 1
+    std::optional<double> scrolled;  // how far down the view is scrolled, from 0 to 1; or left
   };
   struct Case {
     const char* name;
@@ -250,8 +251,11 @@ TEST(ResizeTextView, ALongLineWrapsOnlyWhereTheNextWordWouldNotFit) {
     std::vector<Step> steps;
   };
   const Case cases[] = {
-      {"3,000 characters", 3'000, true, {{1400, 0}, {1100, 0}, {1300, 0}}},
-      {"60,000 characters", 60'000, false, {{700, 0}, {700, 0.5}, {900, 0.5}, {600, 0.5}, {600, 1}, {1000, 1}, {1000, 0.2}}},
+      {"3,000 characters", 3'000, true, {{1400, 0}, {1100, 0}, {1300, std::nullopt}}},
+      {"60,000 characters",
+       60'000,
+       false,
+       {{700, 0}, {700, 0.5}, {900, std::nullopt}, {600, std::nullopt}, {600, 1}, {1000, std::nullopt}, {1000, 0.2}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,27 +268,42 @@ TEST(ResizeTextView, ALongLineWrapsOnlyWhereTheNextWordWouldNotFit) {
     page.show();
     const QString value = elements_test::short_words(c.length);
     view->set_text(value);
-    for (const auto& step : c.steps) {
-      SCOPED_TRACE(testing::Message() << step.width << " pixels wide, scrolled " << step.scrolled);
+    const auto offset_at = [&](QPoint point) { return view->held_offset(view->cursorForPosition(point).position()); };
+    for (std::size_t i = 0; i < std::size(c.steps); ++i) {
+      const Step& step = c.steps[i];
+      SCOPED_TRACE(testing::Message() << step.width << " pixels wide, scrolled " << step.scrolled.value_or(-1));
+      const int selected = c.length / 7 * static_cast<int>(i % 7);
+      QTextCursor selection(view->document());
+      selection.setPosition(view->document_position(selected));
+      selection.setPosition(view->document_position(selected + 400), QTextCursor::KeepAnchor);
+      view->setTextCursor(selection);
+      const int top = offset_at(QPoint(0, 0));
       page.resize(step.width, 1000);
       const QMargins margins = layout->contentsMargins();
       ASSERT_TRUE(ui_test::wait_until([&] {
         return view->width() == step.width - margins.left() - margins.right() && laid_out(*view);
       })) << "the page is laid out";
       QScrollBar& bar = *view->verticalScrollBar();
-      bar.setValue(static_cast<int>(bar.maximum() * step.scrolled));
+      if (step.scrolled) bar.setValue(static_cast<int>(bar.maximum() * *step.scrolled));
       QStringList faults;
       EXPECT_TRUE(ui_test::wait_until([&] {
         faults = elements_test::rows_that_end_short(elements_test::rows_in_sight(*view), *view);
         return faults.isEmpty();
       })) << faults.join(QLatin1Char('\n')).toStdString();
       const QStringList rows = elements_test::texts_of(elements_test::rows_in_sight(*view));
-      EXPECT_GE(rows.size(), 5);
+      ASSERT_GE(rows.size(), 5);
       if (c.seen_whole) {
         EXPECT_EQ(rows.join(QString()), value);
+        EXPECT_EQ(bar.maximum(), 0) << "the view is as tall as its rows";
       } else {
         EXPECT_TRUE(value.contains(rows.join(QString()))) << "the rows are the value's";
       }
+      if (!step.scrolled) {
+        const int first = offset_at(QPoint(0, 0));
+        EXPECT_TRUE(first <= top && top < first + rows.front().size()) << top << " went to " << first;
+      }
+      view->copy();
+      EXPECT_EQ(QApplication::clipboard()->text(), value.mid(selected, 400));
       EXPECT_EQ(view->shown_text(), value);
     }
   }

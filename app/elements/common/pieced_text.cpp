@@ -14,6 +14,15 @@
 
 namespace elements::common::long_lines {
 
+namespace {
+
+// A piece shorter than this takes in the next before it is laid out; one longer than twice a
+// piece's length is cut in two (one whose end moved back many times, as the view grew wider).
+constexpr qsizetype SHORTEST = MAX_PIECE / 2;
+constexpr qsizetype LONGEST = 2 * MAX_PIECE;
+
+}  // namespace
+
 void PiecedText::hold(QString text, std::vector<qsizetype> block_starts) {
   text_ = std::move(text);
   starts_ = std::move(block_starts);
@@ -48,32 +57,26 @@ int PiecedText::position_of(qsizetype offset) const {
                                                                     block.length() - 1));
 }
 
-void PiecedText::end_block(int k, qsizetype end) {
-  // The text is the same: nothing tells of a change (nor moves the caret, for assistive tools).
+qsizetype PiecedText::length_of(int k) const { return document_.findBlockByNumber(k).length() - 1; }
+
+void PiecedText::edit(int k, std::optional<qsizetype> split_at, bool join) {
+  // The text is the same: nothing tells of a change (nor moves the caret, for assistive tools),
+  // and what is in sight is the view's to repaint.
   const QSignalBlocker quiet(&document_);
+  const QSignalBlocker quiet_layout(document_.documentLayout());
   QTextCursor cursor(&document_);
   cursor.beginEditBlock();
-  const auto start = starts_[static_cast<std::size_t>(k)];
-  QTextBlock block = document_.findBlockByNumber(k);
-  // The blocks up to `end` go on this line: their separators go.
-  while (start + block.length() - 1 < end) {
-    cursor.setPosition(block.position() + block.length() - 1);
+  const QTextBlock block = document_.findBlockByNumber(k);
+  const int separator = block.position() + block.length() - 1;
+  if (join) {
+    cursor.setPosition(separator);
     cursor.deleteChar();
     starts_.erase(starts_.begin() + k + 1);
-    block = document_.findBlockByNumber(k);
   }
-  if (start + block.length() - 1 > end) {
-    const bool rest_goes_on = goes_on(k);
-    cursor.setPosition(block.position() + static_cast<int>(end - start));
+  if (split_at) {
+    cursor.setPosition(block.position() + static_cast<int>(*split_at - starts_[static_cast<std::size_t>(k)]));
     cursor.insertBlock();
-    starts_.insert(starts_.begin() + k + 1, end);
-    // The rest joins the piece after it: as many blocks as before.
-    if (rest_goes_on) {
-      const QTextBlock rest = document_.findBlockByNumber(k + 1);
-      cursor.setPosition(rest.position() + rest.length() - 1);
-      cursor.deleteChar();
-      starts_.erase(starts_.begin() + k + 2);
-    }
+    starts_.insert(starts_.begin() + k + 1, *split_at);
   }
   cursor.endEditBlock();
 }
@@ -86,28 +89,26 @@ void PiecedText::place_next() {
   }
   const qsizetype start = starts_[static_cast<std::size_t>(k)];
   auto& layout = *qobject_cast<QPlainTextDocumentLayout*>(document_.documentLayout());
-  for (qsizetype reach = MAX_PIECE;; reach *= 2) {
-    qsizetype end = std::min(start + reach, text_.size());
-    qsizetype line_end = start;
-    while (line_end < end && line_break_length(text_, line_end) == 0) ++line_end;
-    if (line_end < end || end == text_.size()) {
-      // The rest of the line is one piece.
-      end_block(k, line_end);
-      ++placed_;
-      return;
+  for (qsizetype longest = LONGEST;; longest *= 2) {
+    while (goes_on(k) && length_of(k) < SHORTEST) edit(k, std::nullopt, true);
+    if (length_of(k) > longest) {
+      qsizetype half = start + longest / 2;
+      if (text_.at(half - 1).isHighSurrogate()) --half;
+      edit(k, half, false);
     }
-    if (text_.at(end - 1).isHighSurrogate()) --end;
-    end_block(k, end);
+    if (!goes_on(k)) break;
     const QTextBlock block = document_.findBlockByNumber(k);
     layout.ensureBlockLayout(block);
     const QTextLayout& rows = *block.layout();
     if (rows.lineCount() > 1) {
-      end_block(k, start + rows.lineAt(rows.lineCount() - 1).textStart());
-      ++placed_;
-      return;
+      // The last row goes to the next piece: the end moves, the number of blocks stays.
+      edit(k, start + rows.lineAt(rows.lineCount() - 1).textStart(), true);
+      break;
     }
-    // One row holds all of it: more of the line is laid out.
+    // One row holds the whole piece: the line goes on in the same row.
+    edit(k, std::nullopt, true);
   }
+  ++placed_;
 }
 
 }  // namespace elements::common::long_lines

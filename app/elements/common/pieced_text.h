@@ -8,6 +8,7 @@
 // to the next piece, which then starts a row of the whole line too. So the pieces of a line are
 // placed in order from its start, each laid out once per width of the document.
 
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -30,21 +31,25 @@ class PiecedText {
   qsizetype offset_of(int position) const;
   int position_of(qsizetype offset) const;
 
+  // Whether the document holds a line in pieces.
+  bool pieced() const { return first_piece_ < static_cast<int>(starts_.size()); }
   // The document is laid out at another width: every piece is to be placed anew.
   void unplace() { placed_ = first_piece_; }
   // The blocks from the first to this one (excluded) hold rows of their whole lines.
   int placed() const { return placed_; }
   bool all_placed() const { return placed_ >= static_cast<int>(starts_.size()); }
   // Places the first block not placed yet, at the width the document is laid out at (which must
-  // be the view's): that block and those after it may change, and their number.
+  // be the view's): that block and those after it may change, and their number. The document
+  // and its layout tell no one of it: the view repaints and rescales its scroll bar.
   void place_next();
 
  private:
   // Whether block `k` ends inside its line, where the next block goes on with it.
   bool goes_on(int k) const;
-  // Makes block `k` end at `end` of the text, which lies on its line after its start, by moving,
-  // removing or adding block separators; the text stays as it is.
-  void end_block(int k, qsizetype end);
+  qsizetype length_of(int k) const;
+  // Joins block `k` and the next (when `join`; it goes on the line), then splits it at `split_at`
+  // of the text. The text stays as it is.
+  void edit(int k, std::optional<qsizetype> split_at, bool join);
 
   QTextDocument& document_;
   QString text_;

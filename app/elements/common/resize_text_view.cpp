@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
+#include <QAbstractTextDocumentLayout>
 #include <QDeadlineTimer>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -140,14 +142,15 @@ void ResizeTextView::place_in_sight(bool may_place_above) {
   if (hidden_ || placing_width_ <= 0 || pieces_.all_placed() || placing_now_) return;
   const QScopedValueRollback<bool> placing(placing_now_, true);
   const QDeadlineTimer deadline(PLACING_SLICE_MS);
-  if (pieces_.placed() < firstVisibleBlock().blockNumber()) {
-    if (!may_place_above) {
-      placing_.start();
-      return;
-    }
-    if (!top_text_) top_text_ = pieces_.offset_of(cursorForPosition(QPoint(0, 0)).position());
+  const bool above = pieces_.placed() < firstVisibleBlock().blockNumber();
+  if (above && !may_place_above) {
+    placing_.start();
+    return;
+  }
+  if (above || top_text_) {
+    if (!top_text_) top_text_ = top_offset();
     const auto top_block = [this] { return document()->findBlock(pieces_.position_of(*top_text_)).blockNumber(); };
-    while (pieces_.placed() < top_block() && !deadline.hasExpired()) pieces_.place_next();
+    place_while([&] { return pieces_.placed() < top_block() && !deadline.hasExpired(); });
     show_from(*top_text_);
     if (pieces_.placed() < top_block()) {
       placing_.start();
@@ -158,12 +161,13 @@ void ResizeTextView::place_in_sight(bool may_place_above) {
   const int bottom = viewport()->height();
   qreal top = contentOffset().y();
   for (int number = firstVisibleBlock().blockNumber(); top < bottom && !pieces_.all_placed(); ++number) {
-    while (pieces_.placed() <= number && !pieces_.all_placed()) {
+    if (pieces_.placed() <= number) {
       if (deadline.hasExpired()) {
         placing_.start();
         return;
       }
-      pieces_.place_next();
+      place_while([&] { return pieces_.placed() <= number && !pieces_.all_placed(); });
+      viewport()->update();
     }
     const QTextBlock block = document()->findBlockByNumber(number);
     if (!block.isValid()) break;
@@ -171,20 +175,32 @@ void ResizeTextView::place_in_sight(bool may_place_above) {
   }
 }
 
+void ResizeTextView::place_while(const std::function<bool()>& more) {
+  const int blocks = document()->blockCount();
+  while (more()) pieces_.place_next();
+  // Placing tells no one (pieced_text.h): the scroll bar hears of a new number of blocks here.
+  if (document()->blockCount() != blocks) {
+    QAbstractTextDocumentLayout& layout = *document()->documentLayout();
+    emit layout.documentSizeChanged(layout.documentSize());
+  }
+}
+
+qsizetype ResizeTextView::top_offset() const { return pieces_.offset_of(cursorForPosition(QPoint(0, 0)).position()); }
+
 void ResizeTextView::show_from(qsizetype offset) {
   const int position = pieces_.position_of(offset);
   const QTextBlock block = document()->findBlock(position);
   // Lays the block out.
   blockBoundingRect(block);
   const QTextLine row = block.layout()->lineForTextPosition(position - block.position());
-  const QScopedValueRollback<bool> showing(showing_top_, true);
+  const QScopedValueRollback<bool> own(own_scroll_, true);
   verticalScrollBar()->setValue(block.firstLineNumber() + (row.isValid() ? row.lineNumber() : 0));
 }
 
 void ResizeTextView::scrollContentsBy(int dx, int dy) {
   QPlainTextEdit::scrollContentsBy(dx, dy);
   // The user scrolled: the text now at the top is the one to keep there.
-  if (!showing_top_) top_text_.reset();
+  if (!own_scroll_) top_text_.reset();
   place_in_sight(false);
 }
 
@@ -220,9 +236,17 @@ void ResizeTextView::set_scrollable(bool scrollable) {
 
 void ResizeTextView::resizeEvent(QResizeEvent* event) {
   choose_scroll_bar();
-  QPlainTextEdit::resizeEvent(event);
+  // At another width the plain text edit keeps its top block and row, which then hold other
+  // text; and the pieces above the top are placed anew: the text now at the top stays there.
+  const bool other_width = viewport()->width() != placing_width_;
+  if (other_width && placing_width_ > 0 && pieces_.pieced() && !top_text_) top_text_ = top_offset();
+  {
+    // Not the user's scroll.
+    const QScopedValueRollback<bool> own(own_scroll_, true);
+    QPlainTextEdit::resizeEvent(event);
+  }
   // The document is laid out at the viewport's width from here on.
-  if (viewport()->width() != placing_width_) {
+  if (other_width) {
     placing_width_ = viewport()->width();
     pieces_.unplace();
   }

@@ -11,6 +11,7 @@
 // kept apart from the widget, so it is neither drawn, selectable, copyable nor exposed to
 // accessibility clients.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -103,6 +104,9 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   // the event loop. A pass that may place the pieces above the top keeps the top row's text at
   // the top: not while Qt scrolls, which keeps the top block by its number.
   void place_in_sight(bool may_place_above);
+  void place_while(const std::function<bool()>& more);
+  // Where the text at the top of the view is, and a scroll that puts the row holding `offset` there.
+  qsizetype top_offset() const;
   void show_from(qsizetype offset);
   void content_changed();
   // The scroll bar shows exactly when the text is taller than the view may be.
@@ -123,9 +127,10 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   long_lines::PiecedText pieces_;
   // The width the pieces are placed for: the document's, once the view has had one.
   int placing_width_ = 0;
-  // The text at the top while the pieces above it are placed.
+  // The text at the top while the pieces above it are placed, kept there through scrolls that
+  // are not the user's.
   std::optional<qsizetype> top_text_;
-  bool showing_top_ = false;
+  bool own_scroll_ = false;
   bool placing_now_ = false;
   // Runs the placing left for later.
   QTimer placing_;
