@@ -75,7 +75,8 @@ class AccessibleTextView : public testing::Test {
 const QString SEPARATOR(QChar::ParagraphSeparator);
 
 // A screen reader reading a value line by line gets the value, and each line it reads is a row
-// the view draws; it reads a word or a line as one wherever the view's pieces end.
+// the view draws; it finds each character where the view draws it, and reads a word or a line as
+// one wherever the view's pieces end.
 TEST_F(AccessibleTextView, AValueIsReadAsItIs) {
   const QString long_words = elements_test::short_words(4'500);
   struct Case {
@@ -131,6 +132,24 @@ TEST_F(AccessibleTextView, AValueIsReadAsItIs) {
       }
       EXPECT_EQ(line.toStdString(), rows[i].toStdString());
     }
+
+    // Each character in sight is placed where the view draws it, and found there.
+    QWidget& viewport = *page.view->viewport();
+    const QRect sight(viewport.mapToGlobal(QPoint(0, 0)), viewport.size());
+    int placed = 0;
+    for (int offset = 0; offset < length; ++offset) {
+      const QChar character = c.value[offset];
+      if (!character.isLetter()) continue;
+      const QRect place = text.characterRect(offset);
+      if (!sight.contains(place)) continue;
+      const QPoint inside = place.topLeft() + QPoint(place.width() / 4, place.height() / 2);
+      ASSERT_EQ(page.view->document()->characterAt(page.view->cursorForPosition(viewport.mapFromGlobal(inside)).position()),
+                character)
+          << "at " << offset;
+      ASSERT_EQ(text.offsetAtPoint(inside), offset);
+      ++placed;
+    }
+    EXPECT_GT(placed, 1000);
 
     // Every word is read whole, and the long line as one paragraph.
     const auto long_line = static_cast<int>(c.value.indexOf(c.long_line));

@@ -138,8 +138,13 @@ QString ResizeTextView::shown_text() const { return hidden_ ? QString() : pieces
 // first, while the row that was at the top is kept there (a pass that may not place them leaves
 // them to the event loop).
 void ResizeTextView::place_in_sight(bool may_place_above) {
-  // Keeping the top row in place scrolls, which asks again.
-  if (hidden_ || placing_width_ <= 0 || pieces_.all_placed() || placing_now_) return;
+  // Only once the document is laid out at the view's width (not yet while the plain text edit
+  // scrolls as it takes a new one; at no width, a line would be one row); not again while the
+  // top row is kept in place.
+  if (hidden_ || placing_width_ <= 0 || placing_width_ != viewport()->width() || pieces_.all_placed() ||
+      placing_now_) {
+    return;
+  }
   const QScopedValueRollback<bool> placing(placing_now_, true);
   const QDeadlineTimer deadline(PLACING_SLICE_MS);
   const bool above = pieces_.placed() < firstVisibleBlock().blockNumber();
