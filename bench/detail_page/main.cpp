@@ -5,10 +5,10 @@
 // backend, as the program opens it: the main thread's CPU time from the tab's creation until
 // its detail page has painted (wall time beside it), the resident memory the process gained;
 // then, on the open page, the main thread's CPU time of a scroll to the middle and to the end
-// (of the page and of every view in it that scrolls), of a change of the window's width
-// (median of eight), of a scroll from the top through every view that scrolls inside the page,
-// a page at a time, at a width not seen before (the total, and the slowest page), and of an
-// update of the object that changes it. A step's time includes what it leaves for the event
+// (of the page and of every view in it that scrolls), of a change of the window's width there
+// (median of eight, between two widths) and of one to a width not seen before, of a scroll from
+// the top through every view that scrolls inside the page, a page at a time, at another new
+// width (the total, and the slowest page), and of an update of the object that changes it. A step's time includes what it leaves for the event
 // loop (a long line's pieces placed in slices); the longest the event loop waited during the
 // scrolls and width changes is given too. Prints one key=value line per object.
 
@@ -130,6 +130,7 @@ struct Figures {
   double scroll_middle_ms = 0;
   double scroll_end_ms = 0;
   double resize_ms = 0;
+  double resize_new_ms = 0;
   double through_ms = 0;
   double through_page_max_ms = 0;
   double stall_ms = 0;
@@ -200,6 +201,11 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
     }));
   }
   figures.resize_ms = median(resizes);
+  figures.resize_new_ms = timed([&] {
+    window.resize(1250, 900);
+    settle();
+    window.repaint();
+  });
 
   // At a width the long line's pieces were not placed for: each is placed as it comes into sight.
   scroll_to(0);
@@ -227,6 +233,7 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
   }
   settle();
   window.repaint();
+  run_until_idle();
   figures.update_ms = thread_cpu_ms() - update_start;
   view->stop();
   return figures;
@@ -234,10 +241,10 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
 
 void print(const char* what, const Figures& f) {
   fmt::print("{} open_main_thread_ms={:.0f} open_wall_ms={:.0f} rss_growth_mib={:.1f} scroll_middle_ms={:.1f} "
-             "scroll_end_ms={:.1f} resize_ms_median={:.1f} scroll_through_ms={:.0f} scroll_through_page_max_ms={:.1f} "
-             "longest_wait_ms={:.1f} update_ms={:.0f}\n",
+             "scroll_end_ms={:.1f} resize_ms_median={:.1f} resize_new_width_ms={:.1f} scroll_through_ms={:.0f} "
+             "scroll_through_page_max_ms={:.1f} longest_wait_ms={:.1f} update_ms={:.0f}\n",
              what, f.open_cpu_ms, f.open_wall_ms, f.rss_growth_mib, f.scroll_middle_ms, f.scroll_end_ms, f.resize_ms,
-             f.through_ms, f.through_page_max_ms, f.stall_ms, f.update_ms);
+             f.resize_new_ms, f.through_ms, f.through_page_max_ms, f.stall_ms, f.update_ms);
 }
 
 }  // namespace

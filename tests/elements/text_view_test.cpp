@@ -251,11 +251,20 @@ TEST(ResizeTextView, ALongLineWrapsOnlyWhereTheNextWordWouldNotFit) {
     std::vector<Step> steps;
   };
   const Case cases[] = {
-      {"3,000 characters", 3'000, true, {{1400, 0}, {1100, 0}, {1300, std::nullopt}}},
+      // Widths seen before come back too.
+      {"3,000 characters", 3'000, true, {{1400, 0}, {1100, 0}, {1300, std::nullopt}, {1100, std::nullopt}}},
       {"60,000 characters",
        60'000,
        false,
-       {{700, 0}, {700, 0.5}, {900, std::nullopt}, {600, std::nullopt}, {600, 1}, {1000, std::nullopt}, {1000, 0.2}}},
+       {{700, 0},
+        {700, 0.5},
+        {900, std::nullopt},
+        {600, std::nullopt},
+        {600, 1},
+        {1000, std::nullopt},
+        {900, std::nullopt},
+        {1000, 0.2},
+        {700, std::nullopt}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

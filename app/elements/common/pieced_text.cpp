@@ -20,6 +20,9 @@ namespace {
 // piece's length is cut in two (one whose end moved back many times, as the view grew wider).
 constexpr qsizetype SHORTEST = MAX_PIECE / 2;
 constexpr qsizetype LONGEST = 2 * MAX_PIECE;
+// The widths whose pieces' ends are kept: a window made wider and back, a scroll bar shown and
+// hidden.
+constexpr std::size_t KEPT_WIDTHS = 4;
 
 }  // namespace
 
@@ -33,7 +36,20 @@ void PiecedText::hold(QString text, std::vector<qsizetype> block_starts) {
       break;
     }
   }
-  unplace();
+  // The document's width stays: what is kept of its pieces' ends is of the text before.
+  widths_.assign(1, {widths_.back().width, {}});
+  placed_ = first_piece_;
+}
+
+void PiecedText::unplace(int width) {
+  placed_ = first_piece_;
+  const auto kept = std::find_if(widths_.begin(), widths_.end(), [width](const Ends& e) { return e.width == width; });
+  if (kept != widths_.end()) {
+    std::rotate(kept, kept + 1, widths_.end());
+    return;
+  }
+  if (widths_.size() == KEPT_WIDTHS) widths_.erase(widths_.begin());
+  widths_.push_back({width, {}});
 }
 
 bool PiecedText::goes_on(int k) const {
@@ -81,6 +97,11 @@ void PiecedText::edit(int k, std::optional<qsizetype> split_at, bool join) {
   cursor.endEditBlock();
 }
 
+void PiecedText::end_at(int k, qsizetype end) {
+  while (goes_on(k) && starts_[static_cast<std::size_t>(k)] + length_of(k) < end) edit(k, std::nullopt, true);
+  if (starts_[static_cast<std::size_t>(k)] + length_of(k) > end) edit(k, end, false);
+}
+
 void PiecedText::place_next() {
   const int k = placed_;
   if (!goes_on(k)) {
@@ -88,6 +109,13 @@ void PiecedText::place_next() {
     return;
   }
   const qsizetype start = starts_[static_cast<std::size_t>(k)];
+  std::vector<qsizetype>& ends = widths_.back().ends;
+  // Placed at this width before.
+  if (!ends.empty() && start < ends.back()) {
+    end_at(k, *std::upper_bound(ends.begin(), ends.end(), start));
+    ++placed_;
+    return;
+  }
   auto& layout = *qobject_cast<QPlainTextDocumentLayout*>(document_.documentLayout());
   for (qsizetype longest = LONGEST;; longest *= 2) {
     while (goes_on(k) && length_of(k) < SHORTEST) edit(k, std::nullopt, true);
@@ -108,6 +136,7 @@ void PiecedText::place_next() {
     // One row holds the whole piece: the line goes on in the same row.
     edit(k, std::nullopt, true);
   }
+  ends.push_back(start + length_of(k));
   ++placed_;
 }
 

@@ -6,7 +6,9 @@
 // only on where a row starts: a piece laid out from the start of a row of the whole line has the
 // whole line's rows, but for its last one, which the text after it may lengthen. That row goes
 // to the next piece, which then starts a row of the whole line too. So the pieces of a line are
-// placed in order from its start, each laid out once per width of the document.
+// placed in order from its start, each laid out once per width of the document; where they end
+// at a width is kept, so that the pieces go there again, nothing laid out, when the document
+// comes back to that width (a window that is made wider and back).
 
 #include <optional>
 #include <vector>
@@ -33,8 +35,8 @@ class PiecedText {
 
   // Whether the document holds a line in pieces.
   bool pieced() const { return first_piece_ < static_cast<int>(starts_.size()); }
-  // The document is laid out at another width: every piece is to be placed anew.
-  void unplace() { placed_ = first_piece_; }
+  // The document is laid out at `width`: every piece is to be placed anew.
+  void unplace(int width);
   // The blocks from the first to this one (excluded) hold rows of their whole lines.
   int placed() const { return placed_; }
   bool all_placed() const { return placed_ >= static_cast<int>(starts_.size()); }
@@ -50,6 +52,8 @@ class PiecedText {
   // Joins block `k` and the next (when `join`; it goes on the line), then splits it at `split_at`
   // of the text. The text stays as it is.
   void edit(int k, std::optional<qsizetype> split_at, bool join);
+  // Makes block `k` end at `end` of the text, on its line.
+  void end_at(int k, qsizetype end);
 
   QTextDocument& document_;
   QString text_;
@@ -58,6 +62,12 @@ class PiecedText {
   // Blocks before the first that goes on in the next need no placing.
   int first_piece_ = 1;
   int placed_ = 1;
+  // Where the pieces placed at a width end, in order, for the last few widths (the latest last).
+  struct Ends {
+    int width = 0;
+    std::vector<qsizetype> ends;
+  };
+  std::vector<Ends> widths_{Ends{}};
 };
 
 }  // namespace elements::common::long_lines

@@ -253,7 +253,7 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // The document is laid out at the viewport's width from here on.
   if (other_width) {
     placing_width_ = viewport()->width();
-    pieces_.unplace();
+    pieces_.unplace(placing_width_);
   }
   place_in_sight(true);
 }
