@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -316,6 +317,43 @@ TEST(ResizeTextView, ALongLineWrapsOnlyWhereTheNextWordWouldNotFit) {
       EXPECT_EQ(view->shown_text(), value);
     }
   }
+}
+
+// The caret takes the view anywhere in a long line (the plain text edit scrolls to it without a
+// word to its scroll bar): the rows in sight are placed there too.
+TEST(ResizeTextView, ALongLineWrapsWhereverTheCaretTakesTheView) {
+  QWidget page;
+  auto* layout = new QVBoxLayout(&page);
+  auto* view = new ResizeTextView(VALUE, 14);
+  layout->addWidget(view);
+  layout->addStretch(1);
+  page.resize(900, 1000);
+  page.show();
+  const QString value = elements_test::short_words(60'000);
+  view->set_text(value);
+  ASSERT_TRUE(ui_test::wait_until([&] { return laid_out(*view); })) << "the page is laid out";
+  view->setFocus();
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {
+      {"to the end", Qt::Key_End, Qt::ControlModifier},
+      {"a page up", Qt::Key_PageUp, Qt::NoModifier},
+      {"another page up", Qt::Key_PageUp, Qt::NoModifier},
+      {"to the start", Qt::Key_Home, Qt::ControlModifier},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(view, c.key, c.modifiers);
+    QStringList faults;
+    EXPECT_TRUE(ui_test::wait_until([&] {
+      faults = elements_test::rows_that_end_short(elements_test::rows_in_sight(*view), *view);
+      return faults.isEmpty();
+    })) << faults.join(QLatin1Char('\n')).toStdString();
+  }
+  EXPECT_TRUE(value.startsWith(elements_test::texts_of(elements_test::rows_in_sight(*view)).join(QString())));
 }
 
 // What is copied out of the view, and what it reports showing, is the text it was given: every

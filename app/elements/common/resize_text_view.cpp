@@ -77,6 +77,11 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   placing_.setSingleShot(true);
   placing_.setInterval(0);
   connect(&placing_, &QTimer::timeout, this, [this] { place_in_sight(true); });
+  // Every scroll of a shown view ends with this request, the plain text edit's own (to the caret,
+  // a page down) too: its scroll bar tells nothing of those.
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+    if (dy != 0) scrolled();
+  });
 }
 
 void ResizeTextView::set_text(const QString& text) { set_runs({TextRun{text, std::nullopt, std::nullopt}}); }
@@ -202,11 +207,16 @@ void ResizeTextView::show_from(qsizetype offset) {
   verticalScrollBar()->setValue(block.firstLineNumber() + (row.isValid() ? row.lineNumber() : 0));
 }
 
-void ResizeTextView::scrollContentsBy(int dx, int dy) {
-  QPlainTextEdit::scrollContentsBy(dx, dy);
+void ResizeTextView::scrolled() {
   // The user scrolled: the text now at the top is the one to keep there.
   if (!own_scroll_) top_text_.reset();
   place_in_sight(false);
+}
+
+void ResizeTextView::showEvent(QShowEvent* event) {
+  QPlainTextEdit::showEvent(event);
+  // Scrolled while hidden, the plain text edit told no one.
+  place_in_sight(true);
 }
 
 QMimeData* ResizeTextView::createMimeDataFromSelection() const {

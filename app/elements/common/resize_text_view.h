@@ -78,7 +78,7 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void scrollContentsBy(int dx, int dy) override;
+  void showEvent(QShowEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -104,6 +104,7 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   // the event loop. A pass that may place the pieces above the top keeps the top row's text at
   // the top: not while Qt scrolls, which keeps the top block by its number.
   void place_in_sight(bool may_place_above);
+  void scrolled();
   void place_while(const std::function<bool()>& more);
   // Where the text at the top of the view is, and a scroll that puts the row holding `offset` there.
   qsizetype top_offset() const;
