@@ -177,7 +177,8 @@ void ResizeTextView::place_in_sight(bool may_place_above) {
         return;
       }
       place_while([&] { return pieces_.placed() <= number && !pieces_.all_placed(); });
-      viewport()->update();
+      // Only its rows and those after it change.
+      viewport()->update(QRect(0, static_cast<int>(top), viewport()->width(), bottom));
     }
     const QTextBlock block = document()->findBlockByNumber(number);
     if (!block.isValid()) break;
