@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtGui/private/qguiapplication_p.h>
@@ -75,8 +77,8 @@ class AccessibleTextView : public testing::Test {
 const QString SEPARATOR(QChar::ParagraphSeparator);
 
 // A screen reader reading a value line by line gets the value, and each line it reads is a row
-// the view draws; it finds each character where the view draws it, and reads a word or a line as
-// one wherever the view's pieces end.
+// the view draws; it moves the caret and selects at the value's offsets, finds each character
+// where the view draws it, and reads a word or a line as one wherever the view's pieces end.
 TEST_F(AccessibleTextView, AValueIsReadAsItIs) {
   const QString long_words = elements_test::short_words(4'500);
   struct Case {
@@ -132,6 +134,20 @@ TEST_F(AccessibleTextView, AValueIsReadAsItIs) {
       }
       EXPECT_EQ(line.toStdString(), rows[i].toStdString());
     }
+
+    // The caret and the selection at the text's offsets.
+    const int far = length - 700;
+    text.setCursorPosition(far);
+    EXPECT_EQ(text.cursorPosition(), far);
+    EXPECT_EQ(page.view->document()->characterAt(page.view->textCursor().position()), c.value[far]);
+    text.setSelection(0, 1500, far);
+    int start = 0;
+    int end = 0;
+    text.selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(1500, far));
+    page.view->copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.value.mid(1500, far - 1500).toStdString());
+    text.setCursorPosition(0);
 
     // Each character in sight is placed where the view draws it, and found there.
     QWidget& viewport = *page.view->viewport();
