@@ -16,8 +16,9 @@ namespace elements::common::long_lines {
 
 namespace {
 
-// A piece shorter than this takes in the next before it is laid out; one longer than twice a
-// piece's length is cut in two (one whose end moved back many times, as the view grew wider).
+// A piece shorter than this takes in the next before it is laid out (the row an earlier piece gave
+// it); one longer than twice a piece's length (pieces joined where a row held more than a piece)
+// is cut in two.
 constexpr qsizetype SHORTEST = MAX_PIECE / 2;
 constexpr qsizetype LONGEST = 2 * MAX_PIECE;
 // The widths whose pieces' ends are kept: a window made wider and back, a scroll bar shown and
