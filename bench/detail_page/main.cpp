@@ -5,9 +5,12 @@
 // backend, as the program opens it: the main thread's CPU time from the tab's creation until
 // its detail page has painted (wall time beside it), the resident memory the process gained;
 // then, on the open page, the main thread's CPU time of a scroll to the middle and to the end
-// (of the page and of every view in it that scrolls), of a change of the window's width
-// (median of eight), and of an update of the object that changes it. Prints one key=value line
-// per object.
+// (of the page and of every view in it that scrolls), of a change of the window's width there
+// (median of eight, between two widths) and of one to a width not seen before, of a scroll from
+// the top through every view that scrolls inside the page, a page at a time, at another new
+// width (the total, and the slowest page), and of an update of the object that changes it. A step's time includes what it leaves for the event
+// loop (a long line's pieces placed in slices); the longest the event loop waited during the
+// scrolls and width changes is given too. Prints one key=value line per object.
 
 // Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
 #include "background/watcher/background.h"
@@ -39,9 +42,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+using bench_support::Heartbeat;
 using bench_support::median;
 using bench_support::pump_until;
 using bench_support::rss_kib;
+using bench_support::run_until_idle;
 using bench_support::settle;
 using bench_support::thread_cpu_ms;
 
@@ -125,6 +130,10 @@ struct Figures {
   double scroll_middle_ms = 0;
   double scroll_end_ms = 0;
   double resize_ms = 0;
+  double resize_new_ms = 0;
+  double through_ms = 0;
+  double through_page_max_ms = 0;
+  double stall_ms = 0;
   double update_ms = 0;
 };
 
@@ -160,10 +169,12 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
   figures.open_wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall_start).count();
   figures.rss_growth_mib = static_cast<double>(rss_kib() - rss_before) / 1024.0;
 
-  // The main thread's CPU time of one step, its paint included.
+  // The main thread's CPU time of one step, its paint included, and of what it left for the
+  // event loop.
   const auto timed = [](auto&& step) {
     const double start = thread_cpu_ms();
     step();
+    run_until_idle();
     return thread_cpu_ms() - start;
   };
   // The page and every view in it that scrolls (a long value scrolls inside its view).
@@ -177,6 +188,8 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
     }
     window.repaint();
   };
+  Heartbeat heartbeat;
+  heartbeat.reset();
   figures.scroll_middle_ms = timed([&] { scroll_to(0.5); });
   figures.scroll_end_ms = timed([&] { scroll_to(1.0); });
   std::vector<double> resizes;
@@ -188,6 +201,28 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
     }));
   }
   figures.resize_ms = median(resizes);
+  figures.resize_new_ms = timed([&] {
+    window.resize(1250, 900);
+    settle();
+    window.repaint();
+  });
+
+  // At a width the long line's pieces were not placed for: each is placed as it comes into sight.
+  scroll_to(0);
+  window.resize(1350, 900);
+  run_until_idle();
+  for (auto* area : view->page()->findChildren<QAbstractScrollArea*>()) {
+    QScrollBar& bar = *area->verticalScrollBar();
+    while (bar.value() < bar.maximum()) {
+      const double page = timed([&] {
+        bar.setValue(bar.value() + bar.pageStep());
+        window.repaint();
+      });
+      figures.through_ms += page;
+      figures.through_page_max_ms = std::max(figures.through_page_max_ms, page);
+    }
+  }
+  figures.stall_ms = heartbeat.widest_ms();
 
   const std::string before = resource_version(*view);
   const double update_start = thread_cpu_ms();
@@ -198,6 +233,7 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
   }
   settle();
   window.repaint();
+  run_until_idle();
   figures.update_ms = thread_cpu_ms() - update_start;
   view->stop();
   return figures;
@@ -205,9 +241,10 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
 
 void print(const char* what, const Figures& f) {
   fmt::print("{} open_main_thread_ms={:.0f} open_wall_ms={:.0f} rss_growth_mib={:.1f} scroll_middle_ms={:.1f} "
-             "scroll_end_ms={:.1f} resize_ms_median={:.1f} update_ms={:.0f}\n",
+             "scroll_end_ms={:.1f} resize_ms_median={:.1f} resize_new_width_ms={:.1f} scroll_through_ms={:.0f} "
+             "scroll_through_page_max_ms={:.1f} longest_wait_ms={:.1f} update_ms={:.0f}\n",
              what, f.open_cpu_ms, f.open_wall_ms, f.rss_growth_mib, f.scroll_middle_ms, f.scroll_end_ms, f.resize_ms,
-             f.update_ms);
+             f.resize_new_ms, f.through_ms, f.through_page_max_ms, f.stall_ms, f.update_ms);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
@@ -6,6 +7,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -20,6 +22,7 @@
 #include "app/elements/yaml_block/fading_text.h"
 #include "kube/object_value.h"
 #include "page_probe.h"
+#include "row_probe.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -233,6 +236,126 @@ TEST(ResizeTextView, LongValueIsShownWholeAndLaidOutOnlyWhereSeen) {
   }
 }
 
+// A line longer than the view wraps as it would laid out whole, though the view holds it in
+// pieces: every row ends where the next word would not fit, at every width the view is given,
+// in sight wherever the view is scrolled to. A width change keeps the text at the top in sight
+// and what is selected selected.
+TEST(ResizeTextView, ALongLineWrapsOnlyWhereTheNextWordWouldNotFit) {
+  struct Step {
+    int width;
+    std::optional<double> scrolled;  // how far down the view is scrolled, from 0 to 1; or left
+  };
+  struct Case {
+    const char* name;
+    int length;
+    bool seen_whole;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      // Widths seen before come back too.
+      {"3,000 characters", 3'000, true, {{1400, 0}, {1100, 0}, {1300, std::nullopt}, {1100, std::nullopt}}},
+      {"60,000 characters",
+       60'000,
+       false,
+       {{700, 0},
+        {700, 0.5},
+        {900, std::nullopt},
+        {600, std::nullopt},
+        {600, 1},
+        {1000, std::nullopt},
+        {900, std::nullopt},
+        {1000, 0.2},
+        {700, std::nullopt}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* view = new ResizeTextView(VALUE, 14);
+    layout->addWidget(view);
+    layout->addStretch(1);
+    page.resize(c.steps.front().width, 1000);
+    page.show();
+    const QString value = elements_test::short_words(c.length);
+    view->set_text(value);
+    const auto offset_at = [&](QPoint point) { return view->held_offset(view->cursorForPosition(point).position()); };
+    for (std::size_t i = 0; i < std::size(c.steps); ++i) {
+      const Step& step = c.steps[i];
+      SCOPED_TRACE(testing::Message() << step.width << " pixels wide, scrolled " << step.scrolled.value_or(-1));
+      const int selected = c.length / 7 * static_cast<int>(i % 7);
+      QTextCursor selection(view->document());
+      selection.setPosition(view->document_position(selected));
+      selection.setPosition(view->document_position(selected + 400), QTextCursor::KeepAnchor);
+      view->setTextCursor(selection);
+      const int top = offset_at(QPoint(0, 0));
+      page.resize(step.width, 1000);
+      const QMargins margins = layout->contentsMargins();
+      ASSERT_TRUE(ui_test::wait_until([&] {
+        return view->width() == step.width - margins.left() - margins.right() && laid_out(*view);
+      })) << "the page is laid out";
+      QScrollBar& bar = *view->verticalScrollBar();
+      if (step.scrolled) bar.setValue(static_cast<int>(bar.maximum() * *step.scrolled));
+      QStringList faults;
+      EXPECT_TRUE(ui_test::wait_until([&] {
+        faults = elements_test::rows_that_end_short(elements_test::rows_in_sight(*view), *view);
+        return faults.isEmpty();
+      })) << faults.join(QLatin1Char('\n')).toStdString();
+      const QStringList rows = elements_test::texts_of(elements_test::rows_in_sight(*view));
+      ASSERT_GE(rows.size(), 5);
+      if (c.seen_whole) {
+        EXPECT_EQ(rows.join(QString()), value);
+        EXPECT_EQ(bar.maximum(), 0) << "the view is as tall as its rows";
+      } else {
+        EXPECT_TRUE(value.contains(rows.join(QString()))) << "the rows are the value's";
+      }
+      if (!step.scrolled) {
+        const int first = offset_at(QPoint(0, 0));
+        EXPECT_TRUE(first <= top && top < first + rows.front().size()) << top << " went to " << first;
+      }
+      view->copy();
+      EXPECT_EQ(QApplication::clipboard()->text(), value.mid(selected, 400));
+      EXPECT_EQ(view->shown_text(), value);
+    }
+  }
+}
+
+// The caret takes the view anywhere in a long line (the plain text edit scrolls to it without a
+// word to its scroll bar): the rows in sight are placed there too.
+TEST(ResizeTextView, ALongLineWrapsWhereverTheCaretTakesTheView) {
+  QWidget page;
+  auto* layout = new QVBoxLayout(&page);
+  auto* view = new ResizeTextView(VALUE, 14);
+  layout->addWidget(view);
+  layout->addStretch(1);
+  page.resize(900, 1000);
+  page.show();
+  const QString value = elements_test::short_words(60'000);
+  view->set_text(value);
+  ASSERT_TRUE(ui_test::wait_until([&] { return laid_out(*view); })) << "the page is laid out";
+  view->setFocus();
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {
+      {"to the end", Qt::Key_End, Qt::ControlModifier},
+      {"a page up", Qt::Key_PageUp, Qt::NoModifier},
+      {"another page up", Qt::Key_PageUp, Qt::NoModifier},
+      {"to the start", Qt::Key_Home, Qt::ControlModifier},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(view, c.key, c.modifiers);
+    QStringList faults;
+    EXPECT_TRUE(ui_test::wait_until([&] {
+      faults = elements_test::rows_that_end_short(elements_test::rows_in_sight(*view), *view);
+      return faults.isEmpty();
+    })) << faults.join(QLatin1Char('\n')).toStdString();
+  }
+  EXPECT_TRUE(value.startsWith(elements_test::texts_of(elements_test::rows_in_sight(*view)).join(QString())));
+}
+
 // What is copied out of the view, and what it reports showing, is the text it was given: every
 // line break as the text has it, whichever the document starts a block at, and long lines (held
 // as pieces in blocks of their own) whole, also where a line runs on from one run to the next.
@@ -242,7 +365,9 @@ TEST(ResizeTextView, CopiesTheTextItHolds) {
   struct Case {
     const char* name;
     std::vector<QString> runs;
-    qsizetype second_line;  // where the text's second line starts
+    // Where the text's second block starts: after the first line, or where the first block's
+    // text ends inside the first line.
+    std::optional<qsizetype> second_block;
   };
   const Case cases[] = {
       {"line feeds", {QStringLiteral("a\n") + long_line + QStringLiteral("\nb")}, 2},
@@ -251,7 +376,7 @@ TEST(ResizeTextView, CopiesTheTextItHolds) {
       {"paragraph separators", {QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + long_line}, 2},
       // The line separator breaks a line inside its block: the second block is a piece.
       {"line separators", {QStringLiteral("a") + QChar(QChar::LineSeparator) + long_line + QStringLiteral("\nb")},
-       long_lines::MAX_PIECE},
+       std::nullopt},
       {"frame marks", {QStringLiteral("a") + QChar(0xFDD0) + long_line + QChar(0xFDD1) + QStringLiteral("b")}, 2},
       {"breaks of every kind at a long line's ends",
        {QStringLiteral("\r\r\n") + long_line + QStringLiteral("\r\n\r") + long_line + QChar(QChar::ParagraphSeparator)},
@@ -283,7 +408,8 @@ TEST(ResizeTextView, CopiesTheTextItHolds) {
     selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     view->setTextCursor(selection);
     view->copy();
-    EXPECT_EQ(QApplication::clipboard()->text(), text.mid(c.second_line));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              text.mid(c.second_block.value_or(view->document()->begin().text().size())));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/controls/accessible/install.h"
 
+#include "app/controls/accessible/held_text.h"
 #include "app/controls/accessible/item_list.h"
 #include "app/controls/accessible/line_edit.h"
 #include "app/controls/accessible/link.h"
@@ -18,6 +19,7 @@ void install() {
   item_list::install();
   listed_item::install();
   link::install();
+  held_text::install();
 }
 
 }  // namespace controls::accessible

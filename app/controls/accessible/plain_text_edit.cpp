@@ -7,9 +7,12 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
+#include "app/controls/accessible/held_text.h"
+#include "app/controls/accessible/held_text_items.h"
 #include "app/controls/accessible/removed_text.h"
 #include "app/controls/accessible/text_attributes.h"
 #include "app/controls/accessible/text_document_items.h"
@@ -24,10 +27,11 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
                                       public QAccessibleTextInterface,
                                       public QAccessibleEditableTextInterface {
  public:
-  explicit PlainTextEditAccessible(QPlainTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+  explicit PlainTextEditAccessible(QPlainTextEdit* edit)
+      : QAccessibleWidget(edit, QAccessible::EditableText), held_(held_text::of(edit)) {}
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return edit()->toPlainText();
+    if (t == QAccessible::Value) return held_ != nullptr ? held_->held_text() : edit()->toPlainText();
     return QAccessibleWidget::text(t);
   }
 
@@ -36,7 +40,7 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
       QAccessibleWidget::setText(t, text);
       return;
     }
-    if (!edit()->isReadOnly()) edit()->setPlainText(text);
+    if (takes_edits()) edit()->setPlainText(text);
   }
 
   QAccessible::State state() const override {
@@ -63,8 +67,8 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
     *startOffset = *endOffset = 0;
     const QTextCursor cursor = edit()->textCursor();
     if (selectionIndex != 0 || !cursor.hasSelection()) return;
-    *startOffset = cursor.selectionStart();
-    *endOffset = cursor.selectionEnd();
+    *startOffset = offset_of(cursor.selectionStart());
+    *endOffset = offset_of(cursor.selectionEnd());
   }
 
   int selectionCount() const override { return edit()->textCursor().hasSelection() ? 1 : 0; }
@@ -81,40 +85,47 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
   void setSelection(int selectionIndex, int startOffset, int endOffset) override {
     if (selectionIndex != 0 || !in_text(startOffset) || !in_text(endOffset)) return;
     QTextCursor cursor = edit()->textCursor();
-    cursor.setPosition(startOffset);
-    cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
+    cursor.setPosition(position_of(startOffset));
+    cursor.setPosition(position_of(endOffset), QTextCursor::KeepAnchor);
     edit()->setTextCursor(cursor);
   }
 
-  int cursorPosition() const override { return edit()->textCursor().position(); }
+  int cursorPosition() const override { return offset_of(edit()->textCursor().position()); }
 
   void setCursorPosition(int position) override {
     if (!in_text(position)) return;
     QTextCursor cursor = edit()->textCursor();
-    cursor.setPosition(position);
+    cursor.setPosition(position_of(position));
     edit()->setTextCursor(cursor);
   }
 
   QString text(int startOffset, int endOffset) const override {
-    return items::text(document(), startOffset, endOffset);
+    if (held_ == nullptr) return items::text(document(), startOffset, endOffset);
+    const QString text = held_->held_text();
+    const auto size = static_cast<int>(text.size());
+    startOffset = std::clamp(startOffset, 0, size);
+    endOffset = std::clamp(endOffset, 0, size);
+    return startOffset < endOffset ? text.mid(startOffset, endOffset - startOffset) : QString();
   }
 
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                            int* endOffset) const override {
-    return answer(items::before, offset, boundaryType, startOffset, endOffset);
+    return answer(Side::Before, offset, boundaryType, startOffset, endOffset);
   }
 
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                           int* endOffset) const override {
-    return answer(items::after, offset, boundaryType, startOffset, endOffset);
+    return answer(Side::After, offset, boundaryType, startOffset, endOffset);
   }
 
   QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                        int* endOffset) const override {
-    return answer(items::at, offset, boundaryType, startOffset, endOffset);
+    return answer(Side::At, offset, boundaryType, startOffset, endOffset);
   }
 
-  int characterCount() const override { return items::length(document()); }
+  int characterCount() const override {
+    return held_ != nullptr ? static_cast<int>(held_->held_text().size()) : items::length(document());
+  }
 
   // Where the view draws the character, as Qt tells it: from its caret place to the next one on
   // its line, as high as the line; a line feed, or a character a line wraps after, as wide as a
@@ -122,10 +133,11 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
   QRect characterRect(int offset) const override {
     if (offset < 0 || offset >= characterCount()) return {};
     QTextCursor cursor(document().firstBlock());
-    cursor.setPosition(offset);
+    const int position = position_of(offset);
+    cursor.setPosition(position);
     const QRect caret = edit()->cursorRect(cursor);
     const QTextBlock block = cursor.block();
-    const int in_block = offset - block.position();
+    const int in_block = position - block.position();
     int left = caret.x();
     int width = QFontMetrics(edit()->font()).horizontalAdvance(QLatin1Char(' '));
     if (const QTextLayout* layout = block.layout(); layout != nullptr && in_block < block.length() - 1) {
@@ -145,7 +157,7 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint inside = edit()->viewport()->mapFromGlobal(point);
     if (!edit()->viewport()->rect().contains(inside)) return -1;
-    return edit()->cursorForPosition(inside).position();
+    return offset_of(edit()->cursorForPosition(inside).position());
   }
 
   // Qt's interface of a plain text edit does not scroll to a substring either.
@@ -153,9 +165,14 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
 
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
     if (offset == -2) offset = cursorPosition();
-    const auto attributes = text_attributes::at(document(), offset);
-    *startOffset = attributes.start;
-    *endOffset = attributes.end;
+    // A held text's document may be longer than the text.
+    if (held_ != nullptr && !in_text(offset)) {
+      *startOffset = *endOffset = -1;
+      return {};
+    }
+    const auto attributes = text_attributes::at(document(), position_of(offset));
+    *startOffset = attributes.start >= 0 ? offset_of(attributes.start) : attributes.start;
+    *endOffset = attributes.end >= 0 ? offset_of(attributes.end) : attributes.end;
     return attributes.text;
   }
 
@@ -166,7 +183,7 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
 
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    if (edit()->isReadOnly() || !in_text(startOffset) || !in_text(endOffset) || startOffset > endOffset) return;
+    if (!takes_edits() || !in_text(startOffset) || !in_text(endOffset) || startOffset > endOffset) return;
     QTextCursor cursor = edit()->textCursor();
     cursor.setPosition(startOffset);
     cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
@@ -179,15 +196,48 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
 
   bool in_text(int offset) const { return offset >= 0 && offset <= characterCount(); }
 
+  // A held text's document is not its text: it takes no edit.
+  bool takes_edits() const { return held_ == nullptr && !edit()->isReadOnly(); }
+
+  int offset_of(int position) const { return held_ != nullptr ? held_->held_offset(position) : position; }
+  int position_of(int offset) const { return held_ != nullptr ? held_->document_position(offset) : offset; }
+
+  enum class Side { Before, At, After };
+
   // -2 stands for the caret.
-  QString answer(items::Item (*find)(const QTextDocument&, int, QAccessible::TextBoundaryType), int offset,
-                 QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const {
+  QString answer(Side side, int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                 int* endOffset) const {
     if (offset == -2) offset = cursorPosition();
-    const items::Item item = find(document(), offset, boundary);
+    const items::Item item = find(side, offset, boundary);
     *startOffset = item.start;
     *endOffset = item.end;
     return item.text;
   }
+
+  items::Item find(Side side, int offset, QAccessible::TextBoundaryType boundary) const {
+    if (held_ != nullptr) {
+      switch (side) {
+        case Side::Before:
+          return held_text_items::before(document(), *held_, offset, boundary);
+        case Side::At:
+          return held_text_items::at(document(), *held_, offset, boundary);
+        case Side::After:
+          return held_text_items::after(document(), *held_, offset, boundary);
+      }
+    }
+    switch (side) {
+      case Side::Before:
+        return items::before(document(), offset, boundary);
+      case Side::At:
+        return items::at(document(), offset, boundary);
+      case Side::After:
+        break;
+    }
+    return items::after(document(), offset, boundary);
+  }
+
+  // The edit's held text when it has one (the interface lives no longer than its widget).
+  const held_text::HeldText* held_;
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 // - its items, found with a text cursor, are wrong (the line after an offset is the line at it,
 //   the line before the first is the first, the word after one is the word at it, an offset
 //   past the end answers with the caret's item): text_document_items answers them;
-// - it edits a read-only text, and uses a client's offsets unchecked.
+// - it edits a read-only text, and uses a client's offsets unchecked;
+// - it reads the document, where a view may hold its text otherwise (held_text.h): such a text
+//   is answered at its own offsets, its items by held_text_items.
 
 class QAccessibleInterface;
 class QObject;

@@ -5,15 +5,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextDocument>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "app/controls/accessible/platform_bridge.h"
 #include "app/controls/accessible/text_document_items.h"
 
 namespace controls::accessible::removed_text {
@@ -174,25 +172,11 @@ void mend(QAccessibleEvent& event) {
 
 QAccessible::UpdateHandler previous_handler = nullptr;
 
-// Qt hands every event to the installed handler in place of the platform's bridge; without a
-// handler before this one, the event goes on to the bridge as Qt would have sent it.
-void pass_on(QAccessibleEvent* event) {
-  if (previous_handler != nullptr) {
-    previous_handler(event);
-    return;
-  }
-  if (QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration(); integration != nullptr) {
-    if (QPlatformAccessibility* bridge = integration->accessibility(); bridge != nullptr) {
-      bridge->notifyAccessibilityUpdate(event);
-    }
-  }
-}
-
 void handle(QAccessibleEvent* event) {
   const bool outer = !telling;
   telling = true;
   mend(*event);
-  pass_on(event);
+  platform_bridge::pass_on(*event, previous_handler);
   if (outer) telling = false;
 }
 

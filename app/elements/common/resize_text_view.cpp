@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
+#include <QAbstractTextDocumentLayout>
+#include <QDeadlineTimer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -35,10 +39,16 @@ constexpr std::size_t MEASURED_WIDTHS = 4;
 // A line width that wraps nothing.
 constexpr qreal UNWRAPPED = 1e9;
 
+// How long placing pieces may keep the event loop waiting at a time.
+constexpr int PLACING_SLICE_MS = 8;
+
 }  // namespace
 
 ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
-    : QPlainTextEdit(parent), color_(std::move(color)), font_(controls::fonts::ui_font(font_size)) {
+    : QPlainTextEdit(parent),
+      color_(std::move(color)),
+      font_(controls::fonts::ui_font(font_size)),
+      pieces_(*document()) {
   setReadOnly(true);
   setUndoRedoEnabled(false);
   // A value is read and selected, never typed into: no blinking caret.
@@ -63,58 +73,152 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+  controls::accessible::held_text::tell_own_changes(*this);
+  placing_.setSingleShot(true);
+  placing_.setInterval(0);
+  connect(&placing_, &QTimer::timeout, this, [this] { place_in_sight(true); });
+  // Every scroll of a shown view ends with this request, the plain text edit's own (to the caret,
+  // a page down) too: its scroll bar tells nothing of those.
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+    if (dy != 0) scrolled();
+  });
 }
 
 void ResizeTextView::set_text(const QString& text) { set_runs({TextRun{text, std::nullopt, std::nullopt}}); }
 
 void ResizeTextView::set_runs(std::vector<TextRun> runs) {
   if (runs == runs_) return;
+  const QString before = shown_text();
   runs_ = std::move(runs);
+  top_text_.reset();
   // A new copy of a long value keeps the lines the user scrolled to in sight.
   const int top_line = verticalScrollBar()->value();
   if (!hidden_) show_runs();
   content_changed();
   verticalScrollBar()->setValue(top_line);
+  controls::accessible::held_text::tell_change(*this, before, shown_text());
+  place_in_sight(true);
 }
 
 void ResizeTextView::show_runs() {
   QTextDocument& doc = *document();
   doc.clear();
-  block_starts_.assign(1, 0);
+  QString text;
+  std::vector<qsizetype> block_starts{0};
+  run_starts_.clear();
+  run_formats_.clear();
   QTextCursor cursor(&doc);
   // One change of the document for all the runs.
   cursor.beginEditBlock();
   qsizetype line_length = 0;
-  qsizetype run_start = 0;
   for (const auto& run : runs_) {
     QTextCharFormat format;
     format.setFont(run.font.value_or(font_), QTextCharFormat::FontPropertiesAll);
     format.setForeground(run.color.value_or(color_));
     auto pieces = long_lines::break_long_lines(run.text, line_length);
-    for (const qsizetype line : pieces.line_starts) block_starts_.push_back(run_start + line);
+    for (const qsizetype line : pieces.line_starts) block_starts.push_back(text.size() + line);
     // insertText takes the text as characters: nothing in it is read as markup.
     cursor.insertText(pieces.text, format);
-    run_start += run.text.size();
+    run_starts_.push_back(text.size());
+    run_formats_.push_back(std::move(format));
+    text += run.text;
   }
   cursor.endEditBlock();
+  pieces_.hold(std::move(text), std::move(block_starts));
 }
 
-qsizetype ResizeTextView::held_position(int position) const {
-  const QTextBlock block = document()->findBlock(position);
-  const auto number = static_cast<std::size_t>(std::max(block.blockNumber(), 0));
-  if (number >= block_starts_.size()) return 0;
-  return block_starts_[number] + position - block.position();
-}
+int ResizeTextView::held_offset(int position) const { return static_cast<int>(pieces_.offset_of(position)); }
+
+int ResizeTextView::document_position(int offset) const { return pieces_.position_of(offset); }
 
 QString ResizeTextView::text_between(int from, int to) const {
   if (hidden_) return {};
-  QString held;
-  for (const auto& run : runs_) held += run.text;
-  const qsizetype start = held_position(from);
-  return held.mid(start, held_position(to) - start);
+  const qsizetype start = pieces_.offset_of(from);
+  return pieces_.text().mid(start, pieces_.offset_of(to) - start);
 }
 
-QString ResizeTextView::shown_text() const { return text_between(0, document()->characterCount() - 1); }
+QString ResizeTextView::shown_text() const { return hidden_ ? QString() : pieces_.text(); }
+
+// Placed from the first piece not placed yet down to the bottom of the view: those above the top
+// first, while the row that was at the top is kept there (a pass that may not place them leaves
+// them to the event loop).
+void ResizeTextView::place_in_sight(bool may_place_above) {
+  // Only once the document is laid out at the view's width (not yet while the plain text edit
+  // scrolls as it takes a new one; at no width, a line would be one row); not again while the
+  // top row is kept in place.
+  if (hidden_ || placing_width_ <= 0 || placing_width_ != viewport()->width() || pieces_.all_placed() ||
+      placing_now_) {
+    return;
+  }
+  const QScopedValueRollback<bool> placing(placing_now_, true);
+  const QDeadlineTimer deadline(PLACING_SLICE_MS);
+  const bool above = pieces_.placed() < firstVisibleBlock().blockNumber();
+  if (above && !may_place_above) {
+    placing_.start();
+    return;
+  }
+  if (above || top_text_) {
+    if (!top_text_) top_text_ = top_offset();
+    const auto top_block = [this] { return document()->findBlock(pieces_.position_of(*top_text_)).blockNumber(); };
+    place_while([&] { return pieces_.placed() < top_block() && !deadline.hasExpired(); });
+    show_from(*top_text_);
+    if (pieces_.placed() < top_block()) {
+      placing_.start();
+      return;
+    }
+    top_text_.reset();
+  }
+  const int bottom = viewport()->height();
+  qreal top = contentOffset().y();
+  for (int number = firstVisibleBlock().blockNumber(); top < bottom && !pieces_.all_placed(); ++number) {
+    if (pieces_.placed() <= number) {
+      if (deadline.hasExpired()) {
+        placing_.start();
+        return;
+      }
+      place_while([&] { return pieces_.placed() <= number && !pieces_.all_placed(); });
+      // Only its rows and those after it change.
+      viewport()->update(QRect(0, static_cast<int>(top), viewport()->width(), bottom));
+    }
+    const QTextBlock block = document()->findBlockByNumber(number);
+    if (!block.isValid()) break;
+    top += blockBoundingRect(block).height();
+  }
+}
+
+void ResizeTextView::place_while(const std::function<bool()>& more) {
+  const int blocks = document()->blockCount();
+  while (more()) pieces_.place_next();
+  // Placing tells no one (pieced_text.h): the scroll bar hears of a new number of blocks here.
+  if (document()->blockCount() != blocks) {
+    QAbstractTextDocumentLayout& layout = *document()->documentLayout();
+    emit layout.documentSizeChanged(layout.documentSize());
+  }
+}
+
+qsizetype ResizeTextView::top_offset() const { return pieces_.offset_of(cursorForPosition(QPoint(0, 0)).position()); }
+
+void ResizeTextView::show_from(qsizetype offset) {
+  const int position = pieces_.position_of(offset);
+  const QTextBlock block = document()->findBlock(position);
+  // Lays the block out.
+  blockBoundingRect(block);
+  const QTextLine row = block.layout()->lineForTextPosition(position - block.position());
+  const QScopedValueRollback<bool> own(own_scroll_, true);
+  verticalScrollBar()->setValue(block.firstLineNumber() + (row.isValid() ? row.lineNumber() : 0));
+}
+
+void ResizeTextView::scrolled() {
+  // The user scrolled: the text now at the top is the one to keep there.
+  if (!own_scroll_) top_text_.reset();
+  place_in_sight(false);
+}
+
+void ResizeTextView::showEvent(QShowEvent* event) {
+  QPlainTextEdit::showEvent(event);
+  // Scrolled while hidden, the plain text edit told no one.
+  place_in_sight(true);
+}
 
 QMimeData* ResizeTextView::createMimeDataFromSelection() const {
   const QTextCursor selection = textCursor();
@@ -148,18 +252,35 @@ void ResizeTextView::set_scrollable(bool scrollable) {
 
 void ResizeTextView::resizeEvent(QResizeEvent* event) {
   choose_scroll_bar();
-  QPlainTextEdit::resizeEvent(event);
+  // At another width the plain text edit keeps its top block and row, which then hold other
+  // text; and the pieces above the top are placed anew: the text now at the top stays there.
+  const bool other_width = viewport()->width() != placing_width_;
+  if (other_width && placing_width_ > 0 && pieces_.pieced() && !top_text_) top_text_ = top_offset();
+  {
+    // Not the user's scroll.
+    const QScopedValueRollback<bool> own(own_scroll_, true);
+    QPlainTextEdit::resizeEvent(event);
+  }
+  // The document is laid out at the viewport's width from here on.
+  if (other_width) {
+    placing_width_ = viewport()->width();
+    pieces_.unplace(placing_width_);
+  }
+  place_in_sight(true);
 }
 
 void ResizeTextView::blur() {
   if (deblurred_ || hidden_) return;
+  const QString before = shown_text();
   hidden_ = true;
   document()->clear();
+  pieces_.hold({}, {0});
   setTextInteractionFlags(Qt::NoTextInteraction);
   viewport()->setCursor(Qt::PointingHandCursor);
   // The mask says to the eye that a value is there; a screen reader hears it here.
   setAccessibleDescription(QStringLiteral("Hidden. Click to show the value."));
   content_changed();
+  controls::accessible::held_text::tell_change(*this, before, {});
 }
 
 void ResizeTextView::mouseReleaseEvent(QMouseEvent* event) {
@@ -173,6 +294,8 @@ void ResizeTextView::mouseReleaseEvent(QMouseEvent* event) {
   viewport()->setCursor(Qt::IBeamCursor);
   setAccessibleDescription(QString());
   content_changed();
+  controls::accessible::held_text::tell_change(*this, {}, shown_text());
+  place_in_sight(true);
 }
 
 // The page scrolls, unless the value is taller than the view and the wheel scrolls it; it
@@ -187,26 +310,63 @@ void ResizeTextView::wheelEvent(QWheelEvent* event) {
 
 int ResizeTextView::max_height() const { return QFontMetrics(font_).lineSpacing() * MAX_LINES; }
 
+// The text's lines laid out as the document lays out a block, a long line in stretches of a
+// piece's length: of each but the line's last, the rows but the last (which the rest of the line
+// may lengthen), and the next stretch from there.
 ResizeTextView::TopLines ResizeTextView::lay_out_top(qreal text_width) const {
   const qreal limit = max_height();
+  const QString& text = pieces_.text();
   const QTextOption option = document()->defaultTextOption();
   TopLines top;
-  for (QTextBlock block = document()->begin(); block.isValid() && top.height <= limit; block = block.next()) {
-    // Made as the document's layout makes the lines of a block.
-    QTextLayout lines(block.text(), block.charFormat().font().resolve(document()->defaultFont()));
+  for (qsizetype start = 0; top.height <= limit;) {
+    const qsizetype most = std::min(start + long_lines::MAX_PIECE, text.size());
+    qsizetype end = start;
+    while (end < most && long_lines::line_break_length(text, end) == 0) ++end;
+    const bool line_ends = end < most || end == text.size();
+    if (!line_ends && text.at(end - 1).isHighSurrogate()) --end;
+    const QTextBlock block = document()->findBlock(pieces_.position_of(start));
+    QTextLayout lines(text.mid(start, end - start), block.charFormat().font().resolve(document()->defaultFont()));
     lines.setTextOption(option);
-    lines.setFormats(block.textFormats());
+    lines.setFormats(formats_between(start, end));
     lines.beginLayout();
-    for (QTextLine line = lines.createLine(); line.isValid() && top.height <= limit; line = lines.createLine()) {
+    std::vector<QTextLine> rows;
+    for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
       line.setLeadingIncluded(true);
       line.setLineWidth(text_width);
+      rows.push_back(line);
+    }
+    lines.endLayout();
+    qsizetype next = end;
+    if (!line_ends && rows.size() > 1) {
+      next = start + rows.back().textStart();
+      rows.pop_back();
+    }
+    for (const QTextLine& line : rows) {
+      if (top.height > limit) break;
       top.height += line.height();
       if (line.leading() < 0) top.height += std::ceil(line.leading());
       top.widest = std::max(top.widest, line.naturalTextWidth());
     }
-    lines.endLayout();
+    if (end == text.size()) break;
+    start = line_ends ? end + long_lines::line_break_length(text, end) : next;
   }
   return top;
+}
+
+QList<QTextLayout::FormatRange> ResizeTextView::formats_between(qsizetype from, qsizetype to) const {
+  QList<QTextLayout::FormatRange> formats;
+  const auto first = std::upper_bound(run_starts_.begin(), run_starts_.end(), from);
+  if (first == run_starts_.begin()) return formats;
+  for (auto run = static_cast<std::size_t>(first - run_starts_.begin() - 1);
+       run < run_starts_.size() && run_starts_[run] < to; ++run) {
+    const qsizetype run_end = run + 1 < run_starts_.size() ? run_starts_[run + 1] : pieces_.text().size();
+    const qsizetype start = std::max(run_starts_[run], from);
+    const qsizetype end = std::min(run_end, to);
+    if (end > start) {
+      formats.append({static_cast<int>(start - from), static_cast<int>(end - start), run_formats_[run]});
+    }
+  }
+  return formats;
 }
 
 int ResizeTextView::heightForWidth(int width) const {

@@ -4,11 +4,14 @@
 // only (nothing it shows is ever read as markup), and as tall as its text at the width the
 // page gives it, up to MAX_LINES lines. A taller text (a ConfigMap's dashboard of 15,000 lines,
 // a CRD's schema) keeps that height and scrolls inside the view: only the lines in sight are
-// laid out, so a value of megabytes opens, resizes and scrolls at the cost of one screenful.
+// laid out, so a value of megabytes opens, resizes and scrolls at the cost of one screenful. A
+// line too long to lay out at once is held in pieces (pieced_text.h), which end where its
+// rows do; assistive tools read the text as it is, not its pieces (held_text.h).
 // A view can hide its text behind a mask until the user clicks it: while hidden, the text is
 // kept apart from the widget, so it is neither drawn, selectable, copyable nor exposed to
 // accessibility clients.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -19,6 +22,11 @@
 #include <QFont>
 #include <QString>
 #include <QPlainTextEdit>
+#include <QTextLayout>
+#include <QTimer>
+
+#include "app/controls/accessible/held_text.h"
+#include "app/elements/common/pieced_text.h"
 
 namespace elements::common::text_field {
 
@@ -31,7 +39,7 @@ struct TextRun {
   bool operator==(const TextRun&) const = default;
 };
 
-class ResizeTextView final : public QPlainTextEdit {
+class ResizeTextView final : public QPlainTextEdit, public controls::accessible::held_text::HeldText {
  public:
   static constexpr int MAX_LINES = 25;
 
@@ -41,10 +49,14 @@ class ResizeTextView final : public QPlainTextEdit {
   void set_text(const QString& text);
   void set_runs(std::vector<TextRun> runs);
 
-  // What the view shows: empty while the text is hidden. Here and when copied it is the text as
-  // set, pieces of a long line (blocks of their own in the document) joined again and each line
-  // break the one the text has ("\r", "\r\n", U+2029 alike).
+  // What the view shows: empty while the text is hidden. Here, when copied and for assistive
+  // tools it is the text as set, pieces of a long line (blocks of their own in the document)
+  // joined again and each line break the one the text has ("\r", "\r\n", U+2029 alike).
   QString shown_text() const;
+
+  QString held_text() const override { return shown_text(); }
+  int held_offset(int position) const override;
+  int document_position(int offset) const override;
   const QColor& color() const { return color_; }
   const QFont& base_font() const { return font_; }
 
@@ -67,6 +79,7 @@ class ResizeTextView final : public QPlainTextEdit {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -80,14 +93,23 @@ class ResizeTextView final : public QPlainTextEdit {
     qreal widest = 0;
   };
   TopLines lay_out_top(qreal text_width) const;
+  // The formats of the runs over the text from `from` to `to`, counted from `from`.
+  QList<QTextLayout::FormatRange> formats_between(qsizetype from, qsizetype to) const;
   // The height of MAX_LINES lines of the view's font.
   int max_height() const;
   void show_runs();
-  // Where a position of the document is in the text the runs hold.
-  qsizetype held_position(int position) const;
   // The text between two positions of the document as the runs hold it: pieces of long lines
   // joined, each line break the one the text has.
   QString text_between(int from, int to) const;
+  // Places the pieces of long lines in sight (and those before them), for a while; the rest on
+  // the event loop. A pass that may place the pieces above the top keeps the top row's text at
+  // the top: not while Qt scrolls, which keeps the top block by its number.
+  void place_in_sight(bool may_place_above);
+  void scrolled();
+  void place_while(const std::function<bool()>& more);
+  // Where the text at the top of the view is, and a scroll that puts the row holding `offset` there.
+  qsizetype top_offset() const;
+  void show_from(qsizetype offset);
   void content_changed();
   // The scroll bar shows exactly when the text is taller than the view may be.
   void choose_scroll_bar();
@@ -96,12 +118,24 @@ class ResizeTextView final : public QPlainTextEdit {
   QColor color_;
   QFont font_;
   std::vector<TextRun> runs_;
+  // Where each run starts in the text, and its format.
+  std::vector<qsizetype> run_starts_;
+  std::vector<QTextCharFormat> run_formats_;
   bool hidden_ = false;
   bool deblurred_ = false;
   bool scrollable_ = true;
-  // Where each block of the document starts in the text the runs hold: the document keeps no
-  // trace of the pieces it holds a long line in, nor of which line break ended a block.
-  std::vector<qsizetype> block_starts_;
+  // The text the document holds, with its pieces: the document keeps no trace of the pieces it
+  // holds a long line in, nor of which line break ended a block.
+  long_lines::PiecedText pieces_;
+  // The width the pieces are placed for: the document's, once the view has had one.
+  int placing_width_ = 0;
+  // The text at the top while the pieces above it are placed, kept there through scrolls that
+  // are not the user's.
+  std::optional<qsizetype> top_text_;
+  bool own_scroll_ = false;
+  bool placing_now_ = false;
+  // Runs the placing left for later.
+  QTimer placing_;
   // The heights measured since the text last changed, by width (a page asks about a few widths).
   mutable std::vector<std::pair<int, int>> measured_;
 };

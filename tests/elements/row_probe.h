@@ -1,0 +1,39 @@
+#pragma once
+
+// The rows a text view draws, for tests of where a long line wraps: the texts of the rows in
+// sight, and the rows among them that end where the line does not wrap.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace elements::common::text_field {
+class ResizeTextView;
+}
+
+namespace elements_test {
+
+// Words of one to seven letters with one space between them, `length` characters in all: a line
+// that a reader wraps only at its spaces.
+QString short_words(int length);
+
+struct Row {
+  QString text;
+  // Whether the text's line ends with the row.
+  bool ends_line = false;
+};
+
+// The rows the view draws from its top to its bottom, and the row after them, as the view lays
+// its document out.
+std::vector<Row> rows_in_sight(const elements::common::text_field::ResizeTextView& view);
+
+// The texts of the rows.
+QStringList texts_of(const std::vector<Row>& rows);
+
+// The rows of `rows` (of lines of short words; the last only gives the word after the one before
+// it) that are wider than the view, or end inside a line where the next word would still fit:
+// each described with its widths.
+QStringList rows_that_end_short(const std::vector<Row>& rows, const elements::common::text_field::ResizeTextView& view);
+
+}  // namespace elements_test

@@ -1,0 +1,255 @@
+// What assistive tools read of a value's view: the value itself at its own offsets, whatever
+// blocks the view's document holds it in (a long line as pieces, "\r\n" as one separator), and
+// its changes told as the value before and after.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <string>
+#include <vector>
+
+#include "app/controls/accessible/install.h"
+#include "app/elements/common/resize_text_view.h"
+#include "row_probe.h"
+#include "ui/ui_actions.h"
+
+namespace {
+
+using elements::common::text_field::ResizeTextView;
+
+QAccessibleInterface& accessible_of(QWidget& widget) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
+  if (iface == nullptr || iface->textInterface() == nullptr) {
+    ADD_FAILURE() << "no accessible text";
+    std::abort();
+  }
+  return *iface;
+}
+
+struct Item {
+  QString text;
+  int start = -1;
+  int end = -1;
+};
+
+Item line_at(QAccessibleTextInterface& text, int offset) {
+  Item item;
+  item.text = text.textAtOffset(offset, QAccessible::LineBoundary, &item.start, &item.end);
+  return item;
+}
+
+// A value's view on a page of `width` pixels, its text laid out and wrapped where the value does.
+struct Page {
+  explicit Page(int width) : view(new ResizeTextView(QColor(250, 250, 250), 14)) {
+    auto* layout = new QVBoxLayout(&widget);
+    layout->addWidget(view);
+    layout->addStretch(1);
+    widget.resize(width, 1000);
+    widget.show();
+  }
+
+  // False when the view does not settle within the wait's bound.
+  bool show(const QString& value) {
+    view->set_text(value);
+    return ui_test::wait_until([&] {
+      return view->height() == view->heightForWidth(view->width()) &&
+             elements_test::rows_that_end_short(elements_test::rows_in_sight(*view), *view).isEmpty();
+    });
+  }
+
+  QWidget widget;
+  ResizeTextView* view;
+};
+
+class AccessibleTextView : public testing::Test {
+ protected:
+  void SetUp() override { controls::accessible::install(); }
+};
+
+const QString SEPARATOR(QChar::ParagraphSeparator);
+
+// A screen reader reading a value line by line gets the value, and each line it reads is a row
+// the view draws; it moves the caret and selects at the value's offsets, finds each character
+// where the view draws it, and reads a word or a line as one wherever the view's pieces end.
+TEST_F(AccessibleTextView, AValueIsReadAsItIs) {
+  const QString long_words = elements_test::short_words(4'500);
+  struct Case {
+    const char* name;
+    QString value;
+    QString long_line;  // the first, as the paragraph it is
+  };
+  const Case cases[] = {
+      {"one line of 5,202 characters", elements_test::short_words(5'202), elements_test::short_words(5'202)},
+      {"long lines between line breaks of each kind",
+       QStringLiteral("first\r\n") + long_words + QStringLiteral("\rmiddle\n") + long_words + SEPARATOR +
+           QStringLiteral("last"),
+       long_words + QLatin1Char('\r')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Page page(700);
+    ASSERT_TRUE(page.show(c.value)) << "the view shows the value";
+    QAccessibleInterface& iface = accessible_of(*page.view);
+    QAccessibleTextInterface& text = *iface.textInterface();
+    const int length = static_cast<int>(c.value.size());
+    EXPECT_EQ(text.characterCount(), length);
+    EXPECT_EQ(text.text(0, length).toStdString(), c.value.toStdString());
+    EXPECT_EQ(iface.text(QAccessible::Value).toStdString(), c.value.toStdString());
+
+    // Line after line, each read at the end of the one before, and from the line before.
+    std::vector<Item> lines;
+    for (int offset = 0; offset < length;) {
+      const Item line = line_at(text, offset);
+      ASSERT_EQ(line.start, offset);
+      ASSERT_GT(line.end, line.start);
+      ASSERT_EQ(line.text.toStdString(), c.value.mid(line.start, line.end - line.start).toStdString());
+      if (!lines.empty()) {
+        Item before;
+        before.text = text.textBeforeOffset(offset, QAccessible::LineBoundary, &before.start, &before.end);
+        EXPECT_EQ(std::pair(before.start, before.end), std::pair(lines.back().start, lines.back().end));
+        Item after;
+        after.text = text.textAfterOffset(lines.back().start, QAccessible::LineBoundary, &after.start, &after.end);
+        EXPECT_EQ(std::pair(after.start, after.end), std::pair(line.start, line.end));
+      }
+      lines.push_back(line);
+      offset = line.end;
+    }
+    // The lines in sight are the rows drawn, each with the line break that ends it, if any.
+    const QStringList rows = elements_test::texts_of(elements_test::rows_in_sight(*page.view));
+    ASSERT_GE(lines.size(), static_cast<std::size_t>(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(i);
+      QString line = lines[static_cast<std::size_t>(i)].text;
+      while (!line.isEmpty() && (line.back() == QLatin1Char('\n') || line.back() == QLatin1Char('\r') ||
+                                 line.back() == QChar::ParagraphSeparator)) {
+        line.chop(1);
+      }
+      EXPECT_EQ(line.toStdString(), rows[i].toStdString());
+    }
+
+    // The caret and the selection at the text's offsets.
+    const int far = length - 700;
+    text.setCursorPosition(far);
+    EXPECT_EQ(text.cursorPosition(), far);
+    EXPECT_EQ(page.view->document()->characterAt(page.view->textCursor().position()), c.value[far]);
+    text.setSelection(0, 1500, far);
+    int start = 0;
+    int end = 0;
+    text.selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(1500, far));
+    page.view->copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.value.mid(1500, far - 1500).toStdString());
+    text.setCursorPosition(0);
+
+    // Each character in sight is placed where the view draws it, and found there.
+    QWidget& viewport = *page.view->viewport();
+    const QRect sight(viewport.mapToGlobal(QPoint(0, 0)), viewport.size());
+    int placed = 0;
+    for (int offset = 0; offset < length; ++offset) {
+      const QChar character = c.value[offset];
+      if (!character.isLetter()) continue;
+      const QRect place = text.characterRect(offset);
+      if (!sight.contains(place)) continue;
+      const QPoint inside = place.topLeft() + QPoint(place.width() / 4, place.height() / 2);
+      ASSERT_EQ(page.view->document()->characterAt(page.view->cursorForPosition(viewport.mapFromGlobal(inside)).position()),
+                character)
+          << "at " << offset;
+      ASSERT_EQ(text.offsetAtPoint(inside), offset);
+      ++placed;
+    }
+    EXPECT_GT(placed, 1000);
+
+    // Every word is read whole, and the long line as one paragraph.
+    const auto long_line = static_cast<int>(c.value.indexOf(c.long_line));
+    const auto words_end = long_line + static_cast<int>(c.long_line.trimmed().size());
+    for (int start = long_line; start < words_end;) {
+      int end = static_cast<int>(c.value.indexOf(QLatin1Char(' '), start));
+      if (end < 0 || end > words_end) end = words_end;
+      Item word;
+      word.text = text.textAtOffset(start, QAccessible::WordBoundary, &word.start, &word.end);
+      ASSERT_EQ(word.text.toStdString(), c.value.mid(start, end - start).toStdString()) << "at " << start;
+      start = end + 1;
+    }
+    Item paragraph;
+    paragraph.text = text.textAtOffset(long_line + static_cast<int>(c.long_line.size()) / 2,
+                                       QAccessible::ParagraphBoundary, &paragraph.start, &paragraph.end);
+    EXPECT_EQ(paragraph.start, long_line);
+    EXPECT_EQ(paragraph.text.toStdString(), c.long_line.toStdString());
+  }
+}
+
+// The texts told of a view's changes, each as "+text" or "-text", while a screen reader listens.
+class ToldTexts {
+ public:
+  explicit ToldTexts(const QObject& object) : object_(object) {
+    bridge()->setActive(true);
+    told_ = this;
+    previous_ = QAccessible::installUpdateHandler(&ToldTexts::handle);
+  }
+  ToldTexts(const ToldTexts&) = delete;
+  ToldTexts& operator=(const ToldTexts&) = delete;
+  ~ToldTexts() {
+    QAccessible::installUpdateHandler(previous_);
+    told_ = nullptr;
+    bridge()->setActive(false);
+  }
+
+  std::vector<std::string> texts;
+
+ private:
+  static QPlatformAccessibility* bridge() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+
+  static void handle(QAccessibleEvent* event) {
+    if (previous_ != nullptr) previous_(event);
+    if (told_ == nullptr || event->object() != &told_->object_) return;
+    switch (event->type()) {
+      case QAccessible::TextInserted:
+        told_->texts.push_back("+" + static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().toStdString());
+        break;
+      case QAccessible::TextRemoved:
+        told_->texts.push_back("-" + static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved().toStdString());
+        break;
+      case QAccessible::TextUpdated: {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        told_->texts.push_back("-" + update->textRemoved().toStdString());
+        told_->texts.push_back("+" + update->textInserted().toStdString());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  const QObject& object_;
+  static inline ToldTexts* told_ = nullptr;
+  static inline QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+// A new value is told as the value, not as the blocks the view holds it in; the view telling
+// it does not wait for the pieces of its long lines to be placed.
+TEST_F(AccessibleTextView, ANewValueIsToldAsItIs) {
+  Page page(700);
+  ASSERT_TRUE(page.show(QStringLiteral("short")));
+  accessible_of(*page.view);
+  ToldTexts told(*page.view);
+  const QString first = elements_test::short_words(5'202);
+  const QString second = QStringLiteral("a\r\n") + elements_test::short_words(3'000);
+  ASSERT_TRUE(page.show(first));
+  ASSERT_TRUE(page.show(second));
+  page.widget.resize(500, 1000);
+  ASSERT_TRUE(ui_test::wait_until([&] { return page.view->width() < 500; }));
+  ASSERT_TRUE(page.show(second));
+  const std::vector<std::string> expected{"-short", "+" + first.toStdString(), "-" + first.toStdString(),
+                                          "+" + second.toStdString()};
+  EXPECT_EQ(told.texts, expected);
+}
+
+}  // namespace
