@@ -9,9 +9,6 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <string>
 #include <vector>
@@ -19,6 +16,7 @@
 #include "app/controls/accessible/install.h"
 #include "app/elements/common/resize_text_view.h"
 #include "row_probe.h"
+#include "ui/told_changes.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -186,60 +184,13 @@ TEST_F(AccessibleTextView, AValueIsReadAsItIs) {
   }
 }
 
-// The texts told of a view's changes, each as "+text" or "-text", while a screen reader listens.
-class ToldTexts {
- public:
-  explicit ToldTexts(const QObject& object) : object_(object) {
-    bridge()->setActive(true);
-    told_ = this;
-    previous_ = QAccessible::installUpdateHandler(&ToldTexts::handle);
-  }
-  ToldTexts(const ToldTexts&) = delete;
-  ToldTexts& operator=(const ToldTexts&) = delete;
-  ~ToldTexts() {
-    QAccessible::installUpdateHandler(previous_);
-    told_ = nullptr;
-    bridge()->setActive(false);
-  }
-
-  std::vector<std::string> texts;
-
- private:
-  static QPlatformAccessibility* bridge() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
-
-  static void handle(QAccessibleEvent* event) {
-    if (previous_ != nullptr) previous_(event);
-    if (told_ == nullptr || event->object() != &told_->object_) return;
-    switch (event->type()) {
-      case QAccessible::TextInserted:
-        told_->texts.push_back("+" + static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().toStdString());
-        break;
-      case QAccessible::TextRemoved:
-        told_->texts.push_back("-" + static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved().toStdString());
-        break;
-      case QAccessible::TextUpdated: {
-        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
-        told_->texts.push_back("-" + update->textRemoved().toStdString());
-        told_->texts.push_back("+" + update->textInserted().toStdString());
-        break;
-      }
-      default:
-        break;
-    }
-  }
-
-  const QObject& object_;
-  static inline ToldTexts* told_ = nullptr;
-  static inline QAccessible::UpdateHandler previous_ = nullptr;
-};
-
 // A new value is told as the value, not as the blocks the view holds it in; the view telling
 // it does not wait for the pieces of its long lines to be placed.
 TEST_F(AccessibleTextView, ANewValueIsToldAsItIs) {
   Page page(700);
   ASSERT_TRUE(page.show(QStringLiteral("short")));
   accessible_of(*page.view);
-  ToldTexts told(*page.view);
+  ui_test::ToldChanges told(page.view);
   const QString first = elements_test::short_words(5'202);
   const QString second = QStringLiteral("a\r\n") + elements_test::short_words(3'000);
   ASSERT_TRUE(page.show(first));
@@ -249,7 +200,7 @@ TEST_F(AccessibleTextView, ANewValueIsToldAsItIs) {
   ASSERT_TRUE(page.show(second));
   const std::vector<std::string> expected{"-short", "+" + first.toStdString(), "-" + first.toStdString(),
                                           "+" + second.toStdString()};
-  EXPECT_EQ(told.texts, expected);
+  EXPECT_EQ(told.changes, expected);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ QPlatformAccessibility* bridge() { return QGuiApplicationPrivate::platformIntegr
 
 }  // namespace
 
-ToldChanges::ToldChanges() {
+ToldChanges::ToldChanges(const QObject* only) : only_(only) {
   controls::accessible::removed_text::install();
   bridge()->setActive(true);
   told_ = this;
@@ -30,7 +30,7 @@ ToldChanges::~ToldChanges() {
 // Runs after the program's handler has mended the event, as the bridge would.
 void ToldChanges::handle(QAccessibleEvent* event) {
   if (previous_ != nullptr) previous_(event);
-  if (told_ == nullptr) return;
+  if (told_ == nullptr || (told_->only_ != nullptr && event->object() != told_->only_)) return;
   switch (event->type()) {
     case QAccessible::TextInserted:
       told_->changes.push_back("+" + static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().toStdString());

@@ -4,7 +4,7 @@
 // long as one of these lives: the bridge is turned on, as a screen reader turns it on, and every
 // text change is recorded as "+text" (inserted) or "-text" (removed), every change of an item's
 // selected state as "name selected" or "name unselected", in order, after the program's own
-// handler has mended it.
+// handler has mended it; of one object only where one is named.
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ namespace ui_test {
 
 class ToldChanges {
  public:
-  ToldChanges();
+  explicit ToldChanges(const QObject* only = nullptr);
   ToldChanges(const ToldChanges&) = delete;
   ToldChanges& operator=(const ToldChanges&) = delete;
   ~ToldChanges();
@@ -24,6 +24,8 @@ class ToldChanges {
 
  private:
   static void handle(QAccessibleEvent* event);
+
+  const QObject* only_;
 
   static inline ToldChanges* told_ = nullptr;
   static inline QAccessible::UpdateHandler previous_ = nullptr;
