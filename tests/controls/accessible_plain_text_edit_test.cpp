@@ -24,25 +24,17 @@
 #include "app/controls/accessible/removed_text.h"
 #include "app/controls/style.h"
 #include "app/panels/entity/yaml_editor.h"
+#include "ui/accessible_names.h"
 #include "ui/told_changes.h"
 
 namespace {
 
 namespace plain_text_edit = controls::accessible::plain_text_edit;
 
-QAccessibleInterface& accessible_of(QWidget& widget) {
-  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
-  if (iface == nullptr || iface->textInterface() == nullptr) {
-    ADD_FAILURE() << "no accessible text";
-    std::abort();
-  }
-  return *iface;
-}
-
 // Qt's own interface of `widget`: asked while the program's factory is away.
 QAccessibleInterface& qts_accessible_of(QWidget& widget) {
   QAccessible::removeFactory(plain_text_edit::factory);
-  QAccessibleInterface& iface = accessible_of(widget);
+  QAccessibleInterface& iface = ui_test::accessible_text_of(widget);
   QAccessible::installFactory(plain_text_edit::factory);
   return iface;
 }
@@ -99,7 +91,7 @@ TEST_F(AccessiblePlainTextEdit, ACharacterIsPlacedWhereTheViewDrawsIt) {
   const int mark = static_cast<int>(edit->toPlainText().indexOf(QLatin1Char('W')));
   const QRect ink = ink_of(*edit);
   ASSERT_FALSE(ink.isEmpty());
-  const QRect place = in_widget(*edit, accessible_of(*edit).textInterface()->characterRect(mark));
+  const QRect place = in_widget(*edit, ui_test::accessible_text_of(*edit).textInterface()->characterRect(mark));
   EXPECT_TRUE(place.contains(ink)) << "drawn at " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
                                    << ink.height() << "; told at " << place.x() << "," << place.y() << " "
                                    << place.width() << "x" << place.height();
@@ -119,7 +111,7 @@ TEST_F(AccessiblePlainTextEdit, ThePointInACharactersPlaceIsThatCharacter) {
   edit.verticalScrollBar()->setValue(20);
   edit.horizontalScrollBar()->setValue(40);
   QCoreApplication::processEvents();
-  QAccessibleTextInterface& text = *accessible_of(edit).textInterface();
+  QAccessibleTextInterface& text = *ui_test::accessible_text_of(edit).textInterface();
   const QRect view(edit.viewport()->mapToGlobal(QPoint(0, 0)), edit.viewport()->size());
   int checked = 0;
   for (int offset = 0; offset < text.characterCount(); ++offset) {
@@ -170,7 +162,7 @@ TEST_F(AccessiblePlainTextEdit, KeepsQtsAnswersToEveryOtherQuestion) {
     const auto qts_edit = formatted();
     ours_edit->setReadOnly(read_only);
     qts_edit->setReadOnly(read_only);
-    QAccessibleInterface& ours = accessible_of(*ours_edit);
+    QAccessibleInterface& ours = ui_test::accessible_text_of(*ours_edit);
     QAccessibleInterface& qts = qts_accessible_of(*qts_edit);
     EXPECT_EQ(ours.role(), qts.role());
     EXPECT_EQ(ours.state(), qts.state());
@@ -241,7 +233,7 @@ TEST_F(AccessiblePlainTextEdit, AReadOnlyTextTakesNoEdit) {
   QPlainTextEdit edit;
   edit.setPlainText(QStringLiteral("log line one\nlog line two"));
   edit.setReadOnly(true);
-  QAccessibleEditableTextInterface* editable = accessible_of(edit).editableTextInterface();
+  QAccessibleEditableTextInterface* editable = ui_test::accessible_text_of(edit).editableTextInterface();
   ASSERT_NE(editable, nullptr);
   editable->deleteText(0, 4);
   editable->insertText(0, QStringLiteral("forged "));
@@ -255,7 +247,7 @@ TEST_F(AccessiblePlainTextEdit, OffsetsFromAClientAreCheckedBeforeUse) {
   QPlainTextEdit edit;
   const QString content = QStringLiteral("kind: Pod\nspec: {}");
   edit.setPlainText(content);
-  QAccessibleInterface& iface = accessible_of(edit);
+  QAccessibleInterface& iface = ui_test::accessible_text_of(edit);
   QAccessibleTextInterface& text = *iface.textInterface();
   QAccessibleEditableTextInterface& editable = *iface.editableTextInterface();
   const int count = text.characterCount();
@@ -300,7 +292,7 @@ TEST_F(AccessiblePlainTextEdit, ADeletionIsToldAsTheCharactersDeleted) {
   editor.set_loaded_text(QStringLiteral("kind: Pod\nspec: {}\n"));
   editor.show();
   editor.setFocus();
-  accessible_of(editor);
+  ui_test::accessible_text_of(editor);
   QTextCursor cursor = editor.textCursor();
   cursor.setPosition(9);
   editor.setTextCursor(cursor);
@@ -330,7 +322,7 @@ TEST_F(AccessiblePlainTextEdit, AClearedTextIsToldAsItsCharactersRemoved) {
   panels::entity::Yaml editor(controls::style::Style::dark());
   editor.set_loaded_text(QStringLiteral("kind: Pod\n"));
   editor.show();
-  accessible_of(editor);
+  ui_test::accessible_text_of(editor);
   QTextCursor(editor.document()).insertText(QStringLiteral("# before\n"));
 
   ui_test::ToldChanges told;
@@ -357,7 +349,7 @@ TEST_F(AccessiblePlainTextEdit, AnAddedLineIsToldWithItsLineFeed) {
   QPlainTextEdit edit;
   edit.setReadOnly(true);
   edit.show();
-  accessible_of(edit);
+  ui_test::accessible_text_of(edit);
   QTextCursor cursor(edit.document());
   cursor.insertText(QStringLiteral("first"));
   cursor.insertBlock();

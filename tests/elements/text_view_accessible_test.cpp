@@ -16,6 +16,7 @@
 #include "app/controls/accessible/install.h"
 #include "app/elements/common/resize_text_view.h"
 #include "row_probe.h"
+#include "ui/accessible_names.h"
 #include "ui/told_changes.h"
 #include "ui/ui_actions.h"
 
@@ -23,14 +24,6 @@ namespace {
 
 using elements::common::text_field::ResizeTextView;
 
-QAccessibleInterface& accessible_of(QWidget& widget) {
-  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
-  if (iface == nullptr || iface->textInterface() == nullptr) {
-    ADD_FAILURE() << "no accessible text";
-    std::abort();
-  }
-  return *iface;
-}
 
 struct Item {
   QString text;
@@ -95,7 +88,7 @@ TEST_F(AccessibleTextView, AValueIsReadAsItIs) {
     SCOPED_TRACE(c.name);
     Page page(700);
     ASSERT_TRUE(page.show(c.value)) << "the view shows the value";
-    QAccessibleInterface& iface = accessible_of(*page.view);
+    QAccessibleInterface& iface = ui_test::accessible_text_of(*page.view);
     QAccessibleTextInterface& text = *iface.textInterface();
     const int length = static_cast<int>(c.value.size());
     EXPECT_EQ(text.characterCount(), length);
@@ -189,7 +182,7 @@ TEST_F(AccessibleTextView, AValueIsReadAsItIs) {
 TEST_F(AccessibleTextView, ANewValueIsToldAsItIs) {
   Page page(700);
   ASSERT_TRUE(page.show(QStringLiteral("short")));
-  accessible_of(*page.view);
+  ui_test::accessible_text_of(*page.view);
   ui_test::ToldChanges told(page.view);
   const QString first = elements_test::short_words(5'202);
   const QString second = QStringLiteral("a\r\n") + elements_test::short_words(3'000);

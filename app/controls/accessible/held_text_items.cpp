@@ -14,7 +14,7 @@ namespace {
 using Boundary = QAccessible::TextBoundaryType;
 using held_text::HeldText;
 
-enum class Side { Before, At, After };
+using text_items::Side;
 
 // A character, word or sentence is looked for this far around its offset first. A boundary rule
 // looks a few characters past the boundary, so an item that ends this near the edge of the
@@ -96,10 +96,7 @@ Item find(const QTextDocument& document, const HeldText& held, Side side, int of
   const QString text = held.held_text();
   const auto size = static_cast<int>(text.size());
   if (offset == -1) offset = size;
-  const bool in_text = side == Side::At       ? offset >= 0 && offset <= size
-                       : side == Side::Before ? offset > 0 && offset <= size
-                                              : offset >= 0 && offset < size;
-  if (size == 0 || !in_text) return {};
+  if (!text_items::may_have_item(side, offset, size)) return {};
 
   switch (boundary) {
     case QAccessible::LineBoundary:

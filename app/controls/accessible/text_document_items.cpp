@@ -19,7 +19,7 @@ namespace items = text_items;
 using Boundary = QAccessible::TextBoundaryType;
 using Find = Item (*)(const QString&, int, Boundary);
 
-enum class Side { Before, At, After };
+using text_items::Side;
 
 bool is_none(const Item& item) { return item.start < 0 && item.end < 0; }
 
@@ -127,10 +127,7 @@ std::optional<Line> next_line(const QTextDocument& document, const Line& line) {
 Item find(const QTextDocument& document, Side side, int offset, Boundary boundary) {
   const int size = length(document);
   if (offset == -1) offset = size;
-  const bool in_text = side == Side::At       ? offset >= 0 && offset <= size
-                       : side == Side::Before ? offset > 0 && offset <= size
-                                              : offset >= 0 && offset < size;
-  if (size == 0 || !in_text) return {};
+  if (!text_items::may_have_item(side, offset, size)) return {};
 
   switch (boundary) {
     case QAccessible::LineBoundary: {

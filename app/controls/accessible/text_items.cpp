@@ -10,8 +10,6 @@ namespace controls::accessible::text_items {
 
 namespace {
 
-enum class Side { Before, At, After };
-
 Item none() { return {}; }
 
 Item span(const QString& text, int start, int end) { return {text.mid(start, end - start), start, end}; }
@@ -65,6 +63,19 @@ void back_to_edge(QTextBoundaryFinder& finder) {
 }
 
 }  // namespace
+
+bool may_have_item(Side side, int offset, int size) {
+  if (size == 0) return false;
+  switch (side) {
+    case Side::Before:
+      return offset > 0 && offset <= size;
+    case Side::At:
+      return offset >= 0 && offset <= size;
+    case Side::After:
+      return offset >= 0 && offset < size;
+  }
+  return false;
+}
 
 Item at(const QString& text, int offset, QAccessible::TextBoundaryType boundary) {
   const int length = size_of(text);

@@ -21,6 +21,13 @@ struct Item {
   friend bool operator==(const Item&, const Item&) = default;
 };
 
+// Which item of an offset is asked for: the one before it, at it or after it.
+enum class Side { Before, At, After };
+
+// Whether a text of `size` characters may have an item on that side of `offset`: an empty text
+// has none, nor has a text before its start, after its end, or at an offset outside it.
+bool may_have_item(Side side, int offset, int size);
+
 // `offset` -1 stands for the end of `text`; any other offset outside the text has no item.
 Item at(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
 Item before(const QString& text, int offset, QAccessible::TextBoundaryType boundary);

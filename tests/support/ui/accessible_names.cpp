@@ -1,10 +1,14 @@
 #include "ui/accessible_names.h"
 
+#include <gtest/gtest.h>
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QMetaEnum>
 #include <QSet>
 #include <QWidget>
+
+#include <cstdlib>
 
 #include "app/controls/accessible/install.h"
 
@@ -73,6 +77,15 @@ std::vector<std::string> unnamed_controls(QWidget& root) {
   // to ask about.
   if (walk.controls == 0) return {"no control shown"};
   return std::move(walk.unnamed);
+}
+
+QAccessibleInterface& accessible_text_of(QWidget& widget) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
+  if (iface == nullptr || iface->textInterface() == nullptr) {
+    ADD_FAILURE() << "no accessible text";
+    std::abort();
+  }
+  return *iface;
 }
 
 }  // namespace ui_test

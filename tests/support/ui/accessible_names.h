@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class QAccessibleInterface;
 class QWidget;
 
 namespace ui_test {
@@ -15,5 +16,9 @@ namespace ui_test {
 // anything else that takes the keyboard. Hidden ones are left out. Each is told as its role,
 // class and object name, for the message of a failure; "no control shown" when there is none.
 std::vector<std::string> unnamed_controls(QWidget& root);
+
+// The accessibility interface of a widget that shows a text; the test fails and stops where it
+// has none or it answers no text questions.
+QAccessibleInterface& accessible_text_of(QWidget& widget);
 
 }  // namespace ui_test
