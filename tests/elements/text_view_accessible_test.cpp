@@ -24,7 +24,6 @@ namespace {
 
 using elements::common::text_field::ResizeTextView;
 
-
 struct Item {
   QString text;
   int start = -1;
