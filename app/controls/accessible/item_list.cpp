@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "app/controls/accessible/widget_implementing.h"
+
 namespace controls::accessible::item_list {
 
 namespace {
@@ -42,10 +44,8 @@ class ItemListAccessible final : public QAccessibleWidget {
 };
 
 QAccessibleInterface* item_list_factory(const QString& class_name, QObject* object) {
-  // Qt asks with the object's own class first: one look at the object is enough.
-  if (object == nullptr || class_name != QLatin1String(object->metaObject()->className())) return nullptr;
-  auto* widget = qobject_cast<QWidget*>(object);
-  return widget != nullptr && dynamic_cast<ItemList*>(widget) != nullptr ? new ItemListAccessible(widget) : nullptr;
+  QWidget* widget = widget_implementing<ItemList>(class_name, object);
+  return widget != nullptr ? new ItemListAccessible(widget) : nullptr;
 }
 
 }  // namespace

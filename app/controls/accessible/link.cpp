@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include "app/controls/accessible/widget_implementing.h"
+
 namespace controls::accessible::link {
 
 namespace {
@@ -48,10 +50,8 @@ class LinkAccessible final : public QAccessibleWidget {
 };
 
 QAccessibleInterface* link_factory(const QString& class_name, QObject* object) {
-  // Qt asks with the object's own class first: one look at the object is enough.
-  if (object == nullptr || class_name != QLatin1String(object->metaObject()->className())) return nullptr;
-  auto* widget = qobject_cast<QWidget*>(object);
-  return widget != nullptr && dynamic_cast<Link*>(widget) != nullptr ? new LinkAccessible(widget) : nullptr;
+  QWidget* widget = widget_implementing<Link>(class_name, object);
+  return widget != nullptr ? new LinkAccessible(widget) : nullptr;
 }
 
 }  // namespace

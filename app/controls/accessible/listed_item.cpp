@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/controls/accessible/item_list.h"
+#include "app/controls/accessible/widget_implementing.h"
 
 namespace controls::accessible::listed_item {
 
@@ -46,11 +47,8 @@ class ListedItemAccessible final : public QAccessibleWidget {
 };
 
 QAccessibleInterface* listed_item_factory(const QString& class_name, QObject* object) {
-  // Qt asks with the object's own class first: one look at the object is enough.
-  if (object == nullptr || class_name != QLatin1String(object->metaObject()->className())) return nullptr;
-  auto* widget = qobject_cast<QWidget*>(object);
-  return widget != nullptr && dynamic_cast<ListedItem*>(widget) != nullptr ? new ListedItemAccessible(widget)
-                                                                           : nullptr;
+  QWidget* widget = widget_implementing<ListedItem>(class_name, object);
+  return widget != nullptr ? new ListedItemAccessible(widget) : nullptr;
 }
 
 }  // namespace
