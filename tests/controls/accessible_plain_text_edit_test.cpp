@@ -357,4 +357,83 @@ TEST_F(AccessiblePlainTextEdit, AnAddedLineIsToldWithItsLineFeed) {
   EXPECT_EQ(told.changes, (std::vector<std::string>{"+first", "+\n", "+second"}));
 }
 
+// What is told of each edit, replayed on the text as it was, is the text read back: Return after
+// an empty last line (Qt tells a space past the end going before the line feed), and edits to
+// an editor that does not show (Qt tells what goes as spaces), whether a screen reader asked
+// about it before or hears of it first by its change.
+TEST_F(AccessiblePlainTextEdit, EditsAreToldAsTheyHappened) {
+  struct Case {
+    const char* name;
+    QString text;
+    bool showing;
+    bool asked_before;
+    // Through the editable interface where a screen reader asked about the editor before.
+    std::function<void(panels::entity::Yaml&, QAccessibleEditableTextInterface*)> edit;
+    QString expected;
+  };
+  const auto caret_at = [](QPlainTextEdit& edit, int position) {
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(position);
+    edit.setTextCursor(cursor);
+  };
+  const auto remove = [](QPlainTextEdit& edit, int from, int to) {
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  };
+  const Case cases[] = {
+      {"Return after an empty last line", QStringLiteral("abc\n"), true, true,
+       [&](panels::entity::Yaml& editor, QAccessibleEditableTextInterface*) {
+         caret_at(editor, 4);
+         QTest::keyClick(&editor, Qt::Key_Return);
+         QTest::keyClick(&editor, Qt::Key_Return);
+         QTest::keyClicks(&editor, QStringLiteral("d"));
+         QTest::keyClick(&editor, Qt::Key_Backspace);
+         QTest::keyClick(&editor, Qt::Key_Backspace);
+       },
+       QStringLiteral("abc\n\n")},
+      {"Return in an empty text", QString(), true, true,
+       [&](panels::entity::Yaml& editor, QAccessibleEditableTextInterface*) {
+         caret_at(editor, 0);
+         QTest::keyClick(&editor, Qt::Key_Return);
+       },
+       QStringLiteral("\n")},
+      {"edits to an editor that does not show", QStringLiteral("kind: Pod\nspec: {}\n"), false, true,
+       [&](panels::entity::Yaml& editor, QAccessibleEditableTextInterface* editable) {
+         editable->deleteText(6, 9);
+         editable->insertText(6, QStringLiteral("Job"));
+         remove(editor, 10, 19);
+         editable->replaceText(0, 4, QStringLiteral("Kind"));
+       },
+       QStringLiteral("Kind: Job\n")},
+      {"edits to an editor no one asked about", QStringLiteral("kind: Pod\n"), false, false,
+       [&](panels::entity::Yaml& editor, QAccessibleEditableTextInterface*) {
+         QTextCursor(editor.document()).insertText(QStringLiteral("# a\n"));
+         remove(editor, 10, 13);
+         remove(editor, 0, 2);
+       },
+       QStringLiteral("a\nkind: \n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panels::entity::Yaml editor(controls::style::Style::dark());
+    editor.set_loaded_text(c.text);
+    if (c.showing) {
+      editor.show();
+      editor.setFocus();
+    }
+    ui_test::ToldChanges told(&editor);
+    QAccessibleEditableTextInterface* editable = nullptr;
+    if (c.asked_before) editable = ui_test::accessible_text_of(editor).editableTextInterface();
+    c.edit(editor, editable);
+    QAccessibleTextInterface& text = *ui_test::accessible_text_of(editor).textInterface();
+    const QString read_back = text.text(0, text.characterCount());
+    EXPECT_EQ(read_back.toStdString(), c.expected.toStdString());
+    const auto replayed = told.replayed_on(c.text);
+    ASSERT_TRUE(replayed.has_value()) << replayed.error();
+    EXPECT_EQ(replayed->toStdString(), read_back.toStdString());
+  }
+}
+
 }  // namespace

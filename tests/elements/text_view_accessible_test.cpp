@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <string>
@@ -36,10 +38,12 @@ Item line_at(QAccessibleTextInterface& text, int offset) {
   return item;
 }
 
-// A value's view on a page of `width` pixels, its text laid out and wrapped where the value does.
+// A value's view on a page of `width` pixels, its text laid out and wrapped where the value does,
+// after a field the focus comes from.
 struct Page {
-  explicit Page(int width) : view(new ResizeTextView(QColor(250, 250, 250), 14)) {
+  explicit Page(int width) : field(new QLineEdit), view(new ResizeTextView(QColor(250, 250, 250), 14)) {
     auto* layout = new QVBoxLayout(&widget);
+    layout->addWidget(field);
     layout->addWidget(view);
     layout->addStretch(1);
     widget.resize(width, 1000);
@@ -56,6 +60,7 @@ struct Page {
   }
 
   QWidget widget;
+  QLineEdit* field;
   ResizeTextView* view;
 };
 
@@ -193,6 +198,68 @@ TEST_F(AccessibleTextView, ANewValueIsToldAsItIs) {
   const std::vector<std::string> expected{"-short", "+" + first.toStdString(), "-" + first.toStdString(),
                                           "+" + second.toStdString()};
   EXPECT_EQ(told.changes, expected);
+}
+
+// A value holding paragraph separators is told with them, as it is read back: replayed on the
+// value before, what is told is the value after.
+TEST_F(AccessibleTextView, AValueIsToldWithItsOwnLineBreaks) {
+  Page page(700);
+  const QString first = QStringLiteral("a") + SEPARATOR + QStringLiteral("b\r\nc");
+  ASSERT_TRUE(page.show(first));
+  QAccessibleInterface& iface = ui_test::accessible_text_of(*page.view);
+  ui_test::ToldChanges told(page.view);
+  const QString values[] = {SEPARATOR + QStringLiteral("x") + SEPARATOR, QStringLiteral("plain"),
+                            QStringLiteral("tail") + SEPARATOR};
+  for (const QString& value : values) ASSERT_TRUE(page.show(value));
+  const auto replayed = told.replayed_on(first);
+  ASSERT_TRUE(replayed.has_value()) << replayed.error();
+  const QString read_back = iface.textInterface()->text(0, iface.textInterface()->characterCount());
+  EXPECT_EQ(read_back, values[2]);
+  EXPECT_EQ(replayed->toStdString(), read_back.toStdString());
+}
+
+// Given the focus by Tab or by a screen reader, a value's caret is at the start of what the view
+// shows: a short value's start, or the first row in sight of one scrolled down, without a scroll;
+// a selection the user made stays as it was.
+TEST_F(AccessibleTextView, AValueTakesTheFocusWithItsCaretWhereTheViewIs) {
+  Page page(700);
+  QApplication::setActiveWindow(&page.widget);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page.widget));
+  ASSERT_TRUE(page.show(QStringLiteral("kube-system")));
+  QAccessibleInterface& iface = ui_test::accessible_text_of(*page.view);
+  QAccessibleTextInterface& text = *iface.textInterface();
+  const auto focus_by_tab = [&] {
+    page.field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(page.field, Qt::Key_Tab);
+    return ui_test::wait_until([&] { return page.view->hasFocus(); });
+  };
+  ASSERT_TRUE(focus_by_tab());
+  EXPECT_EQ(page.view->textCursor().position(), 0);
+  EXPECT_EQ(text.cursorPosition(), 0);
+
+  // Selected, left and come back to: the selection stays.
+  text.setSelection(0, 5, 11);
+  ASSERT_TRUE(focus_by_tab());
+  int start = 0;
+  int end = 0;
+  text.selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(5, 11));
+
+  // Sixty lines, scrolled to line 40, focused by a screen reader.
+  QStringList lines;
+  for (int line = 0; line < 60; ++line) lines << QStringLiteral("line %1").arg(line, 2, 10, QLatin1Char('0'));
+  const QString value = lines.join(QLatin1Char('\n'));
+  ASSERT_TRUE(page.show(value));
+  page.field->setFocus(Qt::OtherFocusReason);
+  QScrollBar& bar = *page.view->verticalScrollBar();
+  ASSERT_GT(bar.maximum(), 40);
+  bar.setValue(40);
+  QAccessibleActionInterface* actions = iface.actionInterface();
+  ASSERT_NE(actions, nullptr);
+  actions->doAction(QAccessibleActionInterface::setFocusAction());
+  ASSERT_TRUE(ui_test::wait_until([&] { return page.view->hasFocus(); }));
+  EXPECT_EQ(bar.value(), 40);
+  EXPECT_EQ(text.cursorPosition(), value.indexOf(QStringLiteral("line 40")));
 }
 
 }  // namespace

@@ -127,4 +127,12 @@ CaretPlaces::Character CaretPlaces::character_at(int offset) const {
   return {start, layout_.nextCursorPosition(start, QTextLayout::SkipCharacters)};
 }
 
+int CaretPlaces::character_under(qreal place) const {
+  // Short lines follow each other left to right, each from its first caret place.
+  const auto after = std::partition_point(line_starts_.begin() + 1, line_starts_.end(),
+                                          [&](int start) { return x(start) <= place; });
+  const auto line = static_cast<std::size_t>(after - line_starts_.begin() - 1);
+  return layout_.lineAt(static_cast<int>(line)).xToCursor(place - line_shifts_[line], QTextLine::CursorOnCharacter);
+}
+
 }  // namespace controls::accessible::caret_places

@@ -42,6 +42,12 @@ class CaretPlaces {
   };
   Character character_at(int offset) const;
 
+  // The offset of the character whose box holds `place` (measured as x() measures), the
+  // logical one in right-to-left text; beside the line, the offset at that end of it (the end of
+  // the text past its last character). The nearest caret place would be the next character
+  // right of a character's middle.
+  int character_under(qreal place) const;
+
  private:
   void lay_out_one_line();
   void lay_out_short_lines();

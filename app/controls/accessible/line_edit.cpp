@@ -162,14 +162,19 @@ class LineEditAccessible final : public QAccessibleWidget,
     return drawn.toAlignedRect().translated(edit()->mapToGlobal(QPoint(0, 0)));
   }
 
+  // The character whose place holds the point's x, where the field's own answer is the nearest
+  // caret place (the next character right of a character's middle); beside the line, the offset
+  // at that end of it. A character scrolled out of the field is found at its place, as in Qt.
   int offsetAtPoint(const QPoint& point) const override {
-    // The field's own arithmetic on a point would overflow for one far outside any screen.
+    // Arithmetic on a point far outside any screen would overflow.
     const QPoint origin = edit()->mapToGlobal(QPoint(0, 0));
     if (std::llabs(static_cast<long long>(point.x()) - origin.x()) > QWIDGETSIZE_MAX ||
         std::llabs(static_cast<long long>(point.y()) - origin.y()) > QWIDGETSIZE_MAX) {
       return -1;
     }
-    return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    const QPoint inside = edit()->mapFromGlobal(point);
+    const CaretPlaces& places = shown_places();
+    return places.character_under(inside.x() - shown_line(places).left);
   }
 
   void scrollToSubstring(int startIndex, int endIndex) override {

@@ -154,10 +154,22 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
     return {edit()->viewport()->mapToGlobal(QPoint(left, caret.y())), QSize(width, caret.height())};
   }
 
+  // The character whose place holds the point; beside a row, the offset at that end of it (below
+  // the text, its end). The view finds the nearest caret place (the next character right of a
+  // character's middle) except in overwrite mode, where it finds the character under the point:
+  // it is asked in that mode, for the question alone.
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint inside = edit()->viewport()->mapFromGlobal(point);
     if (!edit()->viewport()->rect().contains(inside)) return -1;
-    return offset_of(edit()->cursorForPosition(inside).position());
+    QPlainTextEdit& view = *edit();
+    const bool overwrite = view.overwriteMode();
+    view.setOverwriteMode(true);
+    QTextCursor cursor = view.cursorForPosition(inside);
+    view.setOverwriteMode(overwrite);
+    // Beside the logical end of a row that wraps (its left, right to left) the view answers the
+    // first character of the next row: the row's own last one is meant.
+    if (inside.y() < view.cursorRect(cursor).top()) cursor.movePosition(QTextCursor::PreviousCharacter);
+    return offset_of(cursor.position());
   }
 
   // Qt's interface of a plain text edit does not scroll to a substring either.

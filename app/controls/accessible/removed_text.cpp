@@ -1,7 +1,6 @@
 #include "app/controls/accessible/removed_text.h"
 
 #include <QAccessible>
-#include <QEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextDocument>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/controls/accessible/held_text.h"
 #include "app/controls/accessible/platform_bridge.h"
 #include "app/controls/accessible/text_document_items.h"
 
@@ -41,8 +41,7 @@ class Record final : public QObject {
     setObjectName(QLatin1String(RECORD_NAME));
     records().push_back(this);
     connect(document_, &QTextDocument::contentsChange, this, &Record::changed);
-    edit.installEventFilter(this);
-    if (edit.isVisible()) keep(QAccessible::isActive());
+    keep(QAccessible::isActive());
   }
 
   ~Record() override { std::erase(records(), this); }
@@ -50,7 +49,8 @@ class Record final : public QObject {
   Record(const Record&) = delete;
   Record& operator=(const Record&) = delete;
 
-  // Keeps a copy of an editable text from now on, or drops it.
+  // Keeps a copy of an editable text from now on, or drops it. A text that does not show is
+  // kept too: the program changes it, and so may an assistive tool.
   void keep(bool active) {
     if (!active || edit_ == nullptr || edit_->isReadOnly() || document_ != edit_->document()) {
       text_.reset();
@@ -71,14 +71,12 @@ class Record final : public QObject {
     // A new text is told as the whole document going, its closing separator counted: whatever
     // the document holds by now, the copy is what went.
     if (position == 0 && count > text_->size()) return *text_;
+    // Qt counts the document's closing separator among what a change at the text's end removed
+    // (the last block's format is set anew as a line break is added after it): no character of
+    // the text.
+    count = std::min(count, text_->size() - position);
     if (stale_ || text_->size() - count + inserted != items::length(document)) return std::nullopt;
     return text_->mid(position, count);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == edit_ && event->type() == QEvent::Show) keep(QAccessible::isActive());
-    return false;
   }
 
  private:
@@ -116,14 +114,11 @@ Record* record_of(const QObject* object) {
   return dynamic_cast<Record*>(edit->findChild<QObject*>(QLatin1String(RECORD_NAME), Qt::FindDirectChildrenOnly));
 }
 
-// Copies are made for the texts that show when an assistive tool comes, and dropped when it goes.
+// Copies are made when an assistive tool comes, and dropped when it goes.
 class Activation final : public QAccessible::ActivationObserver {
  public:
   void accessibilityActiveChanged(bool active) override {
-    for (Record* record : records()) {
-      const auto* edit = qobject_cast<const QPlainTextEdit*>(record->parent());
-      record->keep(active && edit != nullptr && edit->isVisible());
-    }
+    for (Record* record : records()) record->keep(active);
   }
 };
 
@@ -147,7 +142,9 @@ void mend(QAccessibleEvent& event) {
     return;
   }
   const auto* edit = qobject_cast<const QPlainTextEdit*>(event.object());
-  if (edit == nullptr) return;
+  // A held text tells its own changes, as its text has them (a U+2029 in a value is no line
+  // feed).
+  if (edit == nullptr || held_text::of(edit) != nullptr) return;
   if (type == QAccessible::TextInserted) {
     as_line_feeds(static_cast<QAccessibleTextInsertEvent&>(event).*InsertEvent::inserted());
     return;
@@ -177,7 +174,11 @@ void handle(QAccessibleEvent* event) {
   telling = true;
   mend(*event);
   platform_bridge::pass_on(*event, previous_handler);
-  if (outer) telling = false;
+  if (!outer) return;
+  telling = false;
+  // A record made while the event was on its way (its text's first) copies the text now, as
+  // the change just told left it.
+  if (Record* record = record_of(event->object()); record != nullptr) record->keep(QAccessible::isActive());
 }
 
 }  // namespace

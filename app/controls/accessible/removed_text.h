@@ -5,9 +5,9 @@
 // character the user deletes; and it tells an inserted line break as a paragraph separator,
 // where the text it gives has a line feed. Here every insertion is told with line feeds, and
 // the deletions of a recorded text carry the characters deleted: an editable text keeps a copy
-// of its text while an assistive tool is active (made for the texts that show when one comes,
-// and for the others when they show); a read-only text, whose changes are the program's own,
-// tells what it is about to remove.
+// of its text while an assistive tool is active, shown or not; a read-only text, whose changes
+// are the program's own, tells what it is about to remove. A held text (held_text.h) tells its
+// changes itself, as they are.
 
 class QPlainTextEdit;
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDeadlineTimer>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -218,6 +219,33 @@ void ResizeTextView::showEvent(QShowEvent* event) {
   QPlainTextEdit::showEvent(event);
   // Scrolled while hidden, the plain text edit told no one.
   place_in_sight(true);
+}
+
+// The caret stays where the text was last set, its end, out of sight in a long value, and a
+// screen reader reads from the caret: given the focus by the keyboard or an assistive tool, the
+// view puts it at the start of the first row in sight (no scroll), unless the user selected
+// something. A click places the caret itself; a window or a menu giving the focus back leaves
+// it where the user left it.
+void ResizeTextView::focusInEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+      !textCursor().hasSelection()) {
+    const QTextBlock block = firstVisibleBlock();
+    const QTextLayout* rows = block.layout();
+    int row_start = 0;
+    if (rows != nullptr) {
+      const qreal block_top = blockBoundingGeometry(block).translated(contentOffset()).top();
+      for (int i = 0; i < rows->lineCount(); ++i) {
+        const QTextLine row = rows->lineAt(i);
+        row_start = row.textStart();
+        if (block_top + row.y() >= -0.5) break;
+      }
+    }
+    QTextCursor caret = textCursor();
+    caret.setPosition(block.position() + row_start);
+    setTextCursor(caret);
+  }
+  QPlainTextEdit::focusInEvent(event);
 }
 
 QMimeData* ResizeTextView::createMimeDataFromSelection() const {

@@ -32,16 +32,23 @@ void ToldChanges::handle(QAccessibleEvent* event) {
   if (previous_ != nullptr) previous_(event);
   if (told_ == nullptr || (told_->only_ != nullptr && event->object() != told_->only_)) return;
   switch (event->type()) {
-    case QAccessible::TextInserted:
-      told_->changes.push_back("+" + static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().toStdString());
+    case QAccessible::TextInserted: {
+      const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
+      told_->changes.push_back("+" + insert->textInserted().toStdString());
+      told_->edits.push_back({insert->changePosition(), {}, insert->textInserted()});
       break;
-    case QAccessible::TextRemoved:
-      told_->changes.push_back("-" + static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved().toStdString());
+    }
+    case QAccessible::TextRemoved: {
+      const auto* remove = static_cast<QAccessibleTextRemoveEvent*>(event);
+      told_->changes.push_back("-" + remove->textRemoved().toStdString());
+      told_->edits.push_back({remove->changePosition(), remove->textRemoved(), {}});
       break;
+    }
     case QAccessible::TextUpdated: {
       const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
       told_->changes.push_back("-" + update->textRemoved().toStdString());
       told_->changes.push_back("+" + update->textInserted().toStdString());
+      told_->edits.push_back({update->changePosition(), update->textRemoved(), update->textInserted()});
       break;
     }
     case QAccessible::StateChanged: {
@@ -56,4 +63,21 @@ void ToldChanges::handle(QAccessibleEvent* event) {
   }
 }
 
+std::expected<QString, std::string> ToldChanges::replayed_on(QString text) const {
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const Edit& edit = edits[i];
+    const auto at = [&] { return "edit " + std::to_string(i) + " at " + std::to_string(edit.position); };
+    if (edit.position < 0 || edit.position > text.size()) {
+      return std::unexpected(at() + ": outside the text of " + std::to_string(text.size()));
+    }
+    if (text.mid(edit.position, edit.removed.size()) != edit.removed) {
+      return std::unexpected(at() + ": removes \"" + edit.removed.toStdString() + "\" where the text has \"" +
+                             text.mid(edit.position, edit.removed.size()).toStdString() + "\"");
+    }
+    text.replace(edit.position, edit.removed.size(), edit.inserted);
+  }
+  return text;
+}
+
 }  // namespace ui_test
+
