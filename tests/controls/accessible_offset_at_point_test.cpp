@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -112,7 +113,8 @@ class OffsetAtPoint : public testing::Test {
 };
 
 // Points a quarter and three quarters across each character in sight (from the left: from its
-// start left to right, from its end right to left) give back that character.
+// start left to right, from its end right to left) give back that character; a pixel that two
+// characters' places share (they are whole pixels) is left out.
 TEST_F(OffsetAtPoint, APointAcrossACharacterIsThatCharacter) {
   struct Group {
     const Kind* kinds;
@@ -133,20 +135,28 @@ TEST_F(OffsetAtPoint, APointAcrossACharacterIsThatCharacter) {
         const auto widget = kind.show(shown.text);
         QAccessibleTextInterface& text = text_of(*widget);
         const QRect sight = sight_of(*widget);
-        int checked = 0;
+        std::vector<std::pair<int, QRect>> places;
         QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, shown.text);
         for (auto offset = characters.position(); offset >= 0 && offset < shown.text.size();
              offset = characters.toNextBoundary()) {
           const QRect place = text.characterRect(static_cast<int>(offset));
-          if (shown.text[offset] == QLatin1Char('\n') || place.width() < 4 || !sight.contains(place)) continue;
+          if (shown.text[offset] != QLatin1Char('\n') && sight.contains(place)) places.emplace_back(offset, place);
+        }
+        int checked = 0;
+        for (const auto& [offset, place] : places) {
           for (const int quarters : {1, 3}) {
-            const QPoint point(place.x() + place.width() * quarters / 4, place.center().y());
+            // The pixel whose middle is that far across.
+            const QPoint point(place.x() + (place.width() * quarters - 2) / 4, place.center().y());
+            if (!place.contains(point) ||
+                std::ranges::count_if(places, [&](const auto& other) { return other.second.contains(point); }) != 1) {
+              continue;
+            }
             ASSERT_EQ(text.offsetAtPoint(point), offset)
                 << quarters << " quarters across \"" << shown.text.mid(offset, 1).toStdString() << "\"";
+            if (quarters == 3) ++checked;
           }
-          ++checked;
         }
-        EXPECT_GT(checked, 10);
+        EXPECT_GE(checked, 8);
       }
     }
   }

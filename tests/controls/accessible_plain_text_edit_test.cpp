@@ -14,9 +14,11 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -433,6 +435,74 @@ TEST_F(AccessiblePlainTextEdit, EditsAreToldAsTheyHappened) {
     const auto replayed = told.replayed_on(c.text);
     ASSERT_TRUE(replayed.has_value()) << replayed.error();
     EXPECT_EQ(replayed->toStdString(), read_back.toStdString());
+  }
+}
+
+// Thousands of random edits (keys, selections replaced, pastes with every kind of line break,
+// a screen reader's edits, new texts, the editor hidden and shown again): what is told, replayed
+// on the text as it was, is the text read back after each edit.
+TEST_F(AccessiblePlainTextEdit, RandomEditsAreToldAsTheyHappened) {
+  std::mt19937 random(7);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const QString pieces[] = {QStringLiteral("a"),  QStringLiteral(" "),      QStringLiteral("\n"),
+                            QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator), QString(QChar::LineSeparator),
+                            QStringLiteral("\t"), QString::fromUtf8("e\u0301"), QString::fromUtf8("\U0001F642")};
+  const auto some_text = [&] {
+    QString text;
+    for (int i = pick(6); i >= 0; --i) text += pieces[pick(static_cast<int>(std::size(pieces)))];
+    return text;
+  };
+  panels::entity::Yaml editor(controls::style::Style::dark());
+  const QString first = QStringLiteral("kind: Pod\n\n");
+  editor.set_loaded_text(first);
+  editor.show();
+  ui_test::ToldChanges told(&editor);
+  QAccessibleInterface& iface = ui_test::accessible_text_of(editor);
+  QAccessibleTextInterface& text = *iface.textInterface();
+  QAccessibleEditableTextInterface& editable = *iface.editableTextInterface();
+  const auto random_offset = [&] { return pick(text.characterCount() + 1); };
+  const auto caret_at = [&](int position, QTextCursor::MoveMode mode) {
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(std::min(position, text.characterCount()), mode);
+    editor.setTextCursor(cursor);
+  };
+  const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_X, Qt::Key_Space, Qt::Key_End};
+  QString before = first;
+  for (int step = 0; step < 3000; ++step) {
+    switch (pick(8)) {
+      case 0:
+      case 1:
+        QTest::keyClick(&editor, keys[pick(static_cast<int>(std::size(keys)))]);
+        break;
+      case 2:
+        caret_at(random_offset(), QTextCursor::MoveAnchor);
+        if (pick(2) == 0) caret_at(random_offset(), QTextCursor::KeepAnchor);
+        break;
+      case 3:
+        editor.insertPlainText(some_text());
+        break;
+      case 4: {
+        const int from = random_offset();
+        const int to = random_offset();
+        editable.replaceText(std::min(from, to), std::max(from, to), some_text());
+        break;
+      }
+      case 5:
+        editable.deleteText(random_offset(), random_offset());
+        break;
+      case 6:
+        if (pick(20) == 0) editor.set_loaded_text(some_text());
+        break;
+      default:
+        editor.setVisible(!editor.isVisible());
+        break;
+    }
+    const QString read_back = text.text(0, text.characterCount());
+    const auto replayed = told.replayed_on(before);
+    ASSERT_TRUE(replayed.has_value()) << "step " << step << ": " << replayed.error();
+    ASSERT_EQ(replayed->toStdString(), read_back.toStdString()) << "step " << step;
+    told.edits.clear();
+    before = read_back;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,22 +201,31 @@ TEST_F(AccessibleTextView, ANewValueIsToldAsItIs) {
   EXPECT_EQ(told.changes, expected);
 }
 
-// A value holding paragraph separators is told with them, as it is read back: replayed on the
-// value before, what is told is the value after.
+// A value holding paragraph separators is told with them, as it is read back: three hundred
+// values of every kind of line break, each told change replayed on the value before is the value
+// after.
 TEST_F(AccessibleTextView, AValueIsToldWithItsOwnLineBreaks) {
   Page page(700);
-  const QString first = QStringLiteral("a") + SEPARATOR + QStringLiteral("b\r\nc");
-  ASSERT_TRUE(page.show(first));
-  QAccessibleInterface& iface = ui_test::accessible_text_of(*page.view);
+  QString before = QStringLiteral("a") + SEPARATOR + QStringLiteral("b");
+  ASSERT_TRUE(page.show(before));
+  QAccessibleTextInterface& text = *ui_test::accessible_text_of(*page.view).textInterface();
   ui_test::ToldChanges told(page.view);
-  const QString values[] = {SEPARATOR + QStringLiteral("x") + SEPARATOR, QStringLiteral("plain"),
-                            QStringLiteral("tail") + SEPARATOR};
-  for (const QString& value : values) ASSERT_TRUE(page.show(value));
-  const auto replayed = told.replayed_on(first);
-  ASSERT_TRUE(replayed.has_value()) << replayed.error();
-  const QString read_back = iface.textInterface()->text(0, iface.textInterface()->characterCount());
-  EXPECT_EQ(read_back, values[2]);
-  EXPECT_EQ(replayed->toStdString(), read_back.toStdString());
+  const QString pieces[] = {QStringLiteral("web"), QStringLiteral(" "), SEPARATOR, QStringLiteral("\n"),
+                            QStringLiteral("\r\n"), QStringLiteral("\r"), QString(QChar::LineSeparator)};
+  std::mt19937 random(3);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  for (int update = 0; update < 300; ++update) {
+    QString value;
+    for (int i = pick(8); i >= 0; --i) value += pieces[pick(static_cast<int>(std::size(pieces)))];
+    page.view->set_text(value);
+    const QString read_back = text.text(0, text.characterCount());
+    ASSERT_EQ(read_back.toStdString(), value.toStdString());
+    const auto replayed = told.replayed_on(before);
+    ASSERT_TRUE(replayed.has_value()) << "update " << update << ": " << replayed.error();
+    ASSERT_EQ(replayed->toStdString(), read_back.toStdString()) << "update " << update;
+    told.edits.clear();
+    before = read_back;
+  }
 }
 
 // Given the focus by Tab or by a screen reader, a value's caret is at the start of what the view
@@ -245,9 +255,9 @@ TEST_F(AccessibleTextView, AValueTakesTheFocusWithItsCaretWhereTheViewIs) {
   text.selection(0, &start, &end);
   EXPECT_EQ(std::pair(start, end), std::pair(5, 11));
 
-  // Sixty lines, scrolled to line 40, focused by a screen reader.
+  // Eighty lines, scrolled to line 40, focused by a screen reader.
   QStringList lines;
-  for (int line = 0; line < 60; ++line) lines << QStringLiteral("line %1").arg(line, 2, 10, QLatin1Char('0'));
+  for (int line = 0; line < 80; ++line) lines << QStringLiteral("line %1").arg(line, 2, 10, QLatin1Char('0'));
   const QString value = lines.join(QLatin1Char('\n'));
   ASSERT_TRUE(page.show(value));
   page.field->setFocus(Qt::OtherFocusReason);

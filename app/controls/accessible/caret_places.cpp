@@ -132,7 +132,22 @@ int CaretPlaces::character_under(qreal place) const {
   const auto after = std::partition_point(line_starts_.begin() + 1, line_starts_.end(),
                                           [&](int start) { return x(start) <= place; });
   const auto line = static_cast<std::size_t>(after - line_starts_.begin() - 1);
-  return layout_.lineAt(static_cast<int>(line)).xToCursor(place - line_shifts_[line], QTextLine::CursorOnCharacter);
+  const int found =
+      layout_.lineAt(static_cast<int>(line)).xToCursor(place - line_shifts_[line], QTextLine::CursorOnCharacter);
+  // Where two characters meet, Qt answers either: the character's own place, from its caret place
+  // to the next, decides (its left edge in, its right edge out), looked for beside Qt's answer.
+  const auto holds = [&](int offset) {
+    if (offset < 0 || offset >= size()) return false;
+    const Character character = character_at(offset);
+    const qreal from = x(character.start);
+    const qreal to = x(character.end);
+    return std::min(from, to) <= place && place < std::max(from, to);
+  };
+  if (holds(found)) return found;
+  for (const int beside : {layout_.previousCursorPosition(found), layout_.nextCursorPosition(found)}) {
+    if (holds(beside)) return beside;
+  }
+  return found;
 }
 
 }  // namespace controls::accessible::caret_places

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "app/controls/accessible/character_under.h"
 #include "app/controls/accessible/held_text.h"
 #include "app/controls/accessible/held_text_items.h"
 #include "app/controls/accessible/removed_text.h"
@@ -154,22 +156,34 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
     return {edit()->viewport()->mapToGlobal(QPoint(left, caret.y())), QSize(width, caret.height())};
   }
 
-  // The character whose place holds the point; beside a row, the offset at that end of it (below
-  // the text, its end). The view finds the nearest caret place (the next character right of a
-  // character's middle) except in overwrite mode, where it finds the character under the point:
-  // it is asked in that mode, for the question alone.
+  // The character whose place holds the point's pixel, where the view answers the caret place
+  // nearest to the point (the next character right of a character's middle); beside a row, the
+  // offset at that end of it; above or below the text, its start or end.
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint inside = edit()->viewport()->mapFromGlobal(point);
     if (!edit()->viewport()->rect().contains(inside)) return -1;
-    QPlainTextEdit& view = *edit();
-    const bool overwrite = view.overwriteMode();
-    view.setOverwriteMode(true);
-    QTextCursor cursor = view.cursorForPosition(inside);
-    view.setOverwriteMode(overwrite);
-    // Beside the logical end of a row that wraps (its left, right to left) the view answers the
-    // first character of the next row: the row's own last one is meant.
-    if (inside.y() < view.cursorRect(cursor).top()) cursor.movePosition(QTextCursor::PreviousCharacter);
-    return offset_of(cursor.position());
+    const QPlainTextEdit& view = *edit();
+    // The row under the point, as the view finds it. At the end of a row that wraps, its caret
+    // place is the next row's start.
+    const QTextCursor nearest = view.cursorForPosition(inside);
+    const QTextBlock block = nearest.block();
+    const QTextLayout* rows = block.layout();
+    const int in_block = nearest.positionInBlock();
+    if (rows == nullptr || rows->lineCount() == 0) return offset_of(nearest.position());
+    QTextLine row = rows->lineForTextPosition(in_block);
+    if (!row.isValid()) return offset_of(nearest.position());
+    const QRect caret = view.cursorRect(nearest);
+    if (inside.y() < caret.top() && row.lineNumber() > 0 && in_block == row.textStart()) {
+      row = rows->lineAt(row.lineNumber() - 1);
+    } else if (inside.y() < caret.top() || inside.y() > caret.bottom()) {
+      return offset_of(nearest.position());
+    }
+    // The view's rows are laid out in its contents, scrolled as the view scrolls them; the point
+    // stands for its pixel, and the places the view tells are whole pixels, rounded.
+    const QScrollBar& bar = *view.horizontalScrollBar();
+    const int scrolled = view.isRightToLeft() ? bar.maximum() - bar.value() : bar.value();
+    const int found = character_under::in_row(*rows, row, inside.x() + 0.5 + scrolled);
+    return offset_of(block.position() + found);
   }
 
   // Qt's interface of a plain text edit does not scroll to a substring either.

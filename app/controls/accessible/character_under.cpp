@@ -1,0 +1,45 @@
+#include "app/controls/accessible/character_under.h"
+
+#include <algorithm>
+
+namespace controls::accessible::character_under {
+
+namespace {
+
+// How far from Qt's answer the character is looked for: Qt is off by the spaces a row wraps
+// after, a character or two.
+constexpr int NEAR = 4;
+
+}  // namespace
+
+int in_row(const QTextLayout& layout, const QTextLine& row, qreal x) {
+  const int start = row.textStart();
+  const int end = start + row.textLength();
+  const bool wraps = row.lineNumber() + 1 < layout.lineCount();
+  // Qt's character under x; beside a wrapped row's logical end (its left, right to left), it
+  // answers the next row's first character where the row's own last one is meant.
+  int found = row.xToCursor(x, QTextLine::CursorOnCharacter);
+  if (wraps && found >= end) found = layout.previousCursorPosition(end);
+
+  // On a right-to-left row that wraps after spaces, Qt finds the character as if the row were
+  // shifted by their width, where it draws them and places the caret otherwise: the place
+  // between the caret places decides, looked for on either side.
+  const auto holds = [&](int position) {
+    if (position < start || position >= end) return false;
+    const qreal from = row.cursorToX(position);
+    const qreal to = row.cursorToX(layout.nextCursorPosition(position));
+    return std::min(from, to) <= x && x < std::max(from, to);
+  };
+  if (holds(found)) return found;
+  int before = found;
+  int after = found;
+  for (int step = 0; step < NEAR; ++step) {
+    before = layout.previousCursorPosition(before);
+    if (holds(before)) return before;
+    after = layout.nextCursorPosition(after);
+    if (holds(after)) return after;
+  }
+  return found;
+}
+
+}  // namespace controls::accessible::character_under

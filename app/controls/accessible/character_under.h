@@ -1,0 +1,15 @@
+#pragma once
+
+// The character of a laid-out row under a point: the one whose place (from its caret place to
+// the next one, as the row is drawn) holds the point's x; right to left, its logical offset.
+// Beside the row, the offset at that end of it: the row's last character where the row wraps,
+// the offset after it where its line ends.
+
+#include <QTextLayout>
+
+namespace controls::accessible::character_under {
+
+// `x` in the layout's coordinates; the answer is a position of `layout`'s text.
+int in_row(const QTextLayout& layout, const QTextLine& row, qreal x);
+
+}  // namespace controls::accessible::character_under
