@@ -433,8 +433,8 @@ TEST_F(AccessiblePlainTextEdit, EditsAreToldAsTheyHappened) {
     const QString read_back = text.text(0, text.characterCount());
     EXPECT_EQ(read_back.toStdString(), c.expected.toStdString());
     const auto replayed = told.replayed_on(c.text);
-    ASSERT_TRUE(replayed.has_value()) << replayed.error();
-    EXPECT_EQ(replayed->toStdString(), read_back.toStdString());
+    EXPECT_EQ(replayed.value_or(QString()).toStdString(), read_back.toStdString())
+        << (replayed.has_value() ? std::string() : replayed.error());
   }
 }
 
