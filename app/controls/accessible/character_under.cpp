@@ -21,9 +21,9 @@ int in_row(const QTextLayout& layout, const QTextLine& row, qreal x) {
   int found = row.xToCursor(x, QTextLine::CursorOnCharacter);
   if (wraps && found >= end) found = layout.previousCursorPosition(end);
 
-  // On a right-to-left row that wraps after spaces, Qt finds the character as if the row were
-  // shifted by their width, where it draws them and places the caret otherwise: the place
-  // between the caret places decides, looked for on either side.
+  // On a right-to-left row that wraps after spaces, Qt's answer is off by their width from where
+  // it draws the characters and places the caret: the place between a character's caret places
+  // decides, looked for on either side of Qt's answer.
   const auto holds = [&](int position) {
     if (position < start || position >= end) return false;
     const qreal from = row.cursorToX(position);
