@@ -2,6 +2,7 @@
 
 #include "app/controls/accessible/held_text.h"
 #include "app/controls/accessible/item_list.h"
+#include "app/controls/accessible/item_view.h"
 #include "app/controls/accessible/line_edit.h"
 #include "app/controls/accessible/link.h"
 #include "app/controls/accessible/listed_item.h"
@@ -17,6 +18,7 @@ void install() {
   plain_text_edit::install();
   removed_text::install();
   item_list::install();
+  item_view::install();
   listed_item::install();
   link::install();
   held_text::install();
