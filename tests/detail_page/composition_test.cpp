@@ -131,8 +131,8 @@ TEST(Composition, EveryKindHoldsItsElementsInOrder) {
     EXPECT_EQ(describe(list), expected);
 
     // Every page reloads with a real object of its kind and shows its name; a screen reader finds
-    // every control on it named: links by their texts, tables by their kinds (texts are read by
-    // what they hold).
+    // every control on it named: links by their texts, tables by their kinds, texts by what they
+    // show (the caption above them, or what they are).
     if (c.fixture == nullptr) continue;
     const std::string_view source(c.fixture);
     const auto json = source.starts_with("{") ? std::optional(std::string(source)) : detail_page_test::shared_fixture(source);
@@ -144,9 +144,7 @@ TEST(Composition, EveryKindHoldsItsElementsInOrder) {
     auto page = detail_page_test::stack(std::move(list), *copy);
     EXPECT_TRUE(detail_page_test::shows(*page.root, QString::fromUtf8(object.name().data(), object.name().size())));
     auto unnamed = ui_test::unnamed_controls(*page.root);
-    std::erase_if(unnamed, [](const std::string& control) {
-      return control == "no control shown" || control.starts_with("EditableText") || control.starts_with("StaticText");
-    });
+    std::erase_if(unnamed, [](const std::string& control) { return control == "no control shown"; });
     EXPECT_EQ(unnamed, std::vector<std::string>{});
   }
   if (objects == 0) GTEST_SKIP() << "TIRZO_SHARED_DIR fixtures are not present";
