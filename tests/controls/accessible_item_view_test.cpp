@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/accessible/install.h"
 #include "ui/accessible_names.h"
 #include "ui/ui_actions.h"
 
@@ -38,6 +39,7 @@ std::unique_ptr<QStandardItemModel> rows(bool nested) {
 }
 
 TEST(AccessibleItemView, OneObjectIsFocusedAtATime) {
+  controls::accessible::install();
   struct Case {
     const char* name;
     std::function<QAbstractItemView*()> make;

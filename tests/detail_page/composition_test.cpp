@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <QAccessible>
+
 #include "app/controls/accessible/install.h"
 #include "app/elements/common/header_meta.h"
 #include "app/elements/common/header_name.h"
@@ -148,6 +150,40 @@ TEST(Composition, EveryKindHoldsItsElementsInOrder) {
     EXPECT_EQ(unnamed, std::vector<std::string>{});
   }
   if (objects == 0) GTEST_SKIP() << "TIRZO_SHARED_DIR fixtures are not present";
+}
+
+// A screen reader meets every value text of a page by what it shows: the caption above it, or
+// what it is where it has none (the object's and a container's name).
+TEST(Composition, ValueTextsAreNamedByWhatTheyShow) {
+  struct Case {
+    ET self;
+    const char* json;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {ET::Pod{"u1", "web", "shop"},
+       R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"web","namespace":"shop","uid":"u1",
+           "labels":{"app":"web"},"annotations":{"note":"x"}},
+           "spec":{"containers":[{"name":"nginx","image":"nginx:1","ports":[{"containerPort":80}],
+                                  "env":[{"name":"A","value":"1"}]}]},
+           "status":{"phase":"Running","containerStatuses":[{"name":"nginx","ready":true,"restartCount":0,
+                                                             "state":{"running":{}}}]}})",
+       {"Name", "Labels", "Annotations", "Conditions", "Name", "Image", "Command", "CPU", "Memory", "Ports",
+        "Environment variables"}},
+      {ET::ResourceQuota{"u2", "q", "shop"},
+       R"({"apiVersion":"v1","kind":"ResourceQuota","metadata":{"name":"q","namespace":"shop","uid":"u2"},
+           "spec":{"hard":{"pods":"10"}},"status":{"used":{"pods":"1"}}})",
+       {"Name", "Labels", "Annotations", "Spec", "Status"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.self.to_string());
+    auto list = elements::detail::ToDetail::to_detail(c.self, "node-1", controls::style::Style::dark(), {}, nullptr);
+    const auto object = detail_page_test::object(c.json);
+    auto copy = c.self.convert(object.value());
+    ASSERT_TRUE(copy.has_value()) << copy.error().to_string();
+    auto page = detail_page_test::stack(std::move(list), *copy);
+    EXPECT_EQ(ui_test::names_of(*page.root, QAccessible::EditableText), c.texts);
+  }
 }
 
 TEST(Composition, LiveTablesFollowTheValuesOfTheirObject) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>

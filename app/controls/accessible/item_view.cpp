@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <mutex>
+#include <type_traits>
 
 namespace controls::accessible::item_view {
 
@@ -61,7 +62,7 @@ class OnQtOwn : public QAccessibleInterface {
 
  protected:
   template <class Answer>
-  Answer ask(Answer (QAccessibleInterface::*question)() const, Answer none) const {
+  Answer ask(Answer (QAccessibleInterface::*question)() const, std::type_identity_t<Answer> none) const {
     const QAccessibleInterface* own = qt_own();
     return own != nullptr ? (own->*question)() : none;
   }
@@ -187,7 +188,7 @@ class ViewAccessible final : public OnQtOwn, public QAccessibleTableInterface {
   }
 
   template <class Answer>
-  Answer table_ask(Answer (QAccessibleTableInterface::*question)() const, Answer none) const {
+  Answer table_ask(Answer (QAccessibleTableInterface::*question)() const, std::type_identity_t<Answer> none) const {
     const QAccessibleTableInterface* table = qt_table();
     return table != nullptr ? (table->*question)() : none;
   }

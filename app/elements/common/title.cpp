@@ -84,8 +84,12 @@ Title::Title(TitleKind kind, controls::style::Style style, std::optional<QString
     // The caption says what the value is: a screen reader meets the value by that name.
     value_->setAccessibleName(*caption);
   } else if (kind_ == TitleKind::Blank) {
-    // Only space between blocks: nothing to read, so not a stop of the keyboard's either.
+    // Only space between blocks: it keeps its place but shows nothing to read or to stop at.
+    QSizePolicy keeps_place = value_->sizePolicy();
+    keeps_place.setRetainSizeWhenHidden(true);
+    value_->setSizePolicy(keeps_place);
     value_->setFocusPolicy(Qt::NoFocus);
+    value_->hide();
   } else {
     value_->setAccessibleName(name_of(kind_));
   }

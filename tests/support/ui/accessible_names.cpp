@@ -81,7 +81,24 @@ void collect_focused(QAccessibleInterface* node, int depth, QSet<QAccessibleInte
   for (int i = 0; i < node->childCount(); ++i) collect_focused(node->child(i), depth + 1, seen, focused);
 }
 
+void collect_named(QAccessibleInterface* node, int depth, int role, QSet<QAccessibleInterface*>& seen,
+                   std::vector<std::string>& names) {
+  if (node == nullptr || depth > MAX_DEPTH || seen.contains(node)) return;
+  seen.insert(node);
+  if (node->state().invisible) return;
+  if (node->role() == role) names.push_back(node->text(QAccessible::Name).toStdString());
+  for (int i = 0; i < node->childCount(); ++i) collect_named(node->child(i), depth + 1, role, seen, names);
+}
+
 }  // namespace
+
+std::vector<std::string> names_of(QWidget& root, int role) {
+  controls::accessible::install();
+  QSet<QAccessibleInterface*> seen;
+  std::vector<std::string> names;
+  collect_named(QAccessible::queryAccessibleInterface(&root), 0, role, seen, names);
+  return names;
+}
 
 std::vector<std::string> focused_objects(QWidget& root) {
   controls::accessible::install();

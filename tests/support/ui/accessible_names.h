@@ -21,6 +21,10 @@ std::vector<std::string> unnamed_controls(QWidget& root);
 // focused, each as its role and name ("Cell b"), in the order a walk of the tree meets them.
 std::vector<std::string> focused_objects(QWidget& root);
 
+// The names of the objects of `role` under `root` (hidden ones left out), in the order a walk of
+// the tree meets them.
+std::vector<std::string> names_of(QWidget& root, int role);
+
 // The accessibility interface of a widget that shows a text; the test fails and stops where it
 // has none or it answers no text questions.
 QAccessibleInterface& accessible_text_of(QWidget& widget);
