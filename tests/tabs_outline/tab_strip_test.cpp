@@ -336,7 +336,7 @@ TEST_F(TabStrips, AssistiveToolsReadTabsByTitleWithTheSelectedOne) {
 }
 
 // A strip narrower than its tabs: a screen reader finds the tabs out of sight neither visible
-// nor showing, and every tab's place inside the strip, cut at its edges.
+// nor showing, with no close button, and every tab's place inside the strip, cut at its edges.
 TEST_F(TabStrips, TabsOutOfSightAreNotShown) {
   controls::accessible::install();
   auto& tabs = strip(a_, "ABCDEFGH");
@@ -367,8 +367,10 @@ TEST_F(TabStrips, TabsOutOfSightAreNotShown) {
       if (in_sight) {
         EXPECT_TRUE(strip_place.contains(tab->rect())) << tab->rect().x() << " " << tab->rect().width();
         shown += std::to_string(tab->rect().width()) + " ";
+        EXPECT_EQ(tab->childCount(), 1) << "its close button";
       } else {
         EXPECT_TRUE(tab->rect().isEmpty());
+        EXPECT_EQ(tab->childCount(), 0) << "no close button out of sight";
       }
     }
     // Two whole tabs and half of one, whichever end the strip shows (at the end, the point of

@@ -34,6 +34,15 @@ class ListedItemAccessible final : public QAccessibleWidget {
     return state;
   }
 
+  // An item out of sight shows none of its parts either (a tab's close button).
+  int childCount() const override { return shown_part().isEmpty() ? 0 : QAccessibleWidget::childCount(); }
+  QAccessibleInterface* child(int index) const override {
+    return shown_part().isEmpty() ? nullptr : QAccessibleWidget::child(index);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return shown_part().isEmpty() ? -1 : QAccessibleWidget::indexOfChild(child);
+  }
+
   // Only the part in sight: a tab half scrolled out of its strip ends at the strip's edge.
   QRect rect() const override {
     const QRect shown = shown_part();
