@@ -9,11 +9,13 @@
 #include "app/controls/accessible/plain_text_edit.h"
 #include "app/controls/accessible/removed_text.h"
 #include "app/controls/accessible/scroll_area.h"
+#include "app/controls/accessible/viewport.h"
 
 namespace controls::accessible {
 
 void install() {
   scroll_area::install();
+  viewport::install();
   line_edit::install();
   plain_text_edit::install();
   removed_text::install();
