@@ -74,6 +74,8 @@ void NotificationView::set_notification(const NotificationType& notification) {
   symbol_->setPixmap(symbol_of(notification, devicePixelRatioF()));
   title_->setText(QString::fromStdString(notification.title()));
   const QString message = QString::fromStdString(notification.message());
+  // The message is read under its title.
+  message_->setAccessibleName(title_->text());
   message_->set_text(message);
   message_->setVisible(!message.isEmpty());
 }

@@ -40,6 +40,7 @@ Notifications::Notifications(controls::style::Style style, QWidget* parent)
   connect(items_, &NotificationList::dataChanged, this,
           [this](const QModelIndex& first, const QModelIndex& last) { update_views(first.row(), last.row()); });
   setObjectName("notifications");
+  setAccessibleName(QStringLiteral("Notifications"));
   setFrameShape(QFrame::NoFrame);
   setViewportMargins(INSET, INSET, INSET, INSET);
   setSelectionMode(QAbstractItemView::NoSelection);

@@ -66,6 +66,10 @@ Toolbar::Toolbar(controls::style::Style style, ToolbarType type, QWidget* parent
   const auto& work = std::get<ToolbarType::Work>(type_.value);
   auto* sidebar = add_button(TOGGLE_SIDEBAR, app::symbols::symbol_icon(SymbolName::SidebarLeft, Palette{gray}),
                              "Show or hide the sidebar");
+  // Checkable, so that assistive tools hear whether the sidebar shows; the window says so
+  // (show_sidebar_shown), the click only asks.
+  sidebar->setCheckable(true);
+  sidebar->setChecked(true);
   connect(sidebar, &QToolButton::clicked, this, &Toolbar::sidebar_toggle_requested);
   add_flexible_space();
   auto* home_screen = add_button(HOME_SCREEN, toolbar_image(SymbolName::PlusApp, gray), "New window");
@@ -75,6 +79,7 @@ Toolbar::Toolbar(controls::style::Style style, ToolbarType type, QWidget* parent
   add_item(new QWidget(this), INSPECTOR_TRACKING_SEPARATOR);
   add_flexible_space();
   auto* bell = add_button(TOGGLE_INSPECTOR, toolbar_image(SymbolName::Bell, gray), "Notifications");
+  bell->setCheckable(true);
   connect(bell, &QToolButton::clicked, this, &Toolbar::toggle_inspector);
 }
 
@@ -151,6 +156,15 @@ void Toolbar::set_bell(bool badge) {
 }
 
 void Toolbar::show_badge() { set_bell(true); }
+
+void Toolbar::set_checked(const char* identifier, bool checked) {
+  // A click has already flipped the button; the window's answer sets it to what shows.
+  if (auto* button = qobject_cast<QToolButton*>(item(identifier)); button != nullptr) button->setChecked(checked);
+}
+
+void Toolbar::show_sidebar_shown(bool shown) { set_checked(TOGGLE_SIDEBAR, shown); }
+
+void Toolbar::show_inspector_shown(bool shown) { set_checked(TOGGLE_INSPECTOR, shown); }
 
 void Toolbar::toggle_inspector() {
   set_bell(false);

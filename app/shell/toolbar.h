@@ -4,7 +4,8 @@
 //   Home: flexible space, the search field that filters the Home view's context cards.
 //   Work: sidebar toggle, flexible space, the button that opens a new Home window, the
 //         sidebar's edge, the context's icon and name, the inspector's edge, flexible space,
-//         the bell that toggles the notification inspector (with a badge while unread).
+//         the bell that toggles the notification inspector (with a badge while unread). Both
+//         toggles are checkable buttons, checked while what they toggle shows.
 // Every item carries its identifier as object name. The toolbar cannot be moved or changed.
 
 #include <QStringList>
@@ -40,6 +41,11 @@ class Toolbar : public QToolBar {
   // The bell's action: clears the badge and asks for the inspector to show or hide.
   void toggle_inspector();
 
+  // What the sidebar's and the bell's buttons show as pressed (checked, for assistive tools):
+  // the sidebar and the inspector as they show.
+  void show_sidebar_shown(bool shown);
+  void show_inspector_shown(bool shown);
+
   // Keeps the items before the sidebar's edge over the sidebar, `width` pixels wide.
   void track_sidebar(int width);
 
@@ -55,6 +61,7 @@ class Toolbar : public QToolBar {
   void add_context_name(const context::Context& context);
   void control_text_did_change(const QString& text);
   void set_bell(bool badge);
+  void set_checked(const char* identifier, bool checked);
 
   controls::style::Style style_;
   ToolbarType type_;

@@ -68,6 +68,7 @@ WorkViewController::WorkViewController(controls::style::Style style, QPointer<To
     connect(toolbar_, &Toolbar::sidebar_toggle_requested, this, &WorkViewController::toggle_sidebar);
   }
   connect(split_view_, &QSplitter::splitterMoved, this, &WorkViewController::track_sidebar);
+  show_toggles();
 
   // Called on the backend's worker: the result hops to the main thread and the worker waits
   // until this window has shown it (or the hop is cancelled when the backend is released).
@@ -132,6 +133,7 @@ bool WorkViewController::may_close() const { return entities_ == nullptr || enti
 void WorkViewController::toggle_sidebar() {
   sidebar_->setVisible(!sidebar_->isVisible());
   track_sidebar();
+  show_toggles();
 }
 
 void WorkViewController::toggle_inspector() {
@@ -140,11 +142,13 @@ void WorkViewController::toggle_inspector() {
   } else {
     inspector_->hide();
   }
+  show_toggles();
 }
 
 void WorkViewController::expand_inspector() {
   if (!inspector_collapsed()) return;
   inspector_->show();
+  show_toggles();
   QList<int> sizes = split_view_->sizes();
   if (sizes.size() == 3 && sizes[2] < INSPECTOR_WIDTH) {
     const int taken = INSPECTOR_WIDTH - sizes[2];
@@ -159,6 +163,12 @@ bool WorkViewController::inspector_collapsed() const { return inspector_->isHidd
 void WorkViewController::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   track_sidebar();
+}
+
+void WorkViewController::show_toggles() {
+  if (toolbar_ == nullptr) return;
+  toolbar_->show_sidebar_shown(!sidebar_->isHidden());
+  toolbar_->show_inspector_shown(!inspector_collapsed());
 }
 
 void WorkViewController::track_sidebar() {

@@ -88,6 +88,8 @@ class WorkViewController : public QWidget, public controls::outline::OutlineTarg
   // A result of a backend: kept only when it is this window's own backend's.
   void result_arrived(const boost::uuids::uuid& backend_id, const watcher::TaskResult& result);
   void track_sidebar();
+  // The toolbar's toggles show what shows.
+  void show_toggles();
 
   controls::style::Style style_;
   QPointer<Toolbar> toolbar_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,9 +11,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/controls/accessible/install.h"
 #include "app/controls/accessible/scroll_area.h"
 #include "app/controls/scroll_view.h"
+#include "ui/accessible_names.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -110,6 +115,22 @@ TEST(ScrollAreaAccessible, ACountTakenBeforeTheBarsHidFindsNoChild) {
     ASSERT_LT(now, counted);
     EXPECT_EQ(iface->child(0)->object(), area->viewport());
     for (int i = now; i < counted; ++i) EXPECT_EQ(iface->child(i), nullptr) << i;
+  }
+}
+
+// A scroll area with the keyboard is the one object focused: its viewport, whose focus proxy it
+// is, does not say it is focused too.
+TEST(ScrollAreaAccessible, OnlyTheAreaIsFocusedNotItsViewport) {
+  controls::accessible::install();
+  for (const Area& kind : AREAS) {
+    SCOPED_TRACE(kind.name);
+    auto area = shown_large(kind);
+    area->setAccessibleName(QStringLiteral("Area"));
+    area->setFocusPolicy(Qt::StrongFocus);
+    QApplication::setActiveWindow(area.get());
+    area->setFocus();
+    ASSERT_TRUE(ui_test::wait_until([&] { return area->hasFocus(); }));
+    EXPECT_EQ(ui_test::focused_objects(*area), std::vector<std::string>{"Client Area"});
   }
 }
 

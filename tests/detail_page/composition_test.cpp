@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <QAccessible>
+
 #include "app/controls/accessible/install.h"
 #include "app/elements/common/header_meta.h"
 #include "app/elements/common/header_name.h"
@@ -131,8 +133,8 @@ TEST(Composition, EveryKindHoldsItsElementsInOrder) {
     EXPECT_EQ(describe(list), expected);
 
     // Every page reloads with a real object of its kind and shows its name; a screen reader finds
-    // every control on it named: links by their texts, tables by their kinds (texts are read by
-    // what they hold).
+    // every control on it named: links by their texts, tables by their kinds, texts by what they
+    // show (the caption above them, or what they are).
     if (c.fixture == nullptr) continue;
     const std::string_view source(c.fixture);
     const auto json = source.starts_with("{") ? std::optional(std::string(source)) : detail_page_test::shared_fixture(source);
@@ -144,12 +146,44 @@ TEST(Composition, EveryKindHoldsItsElementsInOrder) {
     auto page = detail_page_test::stack(std::move(list), *copy);
     EXPECT_TRUE(detail_page_test::shows(*page.root, QString::fromUtf8(object.name().data(), object.name().size())));
     auto unnamed = ui_test::unnamed_controls(*page.root);
-    std::erase_if(unnamed, [](const std::string& control) {
-      return control == "no control shown" || control.starts_with("EditableText") || control.starts_with("StaticText");
-    });
+    std::erase_if(unnamed, [](const std::string& control) { return control == "no control shown"; });
     EXPECT_EQ(unnamed, std::vector<std::string>{});
   }
   if (objects == 0) GTEST_SKIP() << "TIRZO_SHARED_DIR fixtures are not present";
+}
+
+// A screen reader meets every value text of a page by what it shows: the caption above it, or
+// what it is where it has none (the object's and a container's name).
+TEST(Composition, ValueTextsAreNamedByWhatTheyShow) {
+  struct Case {
+    ET self;
+    const char* json;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {ET::Pod{"u1", "web", "shop"},
+       R"({"apiVersion":"v1","kind":"Pod","metadata":{"name":"web","namespace":"shop","uid":"u1",
+           "labels":{"app":"web"},"annotations":{"note":"x"}},
+           "spec":{"containers":[{"name":"nginx","image":"nginx:1","ports":[{"containerPort":80}],
+                                  "env":[{"name":"A","value":"1"}]}]},
+           "status":{"phase":"Running","containerStatuses":[{"name":"nginx","ready":true,"restartCount":0,
+                                                             "state":{"running":{}}}]}})",
+       {"Name", "Labels", "Annotations", "Conditions", "Name", "Image", "Command", "CPU", "Memory", "Ports",
+        "Environment variables"}},
+      {ET::ResourceQuota{"u2", "q", "shop"},
+       R"({"apiVersion":"v1","kind":"ResourceQuota","metadata":{"name":"q","namespace":"shop","uid":"u2"},
+           "spec":{"hard":{"pods":"10"}},"status":{"used":{"pods":"1"}}})",
+       {"Name", "Labels", "Annotations", "Spec", "Status"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.self.to_string());
+    auto list = elements::detail::ToDetail::to_detail(c.self, "node-1", controls::style::Style::dark(), {}, nullptr);
+    const auto object = detail_page_test::object(c.json);
+    auto copy = c.self.convert(object.value());
+    ASSERT_TRUE(copy.has_value()) << copy.error().to_string();
+    auto page = detail_page_test::stack(std::move(list), *copy);
+    EXPECT_EQ(ui_test::names_of(*page.root, QAccessible::EditableText), c.texts);
+  }
 }
 
 TEST(Composition, LiveTablesFollowTheValuesOfTheirObject) {

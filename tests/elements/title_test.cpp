@@ -128,6 +128,14 @@ TEST(Title, EachKindShowsItsValueAndIgnoresOtherVariants) {
     EXPECT_EQ(title.caption(), nullptr);
     for (const auto& copy : c.copies) title.reload(copy);
     EXPECT_EQ(title.value().toPlainText(), c.shown);
+    // The blank's text is out of sight and out of the accessibility tree, and keeps its line.
+    if (c.kind == TitleKind::Blank) {
+      title.resize(300, title.heightForWidth(300));
+      title.show();
+      EXPECT_TRUE(title.value().isHidden());
+      EXPECT_GE(title.heightForWidth(300), title.value().heightForWidth(300));
+      EXPECT_GT(title.value().heightForWidth(300), 0);
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -17,6 +19,7 @@
 #include "app/panels/entity/source_view.h"
 #include "app/panels/entity/yaml_editor.h"
 #include "app/panels/entity/yaml_ruler.h"
+#include "ui/accessible_names.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -70,6 +73,13 @@ TEST_F(SourceViewTest, TextIsReadBackExactly) {
     EXPECT_EQ(page_.text(), c.text);
     EXPECT_FALSE(page_.edited());
   }
+}
+
+// A screen reader meets the editor by its name, with nothing unnamed on the page.
+TEST_F(SourceViewTest, TheEditorIsNamedForAssistiveTools) {
+  editor().set_loaded_text(QStringLiteral("apiVersion: v1\nkind: Pod\n"));
+  EXPECT_EQ(ui_test::unnamed_controls(page_), std::vector<std::string>{});
+  EXPECT_EQ(ui_test::accessible_text_of(editor()).text(QAccessible::Name).toStdString(), "YAML");
 }
 
 TEST_F(SourceViewTest, ColoursFollowEditsAndSurviveTextThatDoesNotParse) {

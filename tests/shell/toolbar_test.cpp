@@ -16,8 +16,11 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "app/controls/accessible/install.h"
 #include "app/controls/style.h"
+#include "app/elements/common/resize_text_view.h"
 #include "app/shell/notification_list.h"
+#include "app/shell/notification_view.h"
 #include "app/shell/notifications.h"
 #include "app/shell/toolbar.h"
 #include "app/shell/search_field.h"
@@ -223,13 +226,15 @@ TEST(ToolbarTest, NotificationTextsAreSelectablePlainText) {
   EXPECT_TRUE((*heading)->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
 }
 
-// A screen reader reaches a notification as an item of the list: its name is the title and its
-// description the message, whatever the text holds.
+// A screen reader reaches a notification as an item of the list named "Notifications": its name
+// is the title and its description the message, whatever the text holds; the message's text
+// view is named by the title above it.
 TEST(ToolbarTest, NotificationsAreReadWholeThroughAccessibility) {
   const NotificationType sent[] = {
       NotificationType{NotificationType::Error{"error update yaml", "<b>spec.replicas</b>: Invalid value: -1"}},
       NotificationType{NotificationType::Info{"warning update yaml", "line one\nline two"}},
   };
+  controls::accessible::install();
   NotifierFixture f;
   f.notifications.resize(280, 400);
   f.notifications.show();
@@ -245,7 +250,13 @@ TEST(ToolbarTest, NotificationsAreReadWholeThroughAccessibility) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(QAccessible::Name).toStdString(), expected.title());
     EXPECT_EQ(item->text(QAccessible::Description).toStdString(), expected.message());
+    auto* view = f.notifications.item_view(row);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&view->message())->text(QAccessible::Name).toStdString(),
+              expected.title());
   }
+  EXPECT_EQ(list->text(QAccessible::Name).toStdString(), "Notifications");
+  EXPECT_EQ(ui_test::unnamed_controls(f.notifications), std::vector<std::string>{});
 }
 
 // Notifications that come while the list shows (each one grows its text view after it was

@@ -8,8 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "application/running_application.h"
+#include "app/controls/accessible/install.h"
 #include "app/shell/notifications.h"
+#include "ui/told_changes.h"
 
 namespace {
 
@@ -73,6 +82,57 @@ TEST(WindowsTest, TwoWorkWindowsOnTwoContextsKeepTheirOwnBackendsAndResults) {
   EXPECT_TRUE(ui_test::wait_until([&] { return first_weak.expired(); }));
   EXPECT_EQ(application->window(0), second);
   EXPECT_TRUE(application->farewells().empty());
+}
+
+// The toolbar's sidebar and bell buttons are checkable and checked exactly while what they toggle
+// shows, whether a click or an error opened it; assistive tools are told each change.
+TEST(WindowsTest, TheToolbarTogglesSayWhatShows) {
+  controls::accessible::install();
+  auto application = RunningApplication::with_sample_cluster();
+  auto* window = application->window(0);
+  auto* work = application->open_context(window, "tirzo-test-cert");
+  ASSERT_NE(work, nullptr);
+  QWidget* sidebar = window->toolbar()->item(shell::TOGGLE_SIDEBAR);
+  QWidget* bell = window->toolbar()->item(shell::TOGGLE_INSPECTOR);
+  ASSERT_TRUE(sidebar != nullptr && bell != nullptr);
+  const auto checked = [](QWidget* button) -> std::string {
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(button)->state();
+    if (!state.checkable) return "(not checkable)";
+    return state.checked ? "[x]" : "[ ]";
+  };
+  const auto read = [&] {
+    return std::string("sidebar ") + (work->sidebar()->isVisible() ? "shows " : "hidden ") + checked(sidebar) +
+           ", inspector " + (work->inspector_collapsed() ? "hidden " : "shows ") + checked(bell);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    const char* shown;
+    std::vector<std::string> told;
+  };
+  const Step steps[] = {
+      {"opened", [] {}, "sidebar shows [x], inspector hidden [ ]", {}},
+      {"the sidebar button clicked", [&] { ui_test::click(sidebar); }, "sidebar hidden [ ], inspector hidden [ ]",
+       {"Show or hide the sidebar unchecked"}},
+      {"the bell clicked", [&] { ui_test::click(bell); }, "sidebar hidden [ ], inspector shows [x]",
+       {"Notifications checked"}},
+      {"the bell clicked again", [&] { ui_test::click(bell); }, "sidebar hidden [ ], inspector hidden [ ]",
+       {"Notifications unchecked"}},
+      {"an error arrived", [&] { delete_missing_pod(*work->background().lock()); },
+       "sidebar hidden [ ], inspector shows [x]", {"Notifications checked"}},
+      {"the sidebar button clicked again", [&] { ui_test::click(sidebar); },
+       "sidebar shows [x], inspector shows [x]", {"Show or hide the sidebar checked"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    ui_test::ToldChanges told;
+    step.act();
+    EXPECT_TRUE(ui_test::wait_until([&] { return read() == step.shown; })) << read();
+    std::erase_if(told.changes, [](const std::string& change) {
+      return !change.ends_with(" checked") && !change.ends_with(" unchecked");
+    });
+    EXPECT_EQ(told.changes, step.told);
+  }
 }
 
 TEST(WindowsTest, QuitReleasesEveryBackendBeforeTheFarewell) {

@@ -335,6 +335,52 @@ TEST_F(TabStrips, AssistiveToolsReadTabsByTitleWithTheSelectedOne) {
   EXPECT_EQ(read_strip(other), "Tabs: [a & <b>b</b>] (Close a & <b>b</b>) Pods (Close Pods)");
 }
 
+// A strip narrower than its tabs: a screen reader finds the tabs out of sight neither visible
+// nor showing, with no close button, and every tab's place inside the strip, cut at its edges.
+TEST_F(TabStrips, TabsOutOfSightAreNotShown) {
+  controls::accessible::install();
+  auto& tabs = strip(a_, "ABCDEFGH");
+  QWidget* holder = window(windows_.size() - 1);
+  holder->layout()->setContentsMargins(0, 0, 0, 0);
+  holder->resize(2 * Tab::WIDTH + Tab::WIDTH / 2, 60);
+  holder->show();
+  tabs.select_tab(tabs.tab_at(0)->id());
+  struct Case {
+    const char* name;
+    std::size_t first_in_sight;  // the first of the three tabs the strip shows, whole or in part
+  };
+  const Case cases[] = {{"scrolled to its start", 0}, {"scrolled to its end", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.first_in_sight > 0) tabs.scroll_to_end();
+    const QRect strip_place(tabs.viewport()->mapToGlobal(QPoint()), tabs.viewport()->size());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&tabs);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 8);
+    std::string shown;
+    for (int i = 0; i < list->childCount(); ++i) {
+      QAccessibleInterface* tab = list->child(i);
+      const bool in_sight = static_cast<std::size_t>(i) >= c.first_in_sight &&
+                            static_cast<std::size_t>(i) < c.first_in_sight + 3;
+      SCOPED_TRACE(i);
+      EXPECT_EQ(!tab->state().invisible, in_sight);
+      if (in_sight) {
+        EXPECT_TRUE(strip_place.contains(tab->rect())) << tab->rect().x() << " " << tab->rect().width();
+        shown += std::to_string(tab->rect().width()) + " ";
+        EXPECT_EQ(tab->childCount(), 1) << "its close button";
+      } else {
+        EXPECT_TRUE(tab->rect().isEmpty());
+        EXPECT_EQ(tab->childCount(), 0) << "no close button out of sight";
+      }
+    }
+    // Two whole tabs and half of one, whichever end the strip shows (at the end, the point of
+    // space after the last tab takes one from the half).
+    const std::string whole = std::to_string(Tab::WIDTH) + " ";
+    EXPECT_EQ(shown, c.first_in_sight == 0 ? whole + whole + std::to_string(Tab::WIDTH / 2) + " "
+                                           : std::to_string(Tab::WIDTH / 2 - 1) + " " + whole + whole);
+  }
+}
+
 TEST(TabDragData, CarriesIndexAndStripAndRefusesShortData) {
   const controls::tabs::DraggedTab tab{7, boost::uuids::random_generator()()};
   const auto data = controls::tabs::tab_mime_data(tab);

@@ -4,7 +4,9 @@
 // sees it as an unnamed filler with no selected state, whose parent is whatever widget holds it.
 // What assistive tools see here instead: the item in the role it gives, named by its accessible
 // name, selectable and selected while it is the list's selected one, with the list as its
-// parent.
+// parent. Qt places it and calls it showing wherever it stands; here only the part the widgets
+// holding it leave in sight is its place, and an item with none (a tab scrolled out of its
+// strip) is neither visible nor showing, and lists none of its parts (a tab's close button).
 
 #include <QAccessible>
 

@@ -48,6 +48,9 @@ EntityHeaderMeta::EntityHeaderMeta(controls::style::Style style, QWidget* parent
   };
   labels_ = text_field::title_text_view_resizable(style_.detail.value_text, TEXT_SIZE);
   annotations_ = text_field::title_text_view_resizable(style_.detail.value_text, TEXT_SIZE);
+  // Each text is named by the caption above it.
+  labels_->setAccessibleName(QStringLiteral("Labels"));
+  annotations_->setAccessibleName(QStringLiteral("Annotations"));
   labels_more_ = caption(style_.detail.caption, QString());
   annotations_more_ = caption(style_.detail.caption, QString());
   labels_more_->hide();

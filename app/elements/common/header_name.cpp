@@ -42,6 +42,7 @@ std::optional<kube::OwnerReference> first_owner(const kube::ObjectMeta& meta) {
 EntityHeaderName::EntityHeaderName(controls::style::Style style, QObject* target, QWidget* parent)
     : QWidget(parent), style_(std::move(style)) {
   name_ = text_field::title_text_view_resizable(style_.detail.value_text, 24.0);
+  name_->setAccessibleName(QStringLiteral("Name"));
   namespace_ = new controls::hyper_link::HyperLink({}, style_, entity::EntityType::Namespace{}, target);
   owner_ = new controls::hyper_link::HyperLink({}, style_, entity::EntityType::Cluster{}, target);
   owner_->hide();

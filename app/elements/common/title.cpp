@@ -48,6 +48,20 @@ QString joined_or_dash(const kube::Value& list) {
   return any ? parts.join(QLatin1Char(' ')) : QStringLiteral("-");
 }
 
+// What a value without a caption is named for assistive tools (a container's name heads its
+// block without one).
+QString name_of(TitleKind kind) {
+  switch (kind) {
+    case TitleKind::Phase: return QStringLiteral("Phase");
+    case TitleKind::Conditions: return QStringLiteral("Conditions");
+    case TitleKind::Image: return QStringLiteral("Image");
+    case TitleKind::Command: return QStringLiteral("Command");
+    case TitleKind::Name:
+    case TitleKind::Blank: break;
+  }
+  return QStringLiteral("Name");
+}
+
 }  // namespace
 
 Title::Title(TitleKind kind, controls::style::Style style, std::optional<QString> caption, Qt::Orientation orientation,
@@ -69,6 +83,15 @@ Title::Title(TitleKind kind, controls::style::Style style, std::optional<QString
     layout->addWidget(caption_, 0, vertical ? Qt::Alignment() : Qt::AlignTop);
     // The caption says what the value is: a screen reader meets the value by that name.
     value_->setAccessibleName(*caption);
+  } else if (kind_ == TitleKind::Blank) {
+    // Only space between blocks: it keeps its place but shows nothing to read or to stop at.
+    QSizePolicy keeps_place = value_->sizePolicy();
+    keeps_place.setRetainSizeWhenHidden(true);
+    value_->setSizePolicy(keeps_place);
+    value_->setFocusPolicy(Qt::NoFocus);
+    value_->hide();
+  } else {
+    value_->setAccessibleName(name_of(kind_));
   }
   layout->addWidget(value_, 1);
 }

@@ -36,6 +36,7 @@ List::List(ListKind kind, controls::style::Style style, QWidget* parent)
   caption_->setText(caption_of(kind));
   caption_->setContentsMargins(CAPTION_INSET, 0, 0, 0);
   lines_ = common::text_field::title_text_view_resizable(style_.detail.value_text, 13.0);
+  lines_->setAccessibleName(caption_->text());
   stack->addWidget(caption_);
   stack->addWidget(lines_);
 }

@@ -118,8 +118,10 @@ Metrics::Metrics(controls::style::Style style, QWidget* parent) : QWidget(parent
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(2);
-  const auto add_line = [&](const QString& text, common::text_field::ResizeTextView*& view, Progress*& bar) {
+  const auto add_line = [&](const QString& name, const QString& text, common::text_field::ResizeTextView*& view,
+                            Progress*& bar) {
     view = common::text_field::title_text_view_resizable(style_.detail.value_text, 12.0);
+    view->setAccessibleName(name);
     view->set_text(text);
     bar = new Progress(style_);
     stack->addWidget(view);
@@ -129,8 +131,8 @@ Metrics::Metrics(controls::style::Style style, QWidget* parent) : QWidget(parent
     row->addStretch(1);
     stack->addLayout(row);
   };
-  add_line(QStringLiteral("CPU:"), cpu_, cpu_bar_);
-  add_line(QStringLiteral("Memory:"), memory_, memory_bar_);
+  add_line(QStringLiteral("CPU"), QStringLiteral("CPU:"), cpu_, cpu_bar_);
+  add_line(QStringLiteral("Memory"), QStringLiteral("Memory:"), memory_, memory_bar_);
 }
 
 void Metrics::reload(const entity::Entity& entity) {

@@ -48,6 +48,7 @@ HideBlock::HideBlock(HideBlockKind kind, controls::style::Style style, QWidget* 
   header->addStretch(1);
 
   text_ = new FadingText(style_);
+  text_->view().setAccessibleName(caption_of(kind));
   // A click into the text expands it but leaves the button as it was.
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);

@@ -22,6 +22,7 @@ constexpr std::string_view LOG_TARGET = "elements::entity_view_source";
 
 Yaml::Yaml(const controls::style::Style& style, QWidget* parent) : QPlainTextEdit(parent) {
   controls::scroll_view::set_up_scroll_area(*this);
+  setAccessibleName(QStringLiteral("YAML"));
   setFont(controls::fonts::mono_font(13));
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setUndoRedoEnabled(true);

@@ -39,10 +39,14 @@ bool is_control(const QAccessibleInterface& node) {
   return state.focusable || (node.role() == QAccessible::EditableText && state.editable);
 }
 
-std::string described(const QAccessibleInterface& node) {
+std::string role_of(const QAccessibleInterface& node) {
   const char* role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(node.role());
+  return role != nullptr ? role : "role " + std::to_string(node.role());
+}
+
+std::string described(const QAccessibleInterface& node) {
   const QObject* object = node.object();
-  std::string text = role != nullptr ? role : "role " + std::to_string(node.role());
+  std::string text = role_of(node);
   if (object != nullptr) {
     text += std::string(" ") + object->metaObject()->className();
     if (!object->objectName().isEmpty()) text += " \"" + object->objectName().toStdString() + '"';
@@ -67,7 +71,42 @@ void collect(QAccessibleInterface* node, int depth, Walk& walk) {
   for (int i = 0; i < node->childCount(); ++i) collect(node->child(i), depth + 1, walk);
 }
 
+void collect_focused(QAccessibleInterface* node, int depth, QSet<QAccessibleInterface*>& seen,
+                     std::vector<std::string>& focused) {
+  if (node == nullptr || depth > MAX_DEPTH || seen.contains(node)) return;
+  seen.insert(node);
+  const QAccessible::State state = node->state();
+  if (state.invisible) return;
+  if (state.focused) focused.push_back(role_of(*node) + ' ' + node->text(QAccessible::Name).toStdString());
+  for (int i = 0; i < node->childCount(); ++i) collect_focused(node->child(i), depth + 1, seen, focused);
+}
+
+void collect_named(QAccessibleInterface* node, int depth, int role, QSet<QAccessibleInterface*>& seen,
+                   std::vector<std::string>& names) {
+  if (node == nullptr || depth > MAX_DEPTH || seen.contains(node)) return;
+  seen.insert(node);
+  if (node->state().invisible) return;
+  if (node->role() == role) names.push_back(node->text(QAccessible::Name).toStdString());
+  for (int i = 0; i < node->childCount(); ++i) collect_named(node->child(i), depth + 1, role, seen, names);
+}
+
 }  // namespace
+
+std::vector<std::string> names_of(QWidget& root, int role) {
+  controls::accessible::install();
+  QSet<QAccessibleInterface*> seen;
+  std::vector<std::string> names;
+  collect_named(QAccessible::queryAccessibleInterface(&root), 0, role, seen, names);
+  return names;
+}
+
+std::vector<std::string> focused_objects(QWidget& root) {
+  controls::accessible::install();
+  QSet<QAccessibleInterface*> seen;
+  std::vector<std::string> focused;
+  collect_focused(QAccessible::queryAccessibleInterface(&root), 0, seen, focused);
+  return focused;
+}
 
 std::vector<std::string> unnamed_controls(QWidget& root) {
   controls::accessible::install();

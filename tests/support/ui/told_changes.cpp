@@ -53,9 +53,11 @@ void ToldChanges::handle(QAccessibleEvent* event) {
     }
     case QAccessible::StateChanged: {
       QAccessibleInterface* item = event->accessibleInterface();
-      if (!static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().selected || item == nullptr) break;
-      told_->changes.push_back(item->text(QAccessible::Name).toStdString() +
-                               (item->state().selected ? " selected" : " unselected"));
+      const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+      if (item == nullptr) break;
+      const std::string name = item->text(QAccessible::Name).toStdString();
+      if (changed.selected) told_->changes.push_back(name + (item->state().selected ? " selected" : " unselected"));
+      if (changed.checked) told_->changes.push_back(name + (item->state().checked ? " checked" : " unchecked"));
       break;
     }
     default:
