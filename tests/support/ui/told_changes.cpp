@@ -44,6 +44,10 @@ void ToldChanges::handle(QAccessibleEvent* event) {
       told_->changes.push_back("+" + update->textInserted().toStdString());
       break;
     }
+    case QAccessible::ValueChanged:
+      told_->changes.push_back("value " +
+                               static_cast<QAccessibleValueChangeEvent*>(event)->value().toString().toStdString());
+      break;
     case QAccessible::StateChanged: {
       QAccessibleInterface* item = event->accessibleInterface();
       if (!static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().selected || item == nullptr) break;

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the platform's bridge of accessibility is told of text changes and selections, for as
-// long as one of these lives: the bridge is turned on, as a screen reader turns it on, and every
-// text change is recorded as "+text" (inserted) or "-text" (removed), every change of an item's
-// selected state as "name selected" or "name unselected", in order, after the program's own
-// handler has mended it; of one object only where one is named.
+// What the platform's bridge of accessibility is told of text changes, selections and values, for
+// as long as one of these lives: the bridge is turned on, as a screen reader turns it on, and
+// every text change is recorded as "+text" (inserted) or "-text" (removed), every change of an
+// item's selected state as "name selected" or "name unselected", every change of a value as
+// "value v", in order, after the program's own handler has mended it; of one object only where
+// one is named.
 
 #include <string>
 #include <vector>
