@@ -162,26 +162,38 @@ TEST(ListTabTest, ANamespaceChosenByKeyOrAssistiveToolNarrowsTheRowsAsAClickDoes
   EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == in_default + in_shop; }));
   EXPECT_TRUE(shop_item->state());
   EXPECT_TRUE(shop_item->isChecked());
-  // As after a click, a menu of several choices stays open.
+  // As after a click, a menu of several choices stays open, on the same entry.
   EXPECT_TRUE(menu->isVisible());
-  menu->hide();
-
-  QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(menu)->child(index_of("shop"));
-  ASSERT_NE(entry, nullptr);
-  ASSERT_NE(entry->actionInterface(), nullptr);
-  EXPECT_TRUE(entry->state().checked);
-  entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ui_test::key(menu, Qt::Key_Space);
   EXPECT_TRUE(ui_test::wait_until([&] { return path->title() == "default"; }));
   EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == in_default; }));
-  EXPECT_FALSE(shop_item->state());
-  EXPECT_FALSE(entry->state().checked);
+  EXPECT_FALSE(shop_item->isChecked());
+  menu->hide();
+
+  const auto press = [&](const QString& title) {
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(menu)->child(index_of(title));
+    EXPECT_NE(entry, nullptr);
+    if (entry == nullptr || entry->actionInterface() == nullptr) return false;
+    entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+  };
+  const auto told_checked = [&](const QString& title) {
+    return QAccessible::queryAccessibleInterface(menu)->child(index_of(title))->state().checked;
+  };
+  ASSERT_TRUE(press("shop"));
+  EXPECT_TRUE(ui_test::wait_until([&] { return path->title() == "default (+1)"; }));
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == in_default + in_shop; }));
+  EXPECT_TRUE(told_checked("shop"));
+  ASSERT_TRUE(press("default"));
+  EXPECT_TRUE(ui_test::wait_until([&] { return path->title() == "shop"; }));
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == in_shop; }));
+  EXPECT_FALSE(told_checked("default"));
 
   // The last chosen namespace stays chosen, however it is pressed, and says so.
-  QAccessibleInterface* only = QAccessible::queryAccessibleInterface(menu)->child(index_of("default"));
-  only->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(press("shop"));
   ASSERT_TRUE(ui_test::wait_for_posted());
-  EXPECT_EQ(path->title(), "default");
-  EXPECT_TRUE(only->state().checked);
+  EXPECT_EQ(path->title(), "shop");
+  EXPECT_TRUE(told_checked("shop"));
 }
 
 TEST(ListTabTest, TheFindBarFiltersOnlyItsOwnTab) {

@@ -168,8 +168,13 @@ void MenuItem::set_state(bool on) {
 void MenuItem::click() {
   QMenu* menu = qobject_cast<QMenu*>(row()->parentWidget());
   if (menu == nullptr) return;
-  if (selection_mode(*menu) == SelectionMode::SelectOne) menu->hide();
-  trigger();
+  if (selection_mode(*menu) == SelectionMode::SelectOne) {
+    menu->hide();
+    trigger();
+    return;
+  }
+  // A triggered widget action closes its menu: a multiple choice stays open, untriggered.
+  chosen();
 }
 
 // Triggering turns a checkable action's check over whatever the item then does: the check is

@@ -41,7 +41,7 @@ class MenuItem final : public QWidgetAction {
   QWidget* row() const { return defaultWidget(); }
 
   // A click in the row, as the row reports it: a single-choice menu closes, then the action
-  // triggers.
+  // triggers; in a multiple-choice menu the item is chosen without triggering the action.
   void click();
 
  Q_SIGNALS:
