@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleFactory>
-#include <QStyleOption>
 #include <QToolTip>
 
 #include "app/controls/focus_ring.h"
@@ -13,37 +12,19 @@ namespace controls::theme {
 
 namespace {
 
-// Fusion with the few metrics a dark desktop menu differs in (rows do not touch the menu's top
-// and bottom edges) and the program's focus ring, drawn by the focus frame above the control.
+// Fusion with the few metrics a dark desktop menu differs in: rows do not touch the menu's
+// top and bottom edges.
 class TirzoStyle final : public QProxyStyle {
  public:
-  TirzoStyle(QStyle* base, QColor focus) : QProxyStyle(base), focus_(focus) {}
+  using QProxyStyle::QProxyStyle;
 
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
     if (metric == PM_MenuVMargin) return MENU_V_MARGIN;
-    if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin) return focus_ring::OUTSIDE;
     return QProxyStyle::pixelMetric(metric, option, widget);
-  }
-
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returned) const override {
-    // Above the control: a control that fills its whole place would hide a ring drawn under it.
-    if (hint == SH_FocusFrame_AboveWidget) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, returned);
-  }
-
-  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                   const QWidget* widget) const override {
-    if (element == CE_FocusFrame) {
-      focus_ring::paint(*painter, option->rect, focus_);
-      return;
-    }
-    QProxyStyle::drawControl(element, option, painter, widget);
   }
 
  private:
   static constexpr int MENU_V_MARGIN = 5;
-  QColor focus_;
 };
 
 }  // namespace
@@ -86,10 +67,8 @@ QPalette dark_palette(const style::Style& style) {
 }
 
 void apply(QApplication& application, const style::Style& style) {
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-    application.setStyle(new TirzoStyle(fusion, style.focus));
-  }
-  focus_ring::follow(application);
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(new TirzoStyle(fusion));
+  focus_ring::follow(application, style.focus);
   const QPalette palette = dark_palette(style);
   QApplication::setPalette(palette);
   QToolTip::setPalette(palette);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "app/controls/popup_button.h"
 #include "app/controls/table/table.h"
 #include "app/controls/tabs/close_button.h"
+#include "app/shell/context_list.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -70,6 +72,18 @@ TEST(FocusRing, ControlsThatTabReachesShowTheFocusAndNoOtherDoes) {
       {"sidebar", [](QWidget* parent) {
          return new controls::outline::Outline(STYLE, controls::outline::OutlineItem::menu(),
                                                row_set::RowSet(EntityType::CustomResourceDefinitionList{}), parent);
+       }, true},
+      {"Home's cards", [](QWidget* parent) {
+         // As Home holds them: in a scroll area that takes no focus itself.
+         auto* scroll = new QScrollArea(parent);
+         scroll->setFocusPolicy(Qt::NoFocus);
+         scroll->setFrameShape(QFrame::NoFrame);
+         scroll->setWidgetResizable(true);
+         auto* cards = new shell::ContextList(STYLE);
+         cards->set_contexts({{"dev", "dev-cluster", "dev-user", "/nowhere/config"}});
+         scroll->setWidget(cards);
+         scroll->setFocusProxy(cards);
+         return scroll;
        }, true},
       {"link", [](QWidget* parent) {
          return new controls::hyper_link::HyperLink("web", STYLE, EntityType::Pod{"", "web", "default"}, nullptr, parent);
