@@ -10,7 +10,7 @@ namespace controls::focus_ring {
 
 namespace {
 
-constexpr qreal WIDTH = 2.5;
+constexpr qreal WIDTH = 2.0;
 constexpr qreal RADIUS = 4.0;
 
 bool wears_ring(const QWidget* widget) {
@@ -22,7 +22,7 @@ bool wears_ring(const QWidget* widget) {
 // placed by this mark alone, never by the focus frame's own following.
 class Mark final : public QFocusFrame {
  public:
-  Mark(QWidget& control, QColor colour) : QFocusFrame(&control), colour_(colour) {
+  Mark(QWidget& control, QColor colour, QColor edge) : QFocusFrame(&control), colour_(colour), edge_(edge) {
     setGeometry(control.rect());
     control.installEventFilter(this);
     show();
@@ -39,27 +39,34 @@ class Mark final : public QFocusFrame {
     return false;
   }
 
+  // The ring, then a dark line inside it: the ring shows on dark backgrounds, the line parts it
+  // from a bright or blue control such as a sheet's button.
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour_, WIDTH));
     painter.setBrush(Qt::NoBrush);
-    const qreal inset = WIDTH / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), RADIUS, RADIUS);
+    const QRectF area(rect());
+    const qreal ring = WIDTH / 2;
+    painter.setPen(QPen(colour_, WIDTH));
+    painter.drawRoundedRect(area.adjusted(ring, ring, -ring, -ring), RADIUS, RADIUS);
+    const qreal line = WIDTH + 0.5;
+    painter.setPen(QPen(edge_, 1.0));
+    painter.drawRoundedRect(area.adjusted(line, line, -line, -line), RADIUS - ring, RADIUS - ring);
   }
 
  private:
   QColor colour_;
+  QColor edge_;
 };
 
 }  // namespace
 
-void follow(QApplication& application, QColor colour) {
-  QObject::connect(&application, &QApplication::focusChanged, &application, [colour](QWidget*, QWidget* now) {
+void follow(QApplication& application, QColor colour, QColor edge) {
+  QObject::connect(&application, &QApplication::focusChanged, &application, [colour, edge](QWidget*, QWidget* now) {
     static QPointer<Mark> shown;
     // The mark goes with the control it marks when that is released first.
     delete shown.data();
-    if (wears_ring(now)) shown = new Mark(*now, colour);
+    if (wears_ring(now)) shown = new Mark(*now, colour, edge);
   });
 }
 
