@@ -1,9 +1,10 @@
 // The focus ring: every control that Tab reaches is drawn differently while it has the focus,
 // whatever paints it (Qt, the program or a style sheet); a control that takes no focus looks the
-// same when given it anyway.
+// same when given it anyway; the mark is no object for assistive tools.
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/controls/accessible/install.h"
 #include "app/controls/checkbox.h"
 #include "app/controls/find_field.h"
 #include "app/controls/hyper_link.h"
@@ -91,6 +93,7 @@ TEST(FocusRing, ControlsThatTabReachesShowTheFocusAndNoOtherDoes) {
       {"tab close button", [](QWidget* parent) { return new controls::tabs::CloseButton(STYLE, [] {}, parent); }, false},
       {"shell button", [](QWidget* parent) { return new elements::common::button::PopupButton(parent); }, false},
   };
+  controls::accessible::install();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Host host(c.make);
@@ -102,6 +105,12 @@ TEST(FocusRing, ControlsThatTabReachesShowTheFocusAndNoOtherDoes) {
     ASSERT_TRUE(ui_test::wait_until([&] { return host.control->hasFocus(); }));
     if (c.marked) {
       EXPECT_TRUE(ui_test::wait_until([&] { return host.picture() != without; }));
+      // The mark is no part of the control for assistive tools.
+      QAccessibleInterface* control = QAccessible::queryAccessibleInterface(host.control);
+      for (int i = 0; control != nullptr && i < control->childCount(); ++i) {
+        QAccessibleInterface* child = control->child(i);
+        EXPECT_FALSE(child != nullptr && child->object() != nullptr && child->object()->inherits("QFocusFrame"));
+      }
     } else {
       ASSERT_TRUE(ui_test::wait_for_posted());
       EXPECT_EQ(host.picture(), without);
