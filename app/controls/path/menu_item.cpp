@@ -116,8 +116,8 @@ MenuItem::MenuItem(style::Style style, QString title, QIcon image, QObject* pare
   setIcon(image);
   // The check mark is drawn by the row; the action's checked state tells assistive tools.
   setCheckable(true);
-  // Return, Space and an assistive tool's Press trigger the action without a click: every way
-  // of choosing the item ends in the same handling.
+  // Whatever triggers the action without a click (an assistive tool's Press, keys the menu
+  // handles itself) ends in the handling of a click.
   connect(this, &QAction::triggered, this, &MenuItem::chosen);
   // The row lights up as the current entry, wherever the keys leave it.
   connect(this, &QAction::hovered, this, [this] {
