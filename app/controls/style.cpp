@@ -40,6 +40,9 @@ Style Style::dark() {
   style.checkbox = {white, p3(31, 33, 35), gray, red};
   style.source = {p3(188, 190, 196), p3(75, 80, 89), p3(207, 142, 109), p3(106, 171, 115), p3(42, 172, 184)};
   style.selected = p3(58, 81, 113);
+  // Brighter than the blue of the sheets' buttons, so that it shows beside them as on the dark
+  // backgrounds.
+  style.focus = p3(100, 180, 255);
   return style;
 }
 

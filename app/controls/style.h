@@ -96,6 +96,8 @@ struct Style {
   StatusColor checkbox;
   HighlightedSourceStyle source;
   QColor selected;
+  // The ring around the control that has the keyboard focus.
+  QColor focus;
 
   static Style dark();
 

@@ -4,7 +4,14 @@
 
 #include "actions_fixture.h"
 
+#include <cstdint>
+#include <functional>
+#include <limits>
+
 #include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +24,7 @@
 #include "app/shell/actions/modal_window_scale.h"
 #include "app/shell/actions/sheet_blur.h"
 #include "ui/accessible_names.h"
+#include "ui/told_changes.h"
 
 namespace actions_test {
 namespace {
@@ -45,6 +53,48 @@ TEST(SheetTexts, SheetsAndTheirControlsAreNamedForScreenReaders) {
   EXPECT_EQ(ui_test::unnamed_controls(scale), std::vector<std::string>{});
   ModalWindowDelete remove(STYLE, {}, {pod_type("web")}, nullptr);
   EXPECT_EQ(name_of(&remove), "Delete");
+}
+
+// The count between "-" and "+" is a spin box's value to assistive tools, told as it changes,
+// and a value set through them is the count the sheet sends.
+TEST(SheetTexts, TheReplicaCountIsASpinBoxWhoseValueIsToldAsItChanges) {
+  controls::accessible::install();
+  ModalWindowScale scale(STYLE, {}, pod_type("web"), 1, nullptr);
+  scale.show();
+  ui_test::ToldChanges told(scale.scale_field());
+  QAccessibleInterface* count = QAccessible::queryAccessibleInterface(scale.scale_field());
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->role(), QAccessible::SpinBox);
+  EXPECT_EQ(count->text(QAccessible::Name), "Replicas");
+  QAccessibleValueInterface* value = count->valueInterface();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->minimumValue().toLongLong(), 0);
+  EXPECT_EQ(value->maximumValue().toLongLong(), std::numeric_limits<std::int32_t>::max());
+
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    int shown;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"one more", [&] { ui_test::click(scale.add_button()); }, 2, {"value 2"}},
+      {"one fewer, twice", [&] { ui_test::click(scale.sub_button()); ui_test::click(scale.sub_button()); }, 0,
+       {"value 1", "value 0"}},
+      {"none fewer than none: nothing changes, nothing is told", [&] { ui_test::click(scale.sub_button()); }, 0, {}},
+      {"set by the tool", [&] { value->setCurrentValue(7); }, 7, {"value 7"}},
+      {"set below none by the tool", [&] { value->setCurrentValue(-3); }, 0, {"value 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    told.changes.clear();
+    c.act();
+    EXPECT_EQ(value->currentValue().toInt(), c.shown);
+    EXPECT_EQ(count->text(QAccessible::Value), QString::number(c.shown));
+    EXPECT_EQ(scale.scale_field()->text(), QString::number(c.shown));
+    EXPECT_EQ(scale.replicas(), c.shown);
+    EXPECT_EQ(told.changes, c.told);
+  }
 }
 
 TEST(SheetTexts, DeleteTextAndSubtitleNameTheObjectsOrCountThem) {
@@ -193,6 +243,40 @@ TEST_F(ActionsTest, ReturnAndEnterNeverConfirmADelete) {
   fence(2);
   EXPECT_EQ(requests_of("DELETE"), 0u);
   EXPECT_TRUE(server_->get(pod_path("kept")));
+}
+
+// Tab's place shows in a sheet: the sheet drawn with the focus on its close button, on its
+// check box and on its Delete button are three different pictures, none of them the sheet
+// without a focused control.
+TEST_F(ActionsTest, TheFocusShowsOnEachControlOfASheet) {
+  server_->create(pod_json("kept"));
+  actions().delete_entity({pod_type("kept")}, window_.get(), STYLE);
+  auto* sheet = this->sheet<ModalWindowDelete>();
+  ASSERT_NE(sheet, nullptr);
+  sheet->activateWindow();
+  ASSERT_TRUE(ui_test::wait_until([&] { return QApplication::activeWindow() == sheet; }));
+  struct Case {
+    const char* name;
+    QWidget* focus;
+  };
+  const Case cases[] = {
+      {"no control", sheet},
+      {"Close", sheet->header()->close_button()},
+      {"Force delete", sheet->force_checkbox()},
+      {"Delete", sheet->action_button()},
+  };
+  std::vector<QImage> pictures;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.focus->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ui_test::wait_until([&] { return c.focus->hasFocus(); }));
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    pictures.push_back(sheet->grab().toImage());
+    for (std::size_t before = 0; before + 1 < pictures.size(); ++before) {
+      EXPECT_NE(pictures.back(), pictures[before]) << "same as with the focus on " << cases[before].name;
+    }
+  }
+  sheet->reject();
 }
 
 TEST_F(ActionsTest, ADeleteOfNothingOpensNoSheet) {

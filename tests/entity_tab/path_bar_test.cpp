@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractAnimation>
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -136,6 +138,28 @@ TEST(PathBar, EveryControlIsNamedForAssistiveTools) {
     for (const auto state : c.states) path->set_state(state);
     EXPECT_EQ(ui_test::unnamed_controls(*path), Strings{});
   }
+}
+
+// The bar's controls that Tab reaches show the focus: the bar is drawn differently with the focus
+// on each of them than without it.
+TEST(PathBar, TheFocusShowsOnTheBarsButtons) {
+  auto path = bar(EntityType::Deployment{"", "web", "shop", {}});
+  path->set_state(EntityViewState::Source);
+  path->activateWindow();
+  ASSERT_TRUE(ui_test::wait_until([&] { return QApplication::activeWindow() == path.get(); }));
+  path->setFocus();
+  ASSERT_TRUE(ui_test::wait_for_posted());
+  const QImage without = path->grab().toImage();
+  QWidget* controls[] = {path->action_button("Yaml"), path->action_button("Delete"), &path->detail_button(),
+                         &path->save_button()};
+  for (QWidget* control : controls) {
+    SCOPED_TRACE(control->accessibleName().toStdString() + control->property("text").toString().toStdString());
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ui_test::wait_until([&] { return control->hasFocus(); }));
+    EXPECT_TRUE(ui_test::wait_until([&] { return path->grab().toImage() != without; }));
+  }
+  path->setFocus();
+  EXPECT_TRUE(ui_test::wait_until([&] { return path->grab().toImage() == without; }));
 }
 
 TEST(PathBar, SavePhasesDisableSaveOnlyWhileSavingAndReplaceTheMark) {

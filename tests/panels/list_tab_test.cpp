@@ -15,6 +15,7 @@
 
 #include "app/controls/path/menu_item.h"
 #include "app/controls/path/namespace_menu.h"
+#include "app/controls/path/path.h"
 #include "app/panels/path_utilities.h"
 #include "app/panels/table_find.h"
 #include "ui/accessible_names.h"
@@ -122,6 +123,77 @@ TEST(ListTabTest, ChoosingNamespacesNarrowsTheRows) {
   auto* nodes = WorkWindow::shown_list(window.panel(0));
   ASSERT_NE(nodes, nullptr);
   EXPECT_EQ(nodes->namespace_menu(), nullptr);
+}
+
+// An entry chosen without the mouse does what a click does: Down and Return in the open menu,
+// then an assistive tool's Press, each change the selector's title and the rows, and the entry
+// tells the check it shows.
+TEST(ListTabTest, ANamespaceChosenByKeyOrAssistiveToolNarrowsTheRowsAsAClickDoes) {
+  WorkWindow window;
+  auto* view = pods_listed(window);
+  ASSERT_NE(view, nullptr);
+  auto* menu = view->namespace_menu();
+  ASSERT_NE(menu, nullptr);
+  const auto* path = dynamic_cast<const controls::path::Path*>(menu->parentWidget());
+  ASSERT_NE(path, nullptr);
+  const auto index_of = [&](const QString& title) {
+    const auto actions = menu->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+      const auto* entry = qobject_cast<const controls::path::MenuItem*>(actions[i]);
+      if (entry != nullptr && entry->title() == title) return i;
+    }
+    return -1;
+  };
+  ASSERT_TRUE(ui_test::wait_until([&] { return index_of("shop") >= 0; }));
+  const int shop = index_of("shop");
+  auto* shop_item = qobject_cast<controls::path::MenuItem*>(menu->actions()[shop]);
+  const auto in_default = static_cast<int>(pods_in(window.server(), "default"));
+  const auto in_shop = static_cast<int>(pods_in(window.server(), "shop"));
+  ASSERT_GT(in_shop, 0);
+
+  ui_test::click(const_cast<controls::path::Path*>(path));
+  ASSERT_TRUE(ui_test::wait_until([&] { return menu->isVisible(); }));
+  for (int presses = 0; presses <= shop && menu->activeAction() != shop_item; ++presses) {
+    ui_test::key(menu, Qt::Key_Down);
+  }
+  ASSERT_EQ(menu->activeAction(), shop_item);
+  ui_test::key(menu, Qt::Key_Return);
+  EXPECT_TRUE(ui_test::wait_until([&] { return path->title() == "default (+1)"; }));
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == in_default + in_shop; }));
+  EXPECT_TRUE(shop_item->state());
+  EXPECT_TRUE(shop_item->isChecked());
+  // As after a click, a menu of several choices stays open, on the same entry.
+  EXPECT_TRUE(menu->isVisible());
+  ui_test::key(menu, Qt::Key_Space);
+  EXPECT_TRUE(ui_test::wait_until([&] { return path->title() == "default"; }));
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == in_default; }));
+  EXPECT_FALSE(shop_item->isChecked());
+  menu->hide();
+
+  const auto press = [&](const QString& title) {
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(menu)->child(index_of(title));
+    EXPECT_NE(entry, nullptr);
+    if (entry == nullptr || entry->actionInterface() == nullptr) return false;
+    entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+  };
+  const auto told_checked = [&](const QString& title) {
+    return QAccessible::queryAccessibleInterface(menu)->child(index_of(title))->state().checked;
+  };
+  ASSERT_TRUE(press("shop"));
+  EXPECT_TRUE(ui_test::wait_until([&] { return path->title() == "default (+1)"; }));
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == in_default + in_shop; }));
+  EXPECT_TRUE(told_checked("shop"));
+  ASSERT_TRUE(press("default"));
+  EXPECT_TRUE(ui_test::wait_until([&] { return path->title() == "shop"; }));
+  EXPECT_TRUE(ui_test::wait_until([&] { return rows(*view) == in_shop; }));
+  EXPECT_FALSE(told_checked("default"));
+
+  // The last chosen namespace stays chosen, however it is pressed, and says so.
+  ASSERT_TRUE(press("shop"));
+  ASSERT_TRUE(ui_test::wait_for_posted());
+  EXPECT_EQ(path->title(), "shop");
+  EXPECT_TRUE(told_checked("shop"));
 }
 
 TEST(ListTabTest, TheFindBarFiltersOnlyItsOwnTab) {

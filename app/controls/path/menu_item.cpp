@@ -1,6 +1,7 @@
 #include "app/controls/path/menu_item.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@ namespace controls::path {
 namespace {
 
 constexpr const char* SELECTION_MODE = "tirzo_selection_mode";
+constexpr const char* MENU_KEYS = "tirzo_menu_keys";
 constexpr double FONT_SIZE = 12.0;
 constexpr int ROW_HEIGHT = 20;
 constexpr int ROW_EXTRA_WIDTH = 64;
@@ -41,7 +43,7 @@ class NSViewMenuItem final : public QWidget {
   void leaveEvent(QEvent*) override { set_hovered(false); }
   void hideEvent(QHideEvent*) override { hovered_ = false; }
   void paintEvent(QPaintEvent*) override {
-    if (!hovered_) return;
+    if (!hovered_ && !current()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -50,6 +52,11 @@ class NSViewMenuItem final : public QWidget {
   }
 
  private:
+  // The menu's current entry, which the arrow keys move: lit as under the pointer.
+  bool current() const {
+    const auto* menu = qobject_cast<const QMenu*>(parentWidget());
+    return menu != nullptr && item_ && menu->activeAction() == item_.data();
+  }
   void set_hovered(bool hovered) {
     hovered_ = hovered;
     update();
@@ -60,10 +67,32 @@ class NSViewMenuItem final : public QWidget {
   bool hovered_ = false;
 };
 
+// Return, Enter and Space on the menu's current item click it: a multiple-choice menu then stays
+// open as it does for a click, where the menu's own handling would close it first.
+class MenuKeys final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+    auto* item = qobject_cast<MenuItem*>(static_cast<QMenu*>(watched)->activeAction());
+    if (item == nullptr || !item->isEnabled()) return false;
+    item->click();
+    return true;
+  }
+};
+
 }  // namespace
 
 void set_selection_mode(QMenu& menu, SelectionMode mode) {
   menu.setProperty(SELECTION_MODE, static_cast<int>(mode));
+  if (menu.findChild<QObject*>(MENU_KEYS, Qt::FindDirectChildrenOnly) != nullptr) return;
+  auto* keys = new MenuKeys(&menu);
+  keys->setObjectName(MENU_KEYS);
+  menu.installEventFilter(keys);
 }
 
 SelectionMode selection_mode(const QMenu& menu) {
@@ -87,6 +116,17 @@ MenuItem::MenuItem(style::Style style, QString title, QIcon image, QObject* pare
   setIcon(image);
   // The check mark is drawn by the row; the action's checked state tells assistive tools.
   setCheckable(true);
+  // Whatever triggers the action without a click (an assistive tool's Press, keys the menu
+  // handles itself) ends in the handling of a click.
+  connect(this, &QAction::triggered, this, &MenuItem::chosen);
+  // The row lights up as the current entry, wherever the keys leave it.
+  connect(this, &QAction::hovered, this, [this] {
+    if (auto* menu = qobject_cast<QMenu*>(row()->parentWidget())) {
+      for (QAction* action : menu->actions()) {
+        if (auto* item = qobject_cast<MenuItem*>(action)) item->row()->update();
+      }
+    }
+  });
 
   auto* row = new NSViewMenuItem(*this, style.table.selection);
   auto* stack = new QHBoxLayout(row);
@@ -130,14 +170,26 @@ void MenuItem::click() {
   if (menu == nullptr) return;
   if (selection_mode(*menu) == SelectionMode::SelectOne) {
     menu->hide();
-    // Triggering turns a checkable action's check over; the check shows the state alone.
-    QPointer<MenuItem> self(this);
     trigger();
-    if (self) setChecked(state_);
+    return;
+  }
+  // A triggered widget action closes its menu: a multiple choice stays open, untriggered.
+  chosen();
+}
+
+// Triggering turns a checkable action's check over whatever the item then does: the check is
+// set back to the state the item shows.
+void MenuItem::chosen() {
+  QMenu* menu = qobject_cast<QMenu*>(row()->parentWidget());
+  if (menu == nullptr || selection_mode(*menu) == SelectionMode::SelectOne) {
+    setChecked(state_);
     return;
   }
   const QStringList checked = checked_titles(*menu);
-  if (state_ && checked.size() == 1) return;  // the last checked item stays checked
+  if (state_ && checked.size() == 1) {  // the last checked item stays checked
+    setChecked(state_);
+    return;
+  }
   set_state(!state_);
   Q_EMIT titles_chosen(checked_titles(*menu));
 }

@@ -3,7 +3,9 @@
 // The entries of the path selectors' menus: a row of a small image, the title and a check
 // mark. In a single-choice menu a click closes the menu and triggers the item; in a
 // multiple-choice menu a click toggles the item (the last checked one stays checked), the menu
-// stays open and the item reports the titles of every checked item, in menu order.
+// stays open and the item reports the titles of every checked item, in menu order. Return,
+// Space and an assistive tool's Press on the menu's current item do what a click does, and the
+// action's checked state is always the check mark shown.
 //
 // Titles are outside text (names from a cluster): shown as plain text, kept exactly in title()
 // and data(); the action's text() has its '&' doubled.
@@ -38,7 +40,8 @@ class MenuItem final : public QWidgetAction {
   // The row shown in the menu.
   QWidget* row() const { return defaultWidget(); }
 
-  // A click in the row, as the row reports it.
+  // A click in the row, as the row reports it: a single-choice menu closes, then the action
+  // triggers; in a multiple-choice menu the item is chosen without triggering the action.
   void click();
 
  Q_SIGNALS:
@@ -47,6 +50,9 @@ class MenuItem final : public QWidgetAction {
   void state_changed(bool on);
 
  private:
+  // The item was chosen, by a click, a key or an assistive tool.
+  void chosen();
+
   QString title_;
   bool state_ = false;
   QWidget* checkmark_;

@@ -5,14 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "app/controls/fonts.h"
 #include "app/controls/style.h"
-#include "app/controls/text_field.h"
 #include "app/shell/actions/modal_stack_header.h"
+#include "app/shell/actions/replica_count.h"
 #pragma push_macro("slots")
 #undef slots
 #include "background/watcher/task_action.h"
@@ -48,8 +46,7 @@ QPushButton* counter_button(const QString& glyph, QWidget* parent) {
 ModalWindowScale::ModalWindowScale(controls::style::Style style, std::weak_ptr<watcher::Background> background,
                                    entity::EntityType entity_type, std::int32_t replicas, QWidget* parent)
     : ModalWindow(std::move(style), std::move(background), parent),
-      entity_type_(std::move(entity_type)),
-      replicas_(std::max<std::int32_t>(replicas, 0)) {
+      entity_type_(std::move(entity_type)) {
   add_header(QStringLiteral("Scale"), ModalStackHeader::subtitle_of(entity_type_));
 
   auto* counter = new QWidget(this);
@@ -61,7 +58,7 @@ ModalWindowScale::ModalWindowScale(controls::style::Style style, std::weak_ptr<w
   sub_button_->setAccessibleName(QStringLiteral("One replica fewer"));
   add_button_ = counter_button(QStringLiteral("+"), counter);
   add_button_->setAccessibleName(QStringLiteral("One replica more"));
-  scale_field_ = common::text_field::title_text_field(controls::style::system_gray(), COUNTER_SIZE, counter);
+  scale_field_ = new ReplicaCount(replicas, COUNTER_SIZE, counter);
   scale_field_->setAlignment(Qt::AlignCenter);
   scale_field_->setMinimumWidth(40);
   row->addStretch(1);
@@ -71,25 +68,18 @@ ModalWindowScale::ModalWindowScale(controls::style::Style style, std::weak_ptr<w
   row->addStretch(1);
   connect(sub_button_, &QAbstractButton::clicked, this, [this] { sub(); });
   connect(add_button_, &QAbstractButton::clicked, this, [this] { add(); });
-  show_count();
 
   stack()->addWidget(counter);
   stack()->addStretch(1);
   add_action_button(QStringLiteral("Update"), [this] { update(); });
 }
 
-void ModalWindowScale::add() {
-  if (replicas_ < std::numeric_limits<std::int32_t>::max()) ++replicas_;
-  show_count();
-}
+void ModalWindowScale::add() { scale_field_->set_count(std::int64_t{scale_field_->count()} + 1); }
 
-void ModalWindowScale::sub() {
-  if (replicas_ > 0) --replicas_;
-  show_count();
-}
+void ModalWindowScale::sub() { scale_field_->set_count(std::int64_t{scale_field_->count()} - 1); }
 
-void ModalWindowScale::show_count() { scale_field_->setText(QString::number(replicas_)); }
+std::int32_t ModalWindowScale::replicas() const { return scale_field_->count(); }
 
-void ModalWindowScale::update() { send(watcher::TaskAction::Scale{entity_type_, replicas_}); }
+void ModalWindowScale::update() { send(watcher::TaskAction::Scale{entity_type_, replicas()}); }
 
 }  // namespace elements::modal_window

@@ -1,12 +1,14 @@
 #pragma once
 
 // The scale sheet: "Scale", the workload, a counter of replicas with "-" and "+" (never below 0)
-// and the "Update" button, which sends one Scale with the count shown.
+// around the count (a spin box to assistive tools) and the "Update" button, which sends one
+// Scale with the count shown.
 
 #include <cstdint>
 #include <memory>
 
 #include "app/shell/actions/modal_window.h"
+#include "app/shell/actions/replica_count.h"
 #include "background/entity/entity_type.h"
 
 class QAbstractButton;
@@ -22,19 +24,17 @@ class ModalWindowScale final : public ModalWindow {
 
   void add();
   void sub();
-  std::int32_t replicas() const { return replicas_; }
+  std::int32_t replicas() const;
 
   QAbstractButton* add_button() const { return add_button_; }
   QAbstractButton* sub_button() const { return sub_button_; }
-  QLabel* scale_field() const { return scale_field_; }
+  ReplicaCount* scale_field() const { return scale_field_; }
 
  private:
   void update();
-  void show_count();
 
   entity::EntityType entity_type_;
-  std::int32_t replicas_;
-  QLabel* scale_field_;
+  ReplicaCount* scale_field_;
   QAbstractButton* add_button_;
   QAbstractButton* sub_button_;
 };

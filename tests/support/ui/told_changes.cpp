@@ -51,6 +51,10 @@ void ToldChanges::handle(QAccessibleEvent* event) {
       told_->edits.push_back({update->changePosition(), update->textRemoved(), update->textInserted()});
       break;
     }
+    case QAccessible::ValueChanged:
+      told_->changes.push_back("value " +
+                               static_cast<QAccessibleValueChangeEvent*>(event)->value().toString().toStdString());
+      break;
     case QAccessible::StateChanged: {
       QAccessibleInterface* item = event->accessibleInterface();
       const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();

@@ -1,12 +1,12 @@
 #pragma once
 
-// What the platform's bridge of accessibility is told of text changes and selections, for as
-// long as one of these lives: the bridge is turned on, as a screen reader turns it on, and every
-// text change is recorded as "+text" (inserted) or "-text" (removed), every change of an item's
-// selected state as "name selected" or "name unselected", of its checked state as "name checked"
-// or "name unchecked", in order, after the program's own handler has mended it; of one object
-// only where one is named. The text changes are kept with their places too, to be replayed on
-// the text as it was.
+// What the platform's bridge of accessibility is told of text changes, selections, states and
+// values, for as long as one of these lives: the bridge is turned on, as a screen reader turns it
+// on, and every text change is recorded as "+text" (inserted) or "-text" (removed), every change
+// of an item's selected state as "name selected" or "name unselected", of its checked state as
+// "name checked" or "name unchecked", every change of a value as "value v", in order, after the
+// program's own handler has mended it; of one object only where one is named. The text changes
+// are kept with their places too, to be replayed on the text as it was.
 
 #include <expected>
 #include <string>
