@@ -17,6 +17,15 @@ constexpr auto MINIMUM_TEXT = "W…";
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 void ElidedLabel::set_text(const QString& text) {
+  // An empty value has nothing to select or read: it takes no focus, so that neither a click nor
+  // a screen reader stops at a nameless blank.
+  if (text.isEmpty() && focusPolicy() != Qt::NoFocus) {
+    focus_with_text_ = focusPolicy();
+    setFocusPolicy(Qt::NoFocus);
+  } else if (!text.isEmpty() && focus_with_text_) {
+    setFocusPolicy(*focus_with_text_);
+    focus_with_text_.reset();
+  }
   if (text == this->text()) return;
   setText(text);
   update_tooltip();

@@ -5,6 +5,8 @@
 // selector, a probe's command) can be any length; shown whole in one line it would widen the
 // page that holds it past the window. text() stays the whole text.
 
+#include <optional>
+
 #include <QLabel>
 #include <QString>
 
@@ -28,6 +30,9 @@ class ElidedLabel final : public QLabel {
 
  private:
   void update_tooltip();
+
+  // The focus the label takes while it holds a text, kept while it is empty.
+  std::optional<Qt::FocusPolicy> focus_with_text_;
 };
 
 }  // namespace controls::elided_label
