@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QPoint>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -9,6 +10,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/elements/common/resize_text_view.h"
 
@@ -87,6 +89,74 @@ QStringList rows_that_end_short(const std::vector<Row>& rows, const ResizeTextVi
                     .arg(with_next)
                     .arg(next_word)
                     .arg(width);
+    }
+  }
+  return faults;
+}
+
+namespace {
+
+struct TopOfPlainTextEdit : QPlainTextEdit {
+  static QTextBlock of(const QPlainTextEdit& edit) { return (edit.*&TopOfPlainTextEdit::firstVisibleBlock)(); }
+};
+
+}  // namespace
+
+QTextBlock top_block(const ResizeTextView& view) { return TopOfPlainTextEdit::of(view); }
+
+WholeLine::WholeLine(const QString& line, const QFont& font, qreal width)
+    : layout_(std::make_unique<QTextLayout>(line, font)) {
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  layout_->setTextOption(option);
+  layout_->beginLayout();
+  for (QTextLine row = layout_->createLine(); row.isValid(); row = layout_->createLine()) {
+    row.setLeadingIncluded(true);
+    row.setLineWidth(width);
+  }
+  layout_->endLayout();
+}
+
+QStringList WholeLine::faults_in(const ResizeTextView& view) const {
+  const QTextDocument& document = *view.document();
+  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
+  if (!top_block(view).isValid()) return {QStringLiteral("the view's top is no block")};
+  // What Qt's sums of glyph advances may differ by.
+  constexpr qreal ROUNDING = 0.5;
+  const int first = view.cursorForPosition(QPoint(0, 0)).position();
+  const int last = view.cursorForPosition(QPoint(0, view.viewport()->height() - 1)).position();
+  QStringList faults;
+  for (QTextBlock block = document.findBlock(first); block.isValid(); block = block.next()) {
+    layout->ensureBlockLayout(block);
+    const QTextLayout& lines = *block.layout();
+    for (int i = 0; i < lines.lineCount(); ++i) {
+      const QTextLine line = lines.lineAt(i);
+      const int start = block.position() + line.textStart();
+      const int end = start + line.textLength();
+      if (end <= first && start < first) continue;
+      const int offset = view.held_offset(start);
+      const QTextLine whole = layout_->lineForTextPosition(offset);
+      if (!whole.isValid() || whole.textStart() != offset || whole.textLength() != view.held_offset(end) - offset) {
+        faults << QStringLiteral("the row [%1, %2) where the whole line has [%3, %4)")
+                      .arg(offset)
+                      .arg(view.held_offset(end))
+                      .arg(whole.textStart())
+                      .arg(whole.textStart() + whole.textLength());
+      } else {
+        for (int at = start; at < end; ++at) {
+          const qreal drawn = line.cursorToX(at - block.position());
+          const qreal placed = whole.cursorToX(view.held_offset(at));
+          if (std::abs(drawn - placed) > ROUNDING) {
+            faults << QStringLiteral("character %1 at x %2 where the whole line has it at %3")
+                          .arg(view.held_offset(at))
+                          .arg(drawn)
+                          .arg(placed);
+            break;
+          }
+        }
+      }
+      if (end >= last) return faults;
     }
   }
   return faults;
