@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -29,6 +30,27 @@
 namespace elements::common::text_field {
 
 namespace {
+
+// Whether the key moves the caret (or the selection's end), and Qt scrolls the view to it.
+bool moves_caret(const QKeyEvent& event) {
+  static constexpr QKeySequence::StandardKey MOVES[] = {
+      QKeySequence::MoveToNextChar,          QKeySequence::MoveToPreviousChar,
+      QKeySequence::MoveToNextWord,          QKeySequence::MoveToPreviousWord,
+      QKeySequence::MoveToNextLine,          QKeySequence::MoveToPreviousLine,
+      QKeySequence::MoveToNextPage,          QKeySequence::MoveToPreviousPage,
+      QKeySequence::MoveToStartOfLine,       QKeySequence::MoveToEndOfLine,
+      QKeySequence::MoveToStartOfBlock,      QKeySequence::MoveToEndOfBlock,
+      QKeySequence::MoveToStartOfDocument,   QKeySequence::MoveToEndOfDocument,
+      QKeySequence::SelectNextChar,          QKeySequence::SelectPreviousChar,
+      QKeySequence::SelectNextWord,          QKeySequence::SelectPreviousWord,
+      QKeySequence::SelectNextLine,          QKeySequence::SelectPreviousLine,
+      QKeySequence::SelectNextPage,          QKeySequence::SelectPreviousPage,
+      QKeySequence::SelectStartOfLine,       QKeySequence::SelectEndOfLine,
+      QKeySequence::SelectStartOfBlock,      QKeySequence::SelectEndOfBlock,
+      QKeySequence::SelectStartOfDocument,   QKeySequence::SelectEndOfDocument,
+  };
+  return std::any_of(std::begin(MOVES), std::end(MOVES), [&](QKeySequence::StandardKey key) { return event.matches(key); });
+}
 
 // The inset of the text from the view's left and right edges.
 constexpr int PADDING = 5;
@@ -234,15 +256,14 @@ void ResizeTextView::set_top_line(int line) {
   bar.setValue(line);
 }
 
-// The page the view is on (a detail page scrolls) shows the caret's row.
+// The page the view is on (a detail page scrolls, and parts of it may) shows the caret's row.
 void ResizeTextView::show_caret_on_page() {
+  const QRect caret = cursorRect();
   for (QWidget* parent = parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
     auto* page = qobject_cast<QScrollArea*>(parent);
     if (page == nullptr || page->widget() == nullptr || !page->widget()->isAncestorOf(this)) continue;
-    const QRect caret = cursorRect();
     const QPoint middle = viewport()->mapTo(page->widget(), caret.center());
     page->ensureVisible(middle.x(), middle.y(), 0, caret.height() / 2 + 1);
-    return;
   }
 }
 
@@ -264,13 +285,11 @@ void ResizeTextView::scrolled() {
 }
 
 void ResizeTextView::keyPressEvent(QKeyEvent* event) {
-  const int before = textCursor().position();
   QPlainTextEdit::keyPressEvent(event);
-  if (textCursor().position() == before) return;
+  if (!moves_caret(*event)) return;
   // The key took the view to the caret: it stays in sight while the pieces around it are placed.
   keep_caret_ = true;
   top_text_.reset();
-  // Qt scrolled to the caret; its pieces and those above are placed from here.
   place_in_sight();
 }
 
