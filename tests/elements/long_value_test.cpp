@@ -136,7 +136,8 @@ TEST(LongValue, CtrlEndShowsTheLastRowOnThePage) {
                                                << " on the page, the page at " << page.area->verticalScrollBar()->value() << " of " << page.area->verticalScrollBar()->maximum() << ", content " << page.area->widget()->height();
   // Nothing moves it away once the pieces are placed.
   ASSERT_TRUE(ui_test::wait_for_posted());
-  EXPECT_TRUE(end_shown());
+  EXPECT_TRUE(end_shown()) << "the caret at " << view->cursorRect().y() << ", the view's top at "
+                           << view->mapTo(page.area->viewport(), QPoint(0, 0)).y() << " on the page, bar " << view->verticalScrollBar()->value() << " of " << view->verticalScrollBar()->maximum();
 }
 
 }  // namespace

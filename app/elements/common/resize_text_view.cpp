@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QScrollArea>
@@ -107,6 +108,17 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
     if (dy != 0) scrolled();
   });
+  // Qt moves its bar without a word when it scrolls itself (to the caret, as it lays out): what
+  // the bar tells is the user's scroll (a drag, the wheel), or the program's.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (!own_scroll_) user_scrolled();
+  });
+  // A caret moved by the mouse, the program or an assistive tool: Qt scrolls to it.
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    if (own_scroll_ || placing_now_) return;
+    keep_caret_ = true;
+    top_text_.reset();
+  });
 }
 
 void ResizeTextView::set_text(const QString& text) { set_runs({TextRun{text, std::nullopt, std::nullopt}}); }
@@ -176,6 +188,8 @@ void ResizeTextView::place_in_sight() {
   if (hidden_ || placing_now_ || placing_width_ <= 0 || placing_width_ != viewport()->width()) return;
   if (pieces_.all_placed() && !top_text_ && !keep_caret_) return;
   const QScopedValueRollback<bool> placing(placing_now_, true);
+  // What Qt scrolls meanwhile, as it hears of the blocks placed, is not the user's.
+  const QScopedValueRollback<bool> own(own_scroll_, true);
   const QDeadlineTimer deadline(PLACING_SLICE_MS);
   if (!keep_caret_ && !top_text_) top_text_ = top_offset();
   while (!pieces_.all_placed() && !deadline.hasExpired()) {
@@ -224,6 +238,15 @@ void ResizeTextView::show_kept() {
     const QScopedValueRollback<bool> own(own_scroll_, true);
     // Qt scrolls from its top block, which must be one of the document's.
     if (!firstVisibleBlock().isValid()) set_top_line(0);
+    // The bar's range counts the rows of the blocks laid out since it was last set: those from
+    // the caret up a view's height are laid out, for it to reach them.
+    qreal above = 0;
+    for (QTextBlock block = textCursor().block(); block.isValid() && above < 2 * viewport()->height();
+         block = block.previous()) {
+      above += blockBoundingRect(block).height();
+    }
+    QAbstractTextDocumentLayout& layout = *document()->documentLayout();
+    emit layout.documentSizeChanged(layout.documentSize());
     ensureCursorVisible();
     // Qt stops where any of the caret's row shows; the row is to show whole.
     QScrollBar& bar = *verticalScrollBar();
@@ -267,13 +290,15 @@ void ResizeTextView::show_caret_on_page() {
   }
 }
 
+void ResizeTextView::user_scrolled() {
+  // The text now at the top is the one to keep there.
+  top_text_.reset();
+  keep_caret_ = false;
+}
+
 void ResizeTextView::scrolled() {
-  // The user scrolled: the text now at the top is the one to keep there. (Qt tells some of its
-  // scrolls again later, queued: those leave the kept text at the top.)
-  if (!own_scroll_ && !(top_text_ && top_row_holds(*top_text_))) {
-    top_text_.reset();
-    keep_caret_ = false;
-  }
+  // The mouse selecting past the view's edge scrolls it.
+  if (!own_scroll_ && QGuiApplication::mouseButtons() != Qt::NoButton) user_scrolled();
   // Not while Qt scrolls when pieces above the top are to be placed: it goes on from its top
   // block's number.
   if (placing_now_ || pieces_.all_placed()) return;
@@ -334,7 +359,10 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // At another width the plain text edit keeps its top block and row, which then hold other
   // text; and the pieces above the top are placed anew: the text now at the top stays there.
   const bool other_width = viewport()->width() != placing_width_;
-  if (other_width && placing_width_ > 0) {
+  // The caret a key took the view to stays in sight if it is (a page that comes to scroll
+  // narrows its views).
+  const QRect caret = cursorRect();
+  if (other_width && placing_width_ > 0 && !(keep_caret_ && caret.top() >= 0 && caret.bottom() < viewport()->height())) {
     if (!top_text_) top_text_ = top_offset();
     keep_caret_ = false;
   }

@@ -106,6 +106,7 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   // Keeps the caret in sight after a key took the view to it, else the text at the top.
   void place_in_sight();
   void scrolled();
+  void user_scrolled();
   void place_while(const std::function<bool()>& more);
   // Where the text at the top of the view is, and a scroll that puts the row holding `offset` there.
   qsizetype top_offset() const;
