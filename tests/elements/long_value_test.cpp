@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -94,12 +95,12 @@ TEST(LongValue, AnUpdateKeepsTheTextReadAtTheTop) {
     ASSERT_TRUE(shown.laid_out_at(900));
     QScrollBar& bar = *shown.view->verticalScrollBar();
     bar.setValue(bar.maximum() / 2);
-    ASSERT_EQ(shown.faults_when_placed(value), QStringList());
+    ASSERT_TRUE(shown.faults_when_placed(value).isEmpty());
     ASSERT_TRUE(ui_test::wait_for_posted());
     const qsizetype top = shown.top_offset();
     ASSERT_GT(top, 50'000);
     shown.view->set_text(c.update);
-    EXPECT_EQ(shown.faults_when_placed(c.update), QStringList());
+    EXPECT_TRUE(shown.faults_when_placed(c.update).isEmpty());
     EXPECT_TRUE(ui_test::wait_until([&] { return shown.at_top(top + c.moved); }))
         << top + c.moved << " went to " << shown.top_offset();
   }
@@ -138,6 +139,87 @@ TEST(LongValue, CtrlEndShowsTheLastRowOnThePage) {
   ASSERT_TRUE(ui_test::wait_for_posted());
   EXPECT_TRUE(end_shown()) << "the caret at " << view->cursorRect().y() << ", the view's top at "
                            << view->mapTo(page.area->viewport(), QPoint(0, 0)).y() << " on the page, bar " << view->verticalScrollBar()->value() << " of " << view->verticalScrollBar()->maximum();
+}
+
+// Words of 150 to 450 letters from `letters`, one space between them: a line whose rows mostly
+// end inside a word, between two of its letters.
+QString long_words(const QString& letters, int length) {
+  QString text;
+  for (int word = 0; text.size() < length; ++word) {
+    if (!text.isEmpty()) text += QLatin1Char(' ');
+    const int letters_in_word = 150 + word * 97 % 300;
+    for (int i = 0; i < letters_in_word; ++i) text += letters[(word * 7 + i * i * 13 + i) % letters.size()];
+  }
+  text.truncate(length);
+  return text;
+}
+
+// Words of three scripts in a line that starts left to right.
+QString mixed_words(int length) {
+  const QString words[] = {QStringLiteral("alpha"), QStringLiteral("שלום"), QStringLiteral("beta(2)"),
+                           QStringLiteral("עולם"), QStringLiteral("مرحبا"), QStringLiteral("gamma"),
+                           QStringLiteral("[x]"), QStringLiteral("בוקר טוב")};
+  QString text = QStringLiteral("start");
+  for (int word = 0; text.size() < length; ++word) text += QLatin1Char(' ') + words[word * 5 % std::size(words)];
+  text.truncate(length);
+  return text;
+}
+
+// Each row the view draws is the whole line's, its characters where the whole line has them,
+// wherever its pieces end: in the program's font (Inter) a row may fit only with its last letter
+// kerned with the next one, and a piece may start with a word of the other direction.
+TEST(LongValue, RowsAreTheWholeLinesInItsFontAndDirection) {
+  struct Case {
+    const char* name;
+    QString value;
+    std::vector<int> widths;
+  };
+  const Case cases[] = {
+      {"long words of kerned letters", long_words(QStringLiteral("AVTYWaveykgfjorTo"), 40'000),
+       {912, 1227, 1204, 713, 421, 1085}},
+      {"Hebrew and Arabic words in a left-to-right line", mixed_words(40'000), {700, 1000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ValueOnPage shown(c.value, c.widths.front());
+    for (const int width : c.widths) {
+      SCOPED_TRACE(width);
+      ASSERT_TRUE(shown.laid_out_at(width));
+      for (const double scrolled : {0.0, 0.3, 0.7, 1.0}) {
+        SCOPED_TRACE(scrolled);
+        QScrollBar& bar = *shown.view->verticalScrollBar();
+        bar.setValue(static_cast<int>(bar.maximum() * scrolled));
+        const QStringList faults = shown.faults_when_placed(c.value);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+      }
+    }
+  }
+}
+
+// The bar held at its end while the pieces above are placed (the range grows under it): the
+// placing finishes, the view's top is always one of its blocks, and it draws its rows.
+TEST(LongValue, TheBarHeldAtItsEndLeavesTheViewDrawn) {
+  const QString value = elements_test::short_words(200'000);
+  ValueOnPage shown(value, 500);
+  ASSERT_TRUE(shown.laid_out_at(500));
+  QScrollBar& bar = *shown.view->verticalScrollBar();
+  bar.setSliderDown(true);
+  const elements_test::WholeLine whole(value, shown.view->base_font(), shown.view->viewport()->width());
+  int blank = 0;
+  const bool placed = ui_test::wait_until([&] {
+    if (bar.value() != bar.maximum()) bar.setValue(bar.maximum());
+    if (!elements_test::top_block(*shown.view).isValid()) ++blank;
+    return bar.value() == bar.maximum() && whole.faults_in(*shown.view).isEmpty();
+  });
+  bar.setSliderDown(false);
+  EXPECT_TRUE(placed) << whole.faults_in(*shown.view).join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(blank, 0) << "turns of the event loop with no block at the view's top";
+  const QImage drawn = shown.view->viewport()->grab().toImage();
+  int painted = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) painted += qAlpha(drawn.pixel(x, y)) > 0 && qRed(drawn.pixel(x, y)) > 128;
+  }
+  EXPECT_GT(painted, 100) << "the view draws its rows";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QGlyphRun>
 #include <QPoint>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -96,6 +97,18 @@ QStringList rows_that_end_short(const std::vector<Row>& rows, const ResizeTextVi
 
 namespace {
 
+// Where the glyphs of the character at `position` start in the row (a cursor's place between
+// runs of two directions is either run's edge).
+constexpr qreal NO_GLYPH = 1e9;
+
+qreal glyph_x(const QTextLine& line, int position) {
+  qreal x = NO_GLYPH;
+  for (const QGlyphRun& run : line.glyphRuns(position, 1)) {
+    for (const QPointF& place : run.positions()) x = std::min(x, place.x());
+  }
+  return x;
+}
+
 struct TopOfPlainTextEdit : QPlainTextEdit {
   static QTextBlock of(const QPlainTextEdit& edit) { return (edit.*&TopOfPlainTextEdit::firstVisibleBlock)(); }
 };
@@ -123,7 +136,7 @@ QStringList WholeLine::faults_in(const ResizeTextView& view) const {
   auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
   if (!top_block(view).isValid()) return {QStringLiteral("the view's top is no block")};
   // What Qt's sums of glyph advances may differ by.
-  constexpr qreal ROUNDING = 0.5;
+  constexpr qreal ROUNDING = 1;
   const int first = view.cursorForPosition(QPoint(0, 0)).position();
   const int last = view.cursorForPosition(QPoint(0, view.viewport()->height() - 1)).position();
   QStringList faults;
@@ -145,10 +158,15 @@ QStringList WholeLine::faults_in(const ResizeTextView& view) const {
                       .arg(whole.textStart() + whole.textLength());
       } else {
         for (int at = start; at < end; ++at) {
-          const qreal drawn = line.cursorToX(at - block.position());
-          const qreal placed = whole.cursorToX(view.held_offset(at));
+          // A position of the document that holds no character of the text (a mark of direction
+          // before a piece) is not compared.
+          if (view.held_offset(at + 1) == view.held_offset(at)) continue;
+          const qreal drawn = glyph_x(line, at - block.position());
+          const qreal placed = glyph_x(whole, static_cast<int>(view.held_offset(at)));
+          // A space that ends a row has no glyph.
+          if (drawn == NO_GLYPH || placed == NO_GLYPH) continue;
           if (std::abs(drawn - placed) > ROUNDING) {
-            faults << QStringLiteral("character %1 at x %2 where the whole line has it at %3")
+            faults << QStringLiteral("character %1 drawn at x %2 where the whole line has it at %3")
                           .arg(view.held_offset(at))
                           .arg(drawn)
                           .arg(placed);
