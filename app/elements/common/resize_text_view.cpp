@@ -217,6 +217,8 @@ void ResizeTextView::place_while(const std::function<bool()>& more) {
     QAbstractTextDocumentLayout& layout = *document()->documentLayout();
     emit layout.documentSizeChanged(layout.documentSize());
   }
+  // Blocks joined may leave Qt's top block past the document's end: it would draw nothing.
+  if (!firstVisibleBlock().isValid()) set_top_line(verticalScrollBar()->value());
 }
 
 bool ResizeTextView::top_row_holds(qsizetype offset) const {
@@ -299,6 +301,7 @@ void ResizeTextView::user_scrolled() {
 void ResizeTextView::scrolled() {
   // The mouse selecting past the view's edge scrolls it.
   if (!own_scroll_ && QGuiApplication::mouseButtons() != Qt::NoButton) user_scrolled();
+  if (!placing_now_ && !firstVisibleBlock().isValid()) set_top_line(verticalScrollBar()->value());
   // Not while Qt scrolls when pieces above the top are to be placed: it goes on from its top
   // block's number.
   if (placing_now_ || pieces_.all_placed()) return;
