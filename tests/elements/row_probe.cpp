@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QGlyphRun>
 #include <QPoint>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -9,6 +11,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/elements/common/resize_text_view.h"
 
@@ -87,6 +90,91 @@ QStringList rows_that_end_short(const std::vector<Row>& rows, const ResizeTextVi
                     .arg(with_next)
                     .arg(next_word)
                     .arg(width);
+    }
+  }
+  return faults;
+}
+
+namespace {
+
+// Where the glyphs of the character at `position` start in the row (a cursor's place between
+// runs of two directions is either run's edge).
+constexpr qreal NO_GLYPH = 1e9;
+
+qreal glyph_x(const QTextLine& line, int position) {
+  qreal x = NO_GLYPH;
+  for (const QGlyphRun& run : line.glyphRuns(position, 1)) {
+    for (const QPointF& place : run.positions()) x = std::min(x, place.x());
+  }
+  return x;
+}
+
+struct TopOfPlainTextEdit : QPlainTextEdit {
+  static QTextBlock of(const QPlainTextEdit& edit) { return (edit.*&TopOfPlainTextEdit::firstVisibleBlock)(); }
+};
+
+}  // namespace
+
+QTextBlock top_block(const ResizeTextView& view) { return TopOfPlainTextEdit::of(view); }
+
+WholeLine::WholeLine(const QString& line, const QFont& font, qreal width)
+    : layout_(std::make_unique<QTextLayout>(line, font)) {
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  layout_->setTextOption(option);
+  layout_->beginLayout();
+  for (QTextLine row = layout_->createLine(); row.isValid(); row = layout_->createLine()) {
+    row.setLeadingIncluded(true);
+    row.setLineWidth(width);
+  }
+  layout_->endLayout();
+}
+
+QStringList WholeLine::faults_in(const ResizeTextView& view) const {
+  const QTextDocument& document = *view.document();
+  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
+  if (!top_block(view).isValid()) return {QStringLiteral("the view's top is no block")};
+  // What Qt's sums of glyph advances may differ by.
+  constexpr qreal ROUNDING = 1;
+  const int first = view.cursorForPosition(QPoint(0, 0)).position();
+  const int last = view.cursorForPosition(QPoint(0, view.viewport()->height() - 1)).position();
+  QStringList faults;
+  for (QTextBlock block = document.findBlock(first); block.isValid(); block = block.next()) {
+    layout->ensureBlockLayout(block);
+    const QTextLayout& lines = *block.layout();
+    for (int i = 0; i < lines.lineCount(); ++i) {
+      const QTextLine line = lines.lineAt(i);
+      const int start = block.position() + line.textStart();
+      const int end = start + line.textLength();
+      if (end <= first && start < first) continue;
+      const int offset = view.held_offset(start);
+      const QTextLine whole = layout_->lineForTextPosition(offset);
+      if (!whole.isValid() || whole.textStart() != offset || whole.textLength() != view.held_offset(end) - offset) {
+        faults << QStringLiteral("the row [%1, %2) where the whole line has [%3, %4)")
+                      .arg(offset)
+                      .arg(view.held_offset(end))
+                      .arg(whole.textStart())
+                      .arg(whole.textStart() + whole.textLength());
+      } else {
+        for (int at = start; at < end; ++at) {
+          // A position of the document that holds no character of the text (a mark of direction
+          // before a piece) is not compared.
+          if (view.held_offset(at + 1) == view.held_offset(at)) continue;
+          const qreal drawn = glyph_x(line, at - block.position());
+          const qreal placed = glyph_x(whole, static_cast<int>(view.held_offset(at)));
+          // A space that ends a row has no glyph.
+          if (drawn == NO_GLYPH || placed == NO_GLYPH) continue;
+          if (std::abs(drawn - placed) > ROUNDING) {
+            faults << QStringLiteral("character %1 drawn at x %2 where the whole line has it at %3")
+                          .arg(view.held_offset(at))
+                          .arg(drawn)
+                          .arg(placed);
+            break;
+          }
+        }
+      }
+      if (end >= last) return faults;
     }
   }
   return faults;

@@ -3,9 +3,13 @@
 // The rows a text view draws, for tests of where a long line wraps: the texts of the rows in
 // sight, and the rows among them that end where the line does not wrap.
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextLayout>
 
+#include <memory>
 #include <vector>
 
 namespace elements::common::text_field {
@@ -35,5 +39,22 @@ QStringList texts_of(const std::vector<Row>& rows);
 // it) that are wider than the view, or end inside a line where the next word would still fit:
 // each described with its widths.
 QStringList rows_that_end_short(const std::vector<Row>& rows, const elements::common::text_field::ResizeTextView& view);
+
+// The block the view draws from its top (the plain text edit keeps it to itself).
+QTextBlock top_block(const elements::common::text_field::ResizeTextView& view);
+
+// A text of one line laid out whole, in one layout, as the view lays out a line at `width` (in
+// the direction of its first strong character): the rows and the places of the characters the
+// view should draw, however it holds the line.
+class WholeLine {
+ public:
+  WholeLine(const QString& line, const QFont& font, qreal width);
+  // The rows the view draws from its top to its bottom that are not rows of the whole line, or
+  // place a character elsewhere in the row, each described.
+  QStringList faults_in(const elements::common::text_field::ResizeTextView& view) const;
+
+ private:
+  std::unique_ptr<QTextLayout> layout_;
+};
 
 }  // namespace elements_test

@@ -309,8 +309,14 @@ TEST(ResizeTextView, ALongLineWrapsOnlyWhereTheNextWordWouldNotFit) {
         EXPECT_TRUE(value.contains(rows.join(QString()))) << "the rows are the value's";
       }
       if (!step.scrolled) {
-        const int first = offset_at(QPoint(0, 0));
-        EXPECT_TRUE(first <= top && top < first + rows.front().size()) << top << " went to " << first;
+        // The text at the top goes back there once the rows above it are placed: on a busy
+        // machine, after the slices of the event loop's turns.
+        int first = 0;
+        EXPECT_TRUE(ui_test::wait_until([&] {
+          first = offset_at(QPoint(0, 0));
+          const QStringList in_sight = elements_test::texts_of(elements_test::rows_in_sight(*view));
+          return !in_sight.isEmpty() && first <= top && top < first + in_sight.front().size();
+        })) << top << " went to " << first;
       }
       view->copy();
       EXPECT_EQ(QApplication::clipboard()->text(), value.mid(selected, 400));

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include <QPlainTextDocumentLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include "app/elements/common/long_lines.h"
 
@@ -16,11 +15,6 @@ namespace elements::common::long_lines {
 
 namespace {
 
-// A piece shorter than this takes in the next before it is laid out (the row an earlier piece gave
-// it); one longer than twice a piece's length (pieces joined where a row held more than a piece)
-// is cut in two.
-constexpr qsizetype SHORTEST = MAX_PIECE / 2;
-constexpr qsizetype LONGEST = 2 * MAX_PIECE;
 // The widths whose pieces' ends are kept: a window made wider and back, a scroll bar shown and
 // hidden.
 constexpr std::size_t KEPT_WIDTHS = 4;
@@ -40,6 +34,20 @@ void PiecedText::hold(QString text, std::vector<qsizetype> block_starts) {
   // The document's width stays: what is kept of its pieces' ends is of the text before.
   widths_.assign(1, {widths_.back().width, {}});
   placed_ = first_piece_;
+  marks_.assign(starts_.size(), false);
+  direction_line_ = -1;
+}
+
+TextStyle PiecedText::style() const { return {document_.defaultFont(), document_.defaultTextOption(), formats_}; }
+
+Qt::LayoutDirection PiecedText::direction_of(int k) {
+  while (k > 0 && goes_on(k - 1)) --k;
+  const qsizetype line_start = starts_[static_cast<std::size_t>(k)];
+  if (line_start != direction_line_) {
+    direction_line_ = line_start;
+    direction_ = line_direction(text_, line_start);
+  }
+  return direction_;
 }
 
 void PiecedText::unplace(int width) {
@@ -62,7 +70,7 @@ qsizetype PiecedText::offset_of(int position) const {
   const QTextBlock block = document_.findBlock(position);
   const auto number = static_cast<std::size_t>(std::max(block.blockNumber(), 0));
   if (number >= starts_.size()) return 0;
-  return starts_[number] + position - block.position();
+  return starts_[number] + std::max(position - block.position() - mark(static_cast<int>(number)), 0);
 }
 
 int PiecedText::position_of(qsizetype offset) const {
@@ -70,11 +78,13 @@ int PiecedText::position_of(qsizetype offset) const {
   const auto number = static_cast<int>(std::max<std::ptrdiff_t>(after - starts_.begin() - 1, 0));
   const QTextBlock block = document_.findBlockByNumber(number);
   if (!block.isValid()) return 0;
-  return block.position() + static_cast<int>(std::clamp<qsizetype>(offset - starts_[static_cast<std::size_t>(number)], 0,
-                                                                    block.length() - 1));
+  return block.position() + mark(number) +
+         static_cast<int>(std::clamp<qsizetype>(offset - starts_[static_cast<std::size_t>(number)], 0, length_of(number)));
 }
 
-qsizetype PiecedText::length_of(int k) const { return document_.findBlockByNumber(k).length() - 1; }
+qsizetype PiecedText::length_of(int k) const { return document_.findBlockByNumber(k).length() - 1 - mark(k); }
+
+int PiecedText::mark(int k) const { return marks_[static_cast<std::size_t>(k)] ? 1 : 0; }
 
 void PiecedText::edit(int k, std::optional<qsizetype> split_at, bool join) {
   // The text is the same: nothing tells of a change (nor moves the caret, for assistive tools),
@@ -88,12 +98,16 @@ void PiecedText::edit(int k, std::optional<qsizetype> split_at, bool join) {
   if (join) {
     cursor.setPosition(separator);
     cursor.deleteChar();
+    // The next block's mark of direction, if it has one, is no character of the text.
+    if (mark(k + 1) != 0) cursor.deleteChar();
     starts_.erase(starts_.begin() + k + 1);
+    marks_.erase(marks_.begin() + k + 1);
   }
   if (split_at) {
-    cursor.setPosition(block.position() + static_cast<int>(*split_at - starts_[static_cast<std::size_t>(k)]));
+    cursor.setPosition(block.position() + mark(k) + static_cast<int>(*split_at - starts_[static_cast<std::size_t>(k)]));
     cursor.insertBlock();
     starts_.insert(starts_.begin() + k + 1, *split_at);
+    marks_.insert(marks_.begin() + k + 1, false);
   }
   cursor.endEditBlock();
 }
@@ -103,41 +117,48 @@ void PiecedText::end_at(int k, qsizetype end) {
   if (starts_[static_cast<std::size_t>(k)] + length_of(k) > end) edit(k, end, false);
 }
 
+// Qt lays each block out in the direction of its own first strong character: a piece whose
+// first is not of its line's direction starts with a mark of the line's (zero-width, joining with
+// nothing), which the text does not hold.
+void PiecedText::take_direction(int k) {
+  const auto start = starts_[static_cast<std::size_t>(k)];
+  const Qt::LayoutDirection direction = direction_of(k);
+  const bool own_rtl = QStringView(text_).mid(start, length_of(k)).isRightToLeft();
+  const bool marked = own_rtl != (direction == Qt::RightToLeft);
+  if (marked == marks_[static_cast<std::size_t>(k)]) return;
+  const QSignalBlocker quiet(&document_);
+  const QSignalBlocker quiet_layout(document_.documentLayout());
+  const QTextBlock block = document_.findBlockByNumber(k);
+  QTextCursor cursor(block);
+  if (marked) {
+    // In the format of the piece's first character, so that the row is as tall.
+    cursor.setPosition(block.position() + 1);
+    const QTextCharFormat format = cursor.charFormat();
+    cursor.setPosition(block.position());
+    cursor.insertText(direction == Qt::RightToLeft ? QStringLiteral("\u200F") : QStringLiteral("\u200E"), format);
+  } else {
+    cursor.deleteChar();
+  }
+  marks_[static_cast<std::size_t>(k)] = marked;
+}
+
 void PiecedText::place_next() {
   const int k = placed_;
   if (!goes_on(k)) {
+    // The last piece of a line.
+    if (k > 0 && goes_on(k - 1)) take_direction(k);
     ++placed_;
     return;
   }
   const qsizetype start = starts_[static_cast<std::size_t>(k)];
   std::vector<qsizetype>& ends = widths_.back().ends;
-  // Placed at this width before.
-  if (!ends.empty() && start < ends.back()) {
-    end_at(k, *std::upper_bound(ends.begin(), ends.end(), start));
-    ++placed_;
-    return;
+  if (ends.empty() || ends.back() <= start) {
+    const Stretch stretch = lay_out_stretch(text_, start, widths_.back().width, style(), direction_of(k));
+    ends.push_back(stretch.end);
   }
-  auto& layout = *qobject_cast<QPlainTextDocumentLayout*>(document_.documentLayout());
-  for (qsizetype longest = LONGEST;; longest *= 2) {
-    while (goes_on(k) && length_of(k) < SHORTEST) edit(k, std::nullopt, true);
-    if (length_of(k) > longest) {
-      qsizetype half = start + longest / 2;
-      if (text_.at(half - 1).isHighSurrogate()) --half;
-      edit(k, half, false);
-    }
-    if (!goes_on(k)) break;
-    const QTextBlock block = document_.findBlockByNumber(k);
-    layout.ensureBlockLayout(block);
-    const QTextLayout& rows = *block.layout();
-    if (rows.lineCount() > 1) {
-      // The last row goes to the next piece: the end moves, the number of blocks stays.
-      edit(k, start + rows.lineAt(rows.lineCount() - 1).textStart(), true);
-      break;
-    }
-    // One row holds the whole piece: the line goes on in the same row.
-    edit(k, std::nullopt, true);
-  }
-  ends.push_back(start + length_of(k));
+  // Placed at this width before, or just now.
+  end_at(k, *std::upper_bound(ends.begin(), ends.end(), start));
+  take_direction(k);
   ++placed_;
 }
 

@@ -2,18 +2,19 @@
 
 // The pieces a text view holds its long lines in (long_lines.h), placed where the rows of each
 // whole line start. A block of the document starts a new row, so a piece that ended anywhere
-// else would end its row short, where the line does not wrap. A line's rows at a width depend
-// only on where a row starts: a piece laid out from the start of a row of the whole line has the
-// whole line's rows, but for its last one, which the text after it may lengthen. That row goes
-// to the next piece, which then starts a row of the whole line too. So the pieces of a line are
-// placed in order from its start, each laid out once per width of the document; where they end
-// at a width is kept, so that the pieces go there again, nothing laid out, when the document
-// comes back to that width (a window that is made wider and back).
+// else would end its row short, where the line does not wrap. Each piece ends where a stretch
+// of its line laid out from the piece's start gives its last row to the next (line_stretch.h),
+// so the pieces of a line are placed in order from its start, each laid out once per width of
+// the document; where they end at a width is kept, so that the pieces go there again, nothing
+// laid out, when the document comes back to that width (a window that is made wider and back).
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QString>
+
+#include "app/elements/common/line_stretch.h"
 
 class QTextDocument;
 
@@ -21,7 +22,10 @@ namespace elements::common::long_lines {
 
 class PiecedText {
  public:
-  explicit PiecedText(QTextDocument& document) : document_(document) {}
+  // The pieces are laid out in the document's font and option, with `formats` (those of the
+  // text between two offsets).
+  PiecedText(QTextDocument& document, decltype(TextStyle::formats) formats)
+      : document_(document), formats_(std::move(formats)) {}
 
   // The document now holds `text`, its blocks starting at `block_starts` (from break_long_lines):
   // none placed yet.
@@ -37,6 +41,8 @@ class PiecedText {
   bool pieced() const { return first_piece_ < static_cast<int>(starts_.size()); }
   // The document is laid out at `width`: every piece is to be placed anew.
   void unplace(int width);
+  // How the document lays its text out (but for the direction: each line's own).
+  TextStyle style() const;
   // The blocks from the first to this one (excluded) hold rows of their whole lines.
   int placed() const { return placed_; }
   bool all_placed() const { return placed_ >= static_cast<int>(starts_.size()); }
@@ -48,7 +54,12 @@ class PiecedText {
  private:
   // Whether block `k` ends inside its line, where the next block goes on with it.
   bool goes_on(int k) const;
+  // The direction of the line block `k` is a piece of.
+  Qt::LayoutDirection direction_of(int k);
   qsizetype length_of(int k) const;
+  // 1 when block `k` starts with a mark of its line's direction (no character of the text), else 0.
+  int mark(int k) const;
+  void take_direction(int k);
   // Joins block `k` and the next (when `join`; it goes on the line), then splits it at `split_at`
   // of the text. The text stays as it is.
   void edit(int k, std::optional<qsizetype> split_at, bool join);
@@ -56,9 +67,11 @@ class PiecedText {
   void end_at(int k, qsizetype end);
 
   QTextDocument& document_;
+  decltype(TextStyle::formats) formats_;
   QString text_;
   // Where each block of the document starts in the text.
   std::vector<qsizetype> starts_{0};
+  std::vector<bool> marks_{false};
   // Blocks before the first that goes on in the next need no placing.
   int first_piece_ = 1;
   int placed_ = 1;
@@ -68,6 +81,9 @@ class PiecedText {
     std::vector<qsizetype> ends;
   };
   std::vector<Ends> widths_{Ends{}};
+  // The direction of the line the last piece placed is in, and where that line starts.
+  qsizetype direction_line_ = -1;
+  Qt::LayoutDirection direction_ = Qt::LeftToRight;
 };
 
 }  // namespace elements::common::long_lines

@@ -11,6 +11,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -22,11 +26,33 @@
 #include "app/controls/fonts.h"
 #include "app/controls/outside_text.h"
 #include "app/controls/scroll_view.h"
+#include "app/elements/common/line_stretch.h"
 #include "app/elements/common/long_lines.h"
 
 namespace elements::common::text_field {
 
 namespace {
+
+// Whether the key moves the caret (or the selection's end), and Qt scrolls the view to it.
+bool moves_caret(const QKeyEvent& event) {
+  static constexpr QKeySequence::StandardKey MOVES[] = {
+      QKeySequence::MoveToNextChar,          QKeySequence::MoveToPreviousChar,
+      QKeySequence::MoveToNextWord,          QKeySequence::MoveToPreviousWord,
+      QKeySequence::MoveToNextLine,          QKeySequence::MoveToPreviousLine,
+      QKeySequence::MoveToNextPage,          QKeySequence::MoveToPreviousPage,
+      QKeySequence::MoveToStartOfLine,       QKeySequence::MoveToEndOfLine,
+      QKeySequence::MoveToStartOfBlock,      QKeySequence::MoveToEndOfBlock,
+      QKeySequence::MoveToStartOfDocument,   QKeySequence::MoveToEndOfDocument,
+      QKeySequence::SelectNextChar,          QKeySequence::SelectPreviousChar,
+      QKeySequence::SelectNextWord,          QKeySequence::SelectPreviousWord,
+      QKeySequence::SelectNextLine,          QKeySequence::SelectPreviousLine,
+      QKeySequence::SelectNextPage,          QKeySequence::SelectPreviousPage,
+      QKeySequence::SelectStartOfLine,       QKeySequence::SelectEndOfLine,
+      QKeySequence::SelectStartOfBlock,      QKeySequence::SelectEndOfBlock,
+      QKeySequence::SelectStartOfDocument,   QKeySequence::SelectEndOfDocument,
+  };
+  return std::any_of(std::begin(MOVES), std::end(MOVES), [&](QKeySequence::StandardKey key) { return event.matches(key); });
+}
 
 // The inset of the text from the view's left and right edges.
 constexpr int PADDING = 5;
@@ -49,7 +75,7 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
     : QPlainTextEdit(parent),
       color_(std::move(color)),
       font_(controls::fonts::ui_font(font_size)),
-      pieces_(*document()) {
+      pieces_(*document(), [this](qsizetype from, qsizetype to) { return formats_between(from, to); }) {
   setReadOnly(true);
   setUndoRedoEnabled(false);
   // A value is read and selected, never typed into: no blinking caret.
@@ -77,11 +103,22 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   controls::accessible::held_text::tell_own_changes(*this);
   placing_.setSingleShot(true);
   placing_.setInterval(0);
-  connect(&placing_, &QTimer::timeout, this, [this] { place_in_sight(true); });
+  connect(&placing_, &QTimer::timeout, this, [this] { place_in_sight(); });
   // Every scroll of a shown view ends with this request, the plain text edit's own (to the caret,
   // a page down) too: its scroll bar tells nothing of those.
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
     if (dy != 0) scrolled();
+  });
+  // Qt moves its bar without a word when it scrolls itself (to the caret, as it lays out): what
+  // the bar tells is the user's scroll (a drag, the wheel), or the program's.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (!own_scroll_) user_scrolled();
+  });
+  // A caret moved by the mouse, the program or an assistive tool: Qt scrolls to it.
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    if (own_scroll_ || placing_now_) return;
+    keep_caret_ = true;
+    top_text_.reset();
   });
 }
 
@@ -90,15 +127,18 @@ void ResizeTextView::set_text(const QString& text) { set_runs({TextRun{text, std
 void ResizeTextView::set_runs(std::vector<TextRun> runs) {
   if (runs == runs_) return;
   const QString before = shown_text();
+  // A new copy of a value keeps the text the user reads at the top, where the new one still has it.
+  const std::optional<qsizetype> top =
+      before.isEmpty() || verticalScrollBar()->value() == 0 ? std::nullopt : std::optional(top_text_.value_or(top_offset()));
   runs_ = std::move(runs);
-  top_text_.reset();
-  // A new copy of a long value keeps the lines the user scrolled to in sight.
-  const int top_line = verticalScrollBar()->value();
   if (!hidden_) show_runs();
   content_changed();
-  verticalScrollBar()->setValue(top_line);
+  const QString& after = pieces_.text();
+  keep_caret_ = false;
+  top_text_.reset();
+  if (top && !hidden_) top_text_ = kept_offset(before, after, *top);
   controls::accessible::held_text::tell_change(*this, before, shown_text());
-  place_in_sight(true);
+  place_in_sight();
 }
 
 void ResizeTextView::show_runs() {
@@ -140,64 +180,87 @@ QString ResizeTextView::text_between(int from, int to) const {
 
 QString ResizeTextView::shown_text() const { return hidden_ ? QString() : pieces_.text(); }
 
-// Placed from the first piece not placed yet down to the bottom of the view: those above the top
-// first, while the row that was at the top is kept there (a pass that may not place them leaves
-// them to the event loop).
-void ResizeTextView::place_in_sight(bool may_place_above) {
+// Places the pieces above what is kept in sight (the caret after a key took the view to it, else the text at the
+// top), then those in sight, and puts that back in sight: the rows above it and in the view change, and Qt
+// keeps its top block by number. What a slice leaves goes on from the event loop.
+void ResizeTextView::place_in_sight() {
   // Only once the document is laid out at the view's width (not yet while the plain text edit
-  // scrolls as it takes a new one; at no width, a line would be one row); not again while the
-  // top row is kept in place.
-  if (hidden_ || placing_width_ <= 0 || placing_width_ != viewport()->width() || pieces_.all_placed() ||
-      placing_now_) {
-    return;
-  }
+  // scrolls as it takes a new one; at no width, a line would be one row).
+  if (hidden_ || placing_now_ || placing_width_ <= 0 || placing_width_ != viewport()->width()) return;
+  if (pieces_.all_placed() && !top_text_ && !keep_caret_) return;
   const QScopedValueRollback<bool> placing(placing_now_, true);
+  // What Qt scrolls meanwhile, as it hears of the blocks placed, is not the user's.
+  const QScopedValueRollback<bool> own(own_scroll_, true);
   const QDeadlineTimer deadline(PLACING_SLICE_MS);
-  const bool above = pieces_.placed() < firstVisibleBlock().blockNumber();
-  if (above && !may_place_above) {
-    placing_.start();
-    return;
-  }
-  if (above || top_text_) {
-    if (!top_text_) top_text_ = top_offset();
-    const auto top_block = [this] { return document()->findBlock(pieces_.position_of(*top_text_)).blockNumber(); };
-    place_while([&] { return pieces_.placed() < top_block() && !deadline.hasExpired(); });
-    show_from(*top_text_);
-    if (pieces_.placed() < top_block()) {
-      placing_.start();
-      return;
+  if (!keep_caret_ && !top_text_) top_text_ = top_offset();
+  while (!pieces_.all_placed() && !deadline.hasExpired()) {
+    const int kept = keep_caret_ ? textCursor().blockNumber() : document()->findBlock(pieces_.position_of(*top_text_)).blockNumber();
+    if (pieces_.placed() <= kept) {
+      place_while([&] { return pieces_.placed() <= kept && !deadline.hasExpired(); });
+      continue;
     }
-    top_text_.reset();
+    show_kept();
+    const int bottom = cursorForPosition(QPoint(0, viewport()->height() - 1)).blockNumber();
+    if (pieces_.placed() > bottom) break;
+    place_while([&] { return pieces_.placed() <= bottom && !deadline.hasExpired(); });
+    // Only its rows and those after it change.
+    viewport()->update();
   }
-  const int bottom = viewport()->height();
-  qreal top = contentOffset().y();
-  for (int number = firstVisibleBlock().blockNumber(); top < bottom && !pieces_.all_placed(); ++number) {
-    if (pieces_.placed() <= number) {
-      if (deadline.hasExpired()) {
-        placing_.start();
-        return;
-      }
-      place_while([&] { return pieces_.placed() <= number && !pieces_.all_placed(); });
-      // Only its rows and those after it change.
-      viewport()->update(QRect(0, static_cast<int>(top), viewport()->width(), bottom));
-    }
-    const QTextBlock block = document()->findBlockByNumber(number);
-    if (!block.isValid()) break;
-    top += blockBoundingRect(block).height();
-  }
+  show_kept();
+  if (deadline.hasExpired() && !pieces_.all_placed()) placing_.start();
 }
 
 void ResizeTextView::place_while(const std::function<bool()>& more) {
   const int blocks = document()->blockCount();
-  while (more()) pieces_.place_next();
+  while (!pieces_.all_placed() && more()) pieces_.place_next();
   // Placing tells no one (pieced_text.h): the scroll bar hears of a new number of blocks here.
   if (document()->blockCount() != blocks) {
     QAbstractTextDocumentLayout& layout = *document()->documentLayout();
     emit layout.documentSizeChanged(layout.documentSize());
   }
+  // Blocks joined may leave Qt's top block past the document's end: it would draw nothing.
+  if (!firstVisibleBlock().isValid()) set_top_line(verticalScrollBar()->value());
 }
 
-qsizetype ResizeTextView::top_offset() const { return pieces_.offset_of(cursorForPosition(QPoint(0, 0)).position()); }
+bool ResizeTextView::top_row_holds(qsizetype offset) const {
+  if (!firstVisibleBlock().isValid()) return false;
+  const QTextCursor top = cursorForPosition(QPoint(0, 0));
+  const QTextLine row = top.block().layout()->lineForTextPosition(top.positionInBlock());
+  if (!row.isValid()) return false;
+  const int start = top.block().position() + row.textStart();
+  return pieces_.offset_of(start) <= offset && offset < pieces_.offset_of(start + row.textLength());
+}
+
+qsizetype ResizeTextView::top_offset() const {
+  if (!firstVisibleBlock().isValid()) return 0;
+  return pieces_.offset_of(cursorForPosition(QPoint(0, 0)).position());
+}
+
+void ResizeTextView::show_kept() {
+  if (keep_caret_) {
+    const QScopedValueRollback<bool> own(own_scroll_, true);
+    // Qt scrolls from its top block, which must be one of the document's.
+    if (!firstVisibleBlock().isValid()) set_top_line(0);
+    // The bar's range counts the rows of the blocks laid out since it was last set: those from
+    // the caret up a view's height are laid out, for it to reach them.
+    qreal above = 0;
+    for (QTextBlock block = textCursor().block(); block.isValid() && above < 2 * viewport()->height();
+         block = block.previous()) {
+      above += blockBoundingRect(block).height();
+    }
+    QAbstractTextDocumentLayout& layout = *document()->documentLayout();
+    emit layout.documentSizeChanged(layout.documentSize());
+    ensureCursorVisible();
+    // Qt stops where any of the caret's row shows; the row is to show whole.
+    QScrollBar& bar = *verticalScrollBar();
+    while (cursorRect().bottom() >= viewport()->height() && cursorRect().top() > 0 && bar.value() < bar.maximum()) {
+      set_top_line(bar.value() + 1);
+    }
+    show_caret_on_page();
+  } else if (top_text_) {
+    show_from(*top_text_);
+  }
+}
 
 void ResizeTextView::show_from(qsizetype offset) {
   const int position = pieces_.position_of(offset);
@@ -205,20 +268,64 @@ void ResizeTextView::show_from(qsizetype offset) {
   // Lays the block out.
   blockBoundingRect(block);
   const QTextLine row = block.layout()->lineForTextPosition(position - block.position());
+  set_top_line(block.firstLineNumber() + (row.isValid() ? row.lineNumber() : 0));
+}
+
+// Qt takes its top block anew only when the bar's value changes; blocks placed since (joined and
+// split where no one hears of it) may have moved the text of the block it keeps, or left it past
+// the document's end, where nothing is painted.
+void ResizeTextView::set_top_line(int line) {
+  QScrollBar& bar = *verticalScrollBar();
   const QScopedValueRollback<bool> own(own_scroll_, true);
-  verticalScrollBar()->setValue(block.firstLineNumber() + (row.isValid() ? row.lineNumber() : 0));
+  line = std::clamp(line, bar.minimum(), bar.maximum());
+  if (bar.value() == line && bar.maximum() > bar.minimum()) bar.setValue(line < bar.maximum() ? line + 1 : line - 1);
+  bar.setValue(line);
+}
+
+// The page the view is on (a detail page scrolls, and parts of it may) shows the caret's row.
+void ResizeTextView::show_caret_on_page() {
+  const QRect caret = cursorRect();
+  for (QWidget* parent = parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
+    auto* page = qobject_cast<QScrollArea*>(parent);
+    if (page == nullptr || page->widget() == nullptr || !page->widget()->isAncestorOf(this)) continue;
+    const QPoint middle = viewport()->mapTo(page->widget(), caret.center());
+    page->ensureVisible(middle.x(), middle.y(), 0, caret.height() / 2 + 1);
+  }
+}
+
+void ResizeTextView::user_scrolled() {
+  // The text now at the top is the one to keep there.
+  top_text_.reset();
+  keep_caret_ = false;
 }
 
 void ResizeTextView::scrolled() {
-  // The user scrolled: the text now at the top is the one to keep there.
-  if (!own_scroll_) top_text_.reset();
-  place_in_sight(false);
+  // The mouse selecting past the view's edge scrolls it.
+  if (!own_scroll_ && QGuiApplication::mouseButtons() != Qt::NoButton) user_scrolled();
+  if (!placing_now_ && !firstVisibleBlock().isValid()) set_top_line(verticalScrollBar()->value());
+  // Not while Qt scrolls when pieces above the top are to be placed: it goes on from its top
+  // block's number.
+  if (placing_now_ || pieces_.all_placed()) return;
+  if (pieces_.placed() < firstVisibleBlock().blockNumber() || !firstVisibleBlock().isValid()) {
+    placing_.start();
+  } else {
+    place_in_sight();
+  }
+}
+
+void ResizeTextView::keyPressEvent(QKeyEvent* event) {
+  QPlainTextEdit::keyPressEvent(event);
+  if (!moves_caret(*event)) return;
+  // The key took the view to the caret: it stays in sight while the pieces around it are placed.
+  keep_caret_ = true;
+  top_text_.reset();
+  place_in_sight();
 }
 
 void ResizeTextView::showEvent(QShowEvent* event) {
   QPlainTextEdit::showEvent(event);
   // Scrolled while hidden, the plain text edit told no one.
-  place_in_sight(true);
+  place_in_sight();
 }
 
 // The caret stays where the text was last set, its end, out of sight in a long value, and a
@@ -283,7 +390,13 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // At another width the plain text edit keeps its top block and row, which then hold other
   // text; and the pieces above the top are placed anew: the text now at the top stays there.
   const bool other_width = viewport()->width() != placing_width_;
-  if (other_width && placing_width_ > 0 && pieces_.pieced() && !top_text_) top_text_ = top_offset();
+  // The caret a key took the view to stays in sight if it is (a page that comes to scroll
+  // narrows its views).
+  const QRect caret = cursorRect();
+  if (other_width && placing_width_ > 0 && !(keep_caret_ && caret.top() >= 0 && caret.bottom() < viewport()->height())) {
+    if (!top_text_) top_text_ = top_offset();
+    keep_caret_ = false;
+  }
   {
     // Not the user's scroll.
     const QScopedValueRollback<bool> own(own_scroll_, true);
@@ -294,7 +407,7 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
     placing_width_ = viewport()->width();
     pieces_.unplace(placing_width_);
   }
-  place_in_sight(true);
+  place_in_sight();
 }
 
 void ResizeTextView::blur() {
@@ -323,7 +436,7 @@ void ResizeTextView::mouseReleaseEvent(QMouseEvent* event) {
   setAccessibleDescription(QString());
   content_changed();
   controls::accessible::held_text::tell_change(*this, {}, shown_text());
-  place_in_sight(true);
+  place_in_sight();
 }
 
 // The page scrolls, unless the value is taller than the view and the wheel scrolls it; it
@@ -338,47 +451,40 @@ void ResizeTextView::wheelEvent(QWheelEvent* event) {
 
 int ResizeTextView::max_height() const { return QFontMetrics(font_).lineSpacing() * MAX_LINES; }
 
-// The text's lines laid out as the document lays out a block, a long line in stretches of a
-// piece's length: of each but the line's last, the rows but the last (which the rest of the line
-// may lengthen), and the next stretch from there.
+// The text's lines laid out as the document lays out its blocks, a long line by the rule its
+// pieces are placed by.
 ResizeTextView::TopLines ResizeTextView::lay_out_top(qreal text_width) const {
   const qreal limit = max_height();
   const QString& text = pieces_.text();
-  const QTextOption option = document()->defaultTextOption();
+  const long_lines::TextStyle style = pieces_.style();
   TopLines top;
-  for (qsizetype start = 0; top.height <= limit;) {
-    const qsizetype most = std::min(start + long_lines::MAX_PIECE, text.size());
-    qsizetype end = start;
-    while (end < most && long_lines::line_break_length(text, end) == 0) ++end;
-    const bool line_ends = end < most || end == text.size();
-    if (!line_ends && text.at(end - 1).isHighSurrogate()) --end;
-    const QTextBlock block = document()->findBlock(pieces_.position_of(start));
-    QTextLayout lines(text.mid(start, end - start), block.charFormat().font().resolve(document()->defaultFont()));
-    lines.setTextOption(option);
-    lines.setFormats(formats_between(start, end));
-    lines.beginLayout();
-    std::vector<QTextLine> rows;
-    for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
-      line.setLeadingIncluded(true);
-      line.setLineWidth(text_width);
-      rows.push_back(line);
+  for (qsizetype line = 0, start = 0; top.height <= limit;) {
+    const auto stretch = long_lines::lay_out_stretch(text, start, text_width, style, long_lines::line_direction(text, line));
+    for (int i = 0; i < stretch.rows && top.height <= limit; ++i) {
+      const QTextLine row = stretch.layout->lineAt(i);
+      top.height += row.height();
+      if (row.leading() < 0) top.height += std::ceil(row.leading());
+      top.widest = std::max(top.widest, row.naturalTextWidth());
     }
-    lines.endLayout();
-    qsizetype next = end;
-    if (!line_ends && rows.size() > 1) {
-      next = start + rows.back().textStart();
-      rows.pop_back();
-    }
-    for (const QTextLine& line : rows) {
-      if (top.height > limit) break;
-      top.height += line.height();
-      if (line.leading() < 0) top.height += std::ceil(line.leading());
-      top.widest = std::max(top.widest, line.naturalTextWidth());
-    }
-    if (end == text.size()) break;
-    start = line_ends ? end + long_lines::line_break_length(text, end) : next;
+    if (stretch.end == text.size()) break;
+    start = stretch.line_ends ? stretch.end + long_lines::line_break_length(text, stretch.end) : stretch.end;
+    if (stretch.line_ends) line = start;
   }
   return top;
+}
+
+// The text a copy kept at `offset` of `before` is at in `after`: the same where the text before it is
+// the same, moved with the text after it where only that is, else as far into the changed text.
+qsizetype ResizeTextView::kept_offset(const QString& before, const QString& after, qsizetype offset) {
+  const qsizetype shorter = std::min(before.size(), after.size());
+  const qsizetype same_start = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first - before.begin();
+  if (offset <= same_start) return std::min(offset, after.size());
+  const qsizetype same_end =
+      std::mismatch(before.rbegin(), before.rbegin() + (shorter - same_start), after.rbegin()).first - before.rbegin();
+  if (offset >= before.size() - same_end) return offset + after.size() - before.size();
+  const qsizetype changed_before = before.size() - same_end - same_start;
+  const qsizetype changed_after = after.size() - same_end - same_start;
+  return same_start + static_cast<qsizetype>(static_cast<double>(offset - same_start) * changed_after / changed_before);
 }
 
 QList<QTextLayout::FormatRange> ResizeTextView::formats_between(qsizetype from, qsizetype to) const {

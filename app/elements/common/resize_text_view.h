@@ -84,6 +84,7 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   QMimeData* createMimeDataFromSelection() const override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The height and the widest of the lines that fill the view from its top at `text_width`
@@ -102,15 +103,20 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   // The text between two positions of the document as the runs hold it: pieces of long lines
   // joined, each line break the one the text has.
   QString text_between(int from, int to) const;
-  // Places the pieces of long lines in sight (and those before them), for a while; the rest on
-  // the event loop. A pass that may place the pieces above the top keeps the top row's text at
-  // the top: not while Qt scrolls, which keeps the top block by its number.
-  void place_in_sight(bool may_place_above);
+  // Places the pieces of long lines above and in sight, for a while; the rest on the event loop.
+  // Keeps the caret in sight after a key took the view to it, else the text at the top.
+  void place_in_sight();
   void scrolled();
+  void user_scrolled();
   void place_while(const std::function<bool()>& more);
   // Where the text at the top of the view is, and a scroll that puts the row holding `offset` there.
   qsizetype top_offset() const;
+  bool top_row_holds(qsizetype offset) const;
   void show_from(qsizetype offset);
+  void show_kept();
+  void set_top_line(int line);
+  void show_caret_on_page();
+  static qsizetype kept_offset(const QString& before, const QString& after, qsizetype offset);
   void content_changed();
   // The scroll bar shows exactly when the text is taller than the view may be.
   void choose_scroll_bar();
@@ -130,9 +136,10 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   long_lines::PiecedText pieces_;
   // The width the pieces are placed for: the document's, once the view has had one.
   int placing_width_ = 0;
-  // The text at the top while the pieces above it are placed, kept there through scrolls that
-  // are not the user's.
+  // The text kept at the top while pieces are placed, through scrolls that are not the user's;
+  // or, after a key moved the caret, the caret kept in sight.
   std::optional<qsizetype> top_text_;
+  bool keep_caret_ = false;
   bool own_scroll_ = false;
   bool placing_now_ = false;
   // Runs the placing left for later.

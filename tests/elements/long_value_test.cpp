@@ -1,0 +1,225 @@
+// A value of one long line in its view: held in pieces, it reads, wraps and scrolls as the one
+// line it is, whatever the user does with the view meanwhile.
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "app/elements/common/resize_text_view.h"
+#include "kube/object_value.h"
+#include "page_probe.h"
+#include "row_probe.h"
+#include "ui/ui_actions.h"
+
+namespace {
+
+using elements::common::text_field::ResizeTextView;
+
+const QColor VALUE(250, 250, 250);
+
+// A view of a long value alone on a page, as wide as the page.
+struct ValueOnPage {
+  QWidget page;
+  ResizeTextView* view = nullptr;
+  QVBoxLayout* layout = nullptr;
+
+  ValueOnPage(const QString& value, int width) {
+    layout = new QVBoxLayout(&page);
+    view = new ResizeTextView(VALUE, 14);
+    layout->addWidget(view);
+    layout->addStretch(1);
+    page.resize(width, 1000);
+    page.show();
+    view->set_text(value);
+  }
+
+  // Waits until the page has laid the view out at `width`.
+  bool laid_out_at(int width) {
+    page.resize(width, 1000);
+    const QMargins margins = layout->contentsMargins();
+    return ui_test::wait_until([&] {
+      return view->width() == width - margins.left() - margins.right() &&
+             view->height() == view->heightForWidth(view->width());
+    });
+  }
+
+  qsizetype top_offset() const { return view->held_offset(view->cursorForPosition(QPoint(0, 0)).position()); }
+
+  // Whether `offset` is in the view's top row.
+  bool at_top(qsizetype offset) const {
+    const QTextCursor top = view->cursorForPosition(QPoint(0, 0));
+    const QTextLine row = top.block().layout()->lineForTextPosition(top.positionInBlock());
+    if (!row.isValid()) return false;
+    const int start = top.block().position() + row.textStart();
+    return view->held_offset(start) <= offset && offset < view->held_offset(start + row.textLength());
+  }
+
+  // Waits until every row in sight is the whole line's, as it places them.
+  QStringList faults_when_placed(const QString& value) const {
+    const elements_test::WholeLine whole(value, view->base_font(), view->viewport()->width());
+    QStringList faults;
+    ui_test::wait_until([&] {
+      faults = whole.faults_in(*view);
+      return faults.isEmpty();
+    });
+    return faults;
+  }
+};
+
+// A new copy of a long value (a ConfigMap updated while read) keeps the text read at the top,
+// moved with the text around it.
+TEST(LongValue, AnUpdateKeepsTheTextReadAtTheTop) {
+  const QString value = elements_test::short_words(300'000);
+  struct Case {
+    const char* name;
+    QString update;
+    qsizetype moved;  // how far the text read moves
+  };
+  const Case cases[] = {
+      {"one character more at the end", value + QStringLiteral("x"), 0},
+      {"a word more at the start", QStringLiteral("word ") + value, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ValueOnPage shown(value, 900);
+    ASSERT_TRUE(shown.laid_out_at(900));
+    QScrollBar& bar = *shown.view->verticalScrollBar();
+    bar.setValue(bar.maximum() / 2);
+    ASSERT_TRUE(shown.faults_when_placed(value).isEmpty());
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    const qsizetype top = shown.top_offset();
+    ASSERT_GT(top, 50'000);
+    shown.view->set_text(c.update);
+    EXPECT_TRUE(shown.faults_when_placed(c.update).isEmpty());
+    EXPECT_TRUE(ui_test::wait_until([&] { return shown.at_top(top + c.moved); }))
+        << top + c.moved << " went to " << shown.top_offset();
+  }
+}
+
+// Ctrl+End takes the view to the value's last row, and the page (its view runs past the
+// window's bottom) to the view's end.
+TEST(LongValue, CtrlEndShowsTheLastRowOnThePage) {
+  const QString value = elements_test::short_words(412'314);
+  std::string json = R"({"kind":"ConfigMap","metadata":{"name":"minified"},"data":{"value.json":)";
+  kube::append_json_string(json, value.toStdString());
+  auto page = elements_test::detail_page(entity::Entity::ConfigMap{elements_test::object(json + "}}")}, 1400, 500);
+  page.area->show();
+  ResizeTextView* view = nullptr;
+  for (auto* candidate : page.area->findChildren<ResizeTextView*>()) {
+    if (candidate->shown_text() == value) view = candidate;
+  }
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ui_test::wait_until([&] { return view->height() == view->heightForWidth(view->width()); }));
+  ASSERT_GT(view->mapTo(page.area->widget(), QPoint(0, view->height())).y(), page.area->viewport()->height())
+      << "the view runs past the window's bottom";
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+  // The caret's row, at the value's end, shows whole in the view and on the page.
+  const auto within = [](const QRect& row, int height) { return row.top() >= 0 && row.bottom() < height; };
+  const auto end_shown = [&] {
+    const QRect caret = view->cursorRect();
+    const QRect on_page = caret.translated(view->viewport()->mapTo(page.area->viewport(), QPoint(0, 0)));
+    return within(caret, view->viewport()->height()) && within(on_page, page.area->viewport()->height());
+  };
+  EXPECT_TRUE(ui_test::wait_until(end_shown)) << "the caret at " << view->cursorRect().y() << " in a view of "
+                                               << view->viewport()->height() << ", the view's top at "
+                                               << view->mapTo(page.area->viewport(), QPoint(0, 0)).y()
+                                               << " on the page, the page at " << page.area->verticalScrollBar()->value() << " of " << page.area->verticalScrollBar()->maximum() << ", content " << page.area->widget()->height();
+  // Nothing moves it away once the pieces are placed.
+  ASSERT_TRUE(ui_test::wait_for_posted());
+  EXPECT_TRUE(end_shown()) << "the caret at " << view->cursorRect().y() << ", the view's top at "
+                           << view->mapTo(page.area->viewport(), QPoint(0, 0)).y() << " on the page, bar " << view->verticalScrollBar()->value() << " of " << view->verticalScrollBar()->maximum();
+}
+
+// Words of 150 to 450 letters from `letters`, one space between them: a line whose rows mostly
+// end inside a word, between two of its letters.
+QString long_words(const QString& letters, int length) {
+  QString text;
+  for (int word = 0; text.size() < length; ++word) {
+    if (!text.isEmpty()) text += QLatin1Char(' ');
+    const int letters_in_word = 150 + word * 97 % 300;
+    for (int i = 0; i < letters_in_word; ++i) text += letters[(word * 7 + i * i * 13 + i) % letters.size()];
+  }
+  text.truncate(length);
+  return text;
+}
+
+// Words of three scripts in a line that starts left to right.
+QString mixed_words(int length) {
+  const QString words[] = {QStringLiteral("alpha"), QStringLiteral("שלום"), QStringLiteral("beta(2)"),
+                           QStringLiteral("עולם"), QStringLiteral("مرحبا"), QStringLiteral("gamma"),
+                           QStringLiteral("[x]"), QStringLiteral("בוקר טוב")};
+  QString text = QStringLiteral("start");
+  for (int word = 0; text.size() < length; ++word) text += QLatin1Char(' ') + words[word * 5 % std::size(words)];
+  text.truncate(length);
+  return text;
+}
+
+// Each row the view draws is the whole line's, its characters where the whole line has them,
+// wherever its pieces end: in the program's font (Inter) a row may fit only with its last letter
+// kerned with the next one, and a piece may start with a word of the other direction.
+TEST(LongValue, RowsAreTheWholeLinesInItsFontAndDirection) {
+  struct Case {
+    const char* name;
+    QString value;
+    std::vector<int> widths;
+  };
+  const Case cases[] = {
+      {"long words of kerned letters", long_words(QStringLiteral("AVTYWaveykgfjorTo"), 40'000),
+       {912, 1227, 1204, 713, 421, 1085}},
+      {"Hebrew and Arabic words in a left-to-right line", mixed_words(40'000), {700, 1000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ValueOnPage shown(c.value, c.widths.front());
+    for (const int width : c.widths) {
+      SCOPED_TRACE(width);
+      ASSERT_TRUE(shown.laid_out_at(width));
+      for (const double scrolled : {0.0, 0.3, 0.7, 1.0}) {
+        SCOPED_TRACE(scrolled);
+        QScrollBar& bar = *shown.view->verticalScrollBar();
+        bar.setValue(static_cast<int>(bar.maximum() * scrolled));
+        const QStringList faults = shown.faults_when_placed(c.value);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+      }
+    }
+  }
+}
+
+// The bar held at its end while the pieces above are placed (the range grows under it): the
+// placing finishes, the view's top is always one of its blocks, and it draws its rows.
+TEST(LongValue, TheBarHeldAtItsEndLeavesTheViewDrawn) {
+  const QString value = elements_test::short_words(200'000);
+  ValueOnPage shown(value, 500);
+  ASSERT_TRUE(shown.laid_out_at(500));
+  QScrollBar& bar = *shown.view->verticalScrollBar();
+  bar.setSliderDown(true);
+  const elements_test::WholeLine whole(value, shown.view->base_font(), shown.view->viewport()->width());
+  int blank = 0;
+  const bool placed = ui_test::wait_until([&] {
+    if (bar.value() != bar.maximum()) bar.setValue(bar.maximum());
+    if (!elements_test::top_block(*shown.view).isValid()) ++blank;
+    return bar.value() == bar.maximum() && whole.faults_in(*shown.view).isEmpty();
+  });
+  bar.setSliderDown(false);
+  EXPECT_TRUE(placed) << whole.faults_in(*shown.view).join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(blank, 0) << "turns of the event loop with no block at the view's top";
+  const QImage drawn = shown.view->viewport()->grab().toImage();
+  int painted = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) painted += qAlpha(drawn.pixel(x, y)) > 0 && qRed(drawn.pixel(x, y)) > 128;
+  }
+  EXPECT_GT(painted, 100) << "the view draws its rows";
+}
+
+}  // namespace
