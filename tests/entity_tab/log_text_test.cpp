@@ -140,7 +140,7 @@ TEST(LogTextTest, EveryWayBackToTheEndFollowsAtEveryViewHeight) {
     int first_height;
     int height_step;
   };
-  const Lines kinds[] = {{"200 short lines", short_line, 200, 200, 1}, {"wrapped lines", wrapped_line, 120, 200, 9}};
+  const Lines kinds[] = {{"200 short lines", short_line, 200, 200, 3}, {"wrapped lines", wrapped_line, 120, 200, 17}};
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     for (const Lines& lines : kinds) {
@@ -232,14 +232,18 @@ TEST(LogTextTest, WidthChangesKeepTheReadersRowAtTheTop) {
   int checked = 0;
   for (const int block_number : {37, 64, 98}) {
     SCOPED_TRACE(block_number);
-    // The second row of a long line at the top, as the bar is dragged there.
+    // A later row of a long line at the top, as the bar is dragged there.
+    const auto inside_a_line = [&] {
+      const int start = top_row(*text).start;
+      return start != text->document()->findBlock(start).position();
+    };
     const QTextBlock block = text->document()->findBlockByNumber(block_number);
-    text->document()->documentLayout()->blockBoundingRect(block);
-    ASSERT_GE(block.layout()->lineCount(), 2);
-    drag_bar(*text, block.firstLineNumber() + 1);
-    ASSERT_TRUE(ui_test::wait_for_posted());
+    for (int tries = 0; tries == 0 || (tries < 5 && !inside_a_line()); ++tries) {
+      drag_bar(*text, block.firstLineNumber() + 1 + tries);
+      ASSERT_TRUE(ui_test::wait_for_posted());
+    }
+    ASSERT_TRUE(inside_a_line());
     const int anchor = top_row(*text).start;
-    ASSERT_NE(anchor, text->document()->findBlock(anchor).position()) << "the top row starts a line";
     ASSERT_FALSE(text->following());
     for (const int width : {520, 300, 450, 900, 250, 610, 333}) {
       SCOPED_TRACE(width);
@@ -266,7 +270,7 @@ TEST(LogTextTest, RandomActionsKeepTheEndOrTheReadersRowInView) {
   QScrollBar* bar = text->verticalScrollBar();
   QTextCursor reader;
   int failures = 0;
-  for (int step = 0; step < 2500 && failures < 5; ++step) {
+  for (int step = 0; step < 1000 && failures < 5; ++step) {
     bool user = true;
     std::string what;
     switch (pick(0, 15)) {

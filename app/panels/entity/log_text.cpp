@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -94,40 +95,59 @@ void LogText::scroll_to_end() {
   for (int round = 0; round < MAX_SCROLL_ROUNDS && !end_in_view(); ++round) {
     const int before = bar->value();
     bar->setValue(bar->maximum());
-    if (bar->value() == before) bar->setValue(before + 1);
+    if (bar->value() == before) {
+      recount_rows();
+      bar->setValue(std::max(bar->maximum(), before + 1));
+    }
     if (bar->value() == before) break;
   }
   own_change_ = false;
 }
 
-// The bar counts rows: those of the lines laid out, one for each other line. The row of
-// `position` is counted once its line is laid out.
+// The view counts its range when the document's size changes, not when the lines it lays out
+// as they come into sight turn out to take more rows than counted: after a width change the
+// bar can stand at its maximum with the last lines below the view, and nothing else comes to
+// count it again on a quiet log. Told that the size changed, it counts the rows as laid out now.
+void LogText::recount_rows() {
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  emit layout->documentSizeChanged(layout->documentSize());
+}
+
+// The bar counts rows: those of the lines laid out, one for each other line; the view puts
+// the row the bar stands at on top, as counted when the bar moved. The row of `position` is
+// counted once its line is laid out, and each round moves the bar by as many rows as the top is
+// away from it, counted now.
 void LogText::show_at_top(int position) {
-  const QTextBlock block = document()->findBlock(position);
-  if (!block.isValid()) return;
-  blockBoundingRect(block);
-  const QTextLayout* layout = block.layout();
-  const int row = layout->lineCount() > 0 ? layout->lineForTextPosition(position - block.position()).lineNumber() : 0;
-  const int value = block.firstLineNumber() + std::max(row, 0);
-  if (value == verticalScrollBar()->value() && firstVisibleBlock() == block && top_position() <= position) return;
+  QScrollBar* bar = verticalScrollBar();
   own_change_ = true;
-  verticalScrollBar()->setValue(value);
+  for (int round = 0; round < MAX_SCROLL_ROUNDS; ++round) {
+    const int top = top_position();
+    const int wanted = row_number(position);
+    const int now = row_number(top);
+    if (wanted == now && top <= position) break;
+    const int before = bar->value();
+    if (before + wanted - now > bar->maximum()) recount_rows();
+    bar->setValue(before + wanted - now);
+    if (bar->value() == before) break;
+  }
   own_change_ = false;
 }
 
-int LogText::top_position() const {
-  const QTextBlock block = firstVisibleBlock();
+int LogText::row_number(int position) const {
+  const QTextBlock block = document()->findBlock(position);
   if (!block.isValid()) return 0;
-  // The view's top is the top of one of the block's rows: the last that starts above it.
-  const qreal top = -contentOffset().y();
-  const QTextLayout* layout = block.layout();
-  int start = 0;
-  for (int i = 0; i < layout->lineCount(); ++i) {
-    const QTextLine line = layout->lineAt(i);
-    if (line.y() > top + 0.5) break;
-    start = line.textStart();
-  }
-  return block.position() + start;
+  blockBoundingRect(block);
+  const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+  return block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
+}
+
+int LogText::top_position() const {
+  // The row drawn at the top, found as a click there would: the row above it may end a pixel
+  // below the top, its leading showing.
+  const QTextCursor at = cursorForPosition(QPoint(0, 1));
+  const QTextBlock block = at.block();
+  const QTextLine line = block.layout()->lineForTextPosition(at.position() - block.position());
+  return line.isValid() ? block.position() + line.textStart() : at.position();
 }
 
 void LogText::keyPressEvent(QKeyEvent* event) {
