@@ -113,25 +113,27 @@ TEST(LogTextTest, EveryWayBackToTheEndFollowsAtEveryViewHeight) {
     const char* name;
     std::function<void(LogText&)> back;
   };
-  const auto bar_at_end = [](LogText& text) {
-    return text.verticalScrollBar()->value() == text.verticalScrollBar()->maximum();
+  // A user goes on until the last line shows, and lets go there.
+  const auto to_end = [](LogText& text, const std::function<void()>& step) {
+    until([&] { return last_line_in_view(text); }, step);
   };
   const Way ways[] = {
       {"Ctrl+End", [](LogText& text) { key(text, Qt::Key_End, Qt::ControlModifier); }},
-      {"PageDown to the end",
-       [](LogText& text) { until([&] { return last_line_in_view(text); }, [&] { key(text, Qt::Key_PageDown); }); }},
-      {"Down to the end",
-       [](LogText& text) { until([&] { return last_line_in_view(text); }, [&] { key(text, Qt::Key_Down); }); }},
-      {"Space to the end",
-       [&](LogText& text) { until([&] { return bar_at_end(text); }, [&] { key(text, Qt::Key_Space); }); }},
-      {"the bar dragged to its end",
-       [](LogText& text) { drag_bar(text, text.verticalScrollBar()->maximum()); }},
-      {"the bar clicked to its end",
+      {"PageDown to the end", [&](LogText& text) { to_end(text, [&] { key(text, Qt::Key_PageDown); }); }},
+      {"Down to the end", [&](LogText& text) { to_end(text, [&] { key(text, Qt::Key_Down); }); }},
+      {"Space to the end", [&](LogText& text) { to_end(text, [&] { key(text, Qt::Key_Space); }); }},
+      {"the bar dragged to the end",
        [&](LogText& text) {
-         until([&] { return bar_at_end(text); },
-               [&] { text.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); });
+         QScrollBar* bar = text.verticalScrollBar();
+         bar->setSliderDown(true);
+         to_end(text, [&] { bar->setSliderPosition(bar->sliderPosition() + 1); });
+         bar->setSliderDown(false);
        }},
-      {"the wheel to the end", [&](LogText& text) { until([&] { return bar_at_end(text); }, [&] { wheel(text, 1); }); }},
+      {"the bar clicked to the end",
+       [&](LogText& text) {
+         to_end(text, [&] { text.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); });
+       }},
+      {"the wheel to the end", [&](LogText& text) { to_end(text, [&] { wheel(text, 1); }); }},
   };
   struct Lines {
     const char* name;
