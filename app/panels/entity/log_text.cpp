@@ -121,10 +121,9 @@ void LogText::show_at_top(int position) {
   QScrollBar* bar = verticalScrollBar();
   own_change_ = true;
   for (int round = 0; round < MAX_SCROLL_ROUNDS; ++round) {
-    const int top = top_position();
     const int wanted = row_number(position);
-    const int now = row_number(top);
-    if (wanted == now && top <= position) break;
+    const int now = row_number(top_position());
+    if (wanted == now) break;
     const int before = bar->value();
     if (before + wanted - now > bar->maximum()) recount_rows();
     bar->setValue(before + wanted - now);

@@ -23,8 +23,6 @@ class LogText final : public QPlainTextEdit {
 
   // True from the start and after the user came to the end; false once they went up.
   bool following() const { return following_; }
-  // Whether the last line shows whole inside the view: where the caret at the end is drawn.
-  bool end_in_view() const;
   // Makes the program's own change to the text (lines added at the end, the oldest removed):
   // the caret moves it causes are no user's. Afterwards the view shows the end while following,
   // else the row that was at the top (the first kept line when the reader's line went).
@@ -35,6 +33,8 @@ class LogText final : public QPlainTextEdit {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Whether the last line shows whole inside the view: where the caret at the end is drawn.
+  bool end_in_view() const;
   void user_acted();
   void settle();
   void keep_place();
