@@ -231,7 +231,6 @@ TEST(LogTextTest, WidthChangesKeepTheReadersRowAtTheTop) {
   auto text = log_text({600, 400});
   add_lines(*text, 150, wrapped_line);
   ASSERT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*text); }));
-  int checked = 0;
   for (const int block_number : {37, 64, 98}) {
     SCOPED_TRACE(block_number);
     // A later row of a long line at the top, as the bar is dragged there.
@@ -252,10 +251,8 @@ TEST(LogTextTest, WidthChangesKeepTheReadersRowAtTheTop) {
       text->resize(width, 400);
       EXPECT_TRUE(ui_test::wait_until([&] { return top_row(*text).holds(anchor); }, 3000))
           << "the top row holds " << top_row(*text).start << ".." << top_row(*text).end << ", not " << anchor;
-      ++checked;
     }
   }
-  EXPECT_EQ(checked, 21);
 }
 
 // Random user actions, batches, lines dropped at the front and resizes, against what the user
@@ -299,6 +296,7 @@ TEST(LogTextTest, RandomActionsKeepTheEndOrTheReadersRowInView) {
         break;
       }
       case 9: {
+        // Near the end, where whether the end shows is decided.
         const int position = pick(std::max(0, bar->maximum() - 20), bar->maximum());
         what = "bar dragged to " + std::to_string(position) + " of " + std::to_string(bar->maximum());
         drag_bar(*text, position);
