@@ -225,6 +225,26 @@ TEST(LogTextTest, ACaretSetByAnAssistiveToolStopsFollowing) {
   }
 }
 
+// A reader just above the end; the window grows until the end shows below them, and they
+// stay. Pressing the scroll bar's slider and letting it go where it stands is the user's look
+// at the end: the text follows from then on.
+TEST(LogTextTest, TheSliderLetGoWhereTheEndShowsFollows) {
+  auto text = log_text({600, 300});
+  add_lines(*text, 200, short_line);
+  ASSERT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*text); }));
+  wheel(*text, -1);
+  ASSERT_TRUE(ui_test::wait_for_posted());
+  ASSERT_FALSE(text->following());
+  text->resize(600, 500);
+  ASSERT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*text); }));
+  ASSERT_FALSE(text->following());
+  QScrollBar* bar = text->verticalScrollBar();
+  bar->setSliderDown(true);
+  bar->setSliderDown(false);
+  add_lines(*text, 60, short_line);
+  EXPECT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*text); })) << "the last line is below the view";
+}
+
 // A reader whose top row is inside a wrapped line: as the view gets narrower or wider, the
 // character at the top stays in the top row.
 TEST(LogTextTest, WidthChangesKeepTheReadersRowAtTheTop) {

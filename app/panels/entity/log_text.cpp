@@ -21,8 +21,10 @@ constexpr int MAX_SCROLL_ROUNDS = 16;
 
 LogText::LogText(QWidget* parent) : QPlainTextEdit(parent) {
   // Scroll bar drags, clicks and the wheel (which the area passes on to the bar) all come as the
-  // bar's actions, and the view scrolls right after each.
+  // bar's actions, and the view scrolls right after each; a slider let go where it was pressed
+  // moved nothing, and the user still looked at where it stands.
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { user_acted(); });
+  connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { user_acted(); });
   // The caret and the selection move with the user's clicks and drags and with what assistive
   // tools set; the view scrolls to the caret after the move is told.
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
