@@ -152,6 +152,7 @@ int LogText::top_position() const {
 }
 
 void LogText::keyPressEvent(QKeyEvent* event) {
+  // A layout still pending moves the view first, so the key acts on what the user sees.
   keep_place();
   user_pending_ = true;
   QPlainTextEdit::keyPressEvent(event);
