@@ -337,6 +337,42 @@ TEST_F(LogsViewTest, FollowsTheEndOfWrappedLinesAcrossBatchesAndWidthChanges) {
   }
 }
 
+// A reader above the end of a page at its bound of lines: the lines dropped above them move
+// nothing in sight; once the line at the top went too, the first line kept is at the top.
+TEST_F(LogsViewTest, AReaderAtTheBoundKeepsTheLineAtTheTop) {
+  auto view = page({"app"}, {300, LogsView::MAX_TEXT_BYTES});
+  wait_for_stream(*view);
+  for (int i = 0; i < 300; ++i) log("app", "line " + std::to_string(i));
+  ASSERT_TRUE(shows(*view, QStringLiteral("line 299")));
+  LogText& text = view->text_view();
+  const auto top_line = [&] { return text.cursorForPosition(QPoint(0, 1)).block().text(); };
+  const auto log_lines = [&](int from, int to) {
+    for (int i = from; i < to; ++i) log("app", "line " + std::to_string(i));
+    ASSERT_TRUE(shows(*view, QString::fromStdString("line " + std::to_string(to - 1))));
+    ASSERT_TRUE(ui_test::wait_for_posted());
+  };
+  QTextBlock reading = text.document()->firstBlock();
+  while (reading.isValid() && !reading.text().endsWith(QStringLiteral(" line 150"))) reading = reading.next();
+  ASSERT_TRUE(reading.isValid());
+  // The bar dragged until line 150 is at the top.
+  QScrollBar* bar = text.verticalScrollBar();
+  bar->setSliderDown(true);
+  bar->setSliderPosition(reading.firstLineNumber());
+  bar->setSliderDown(false);
+  ASSERT_TRUE(ui_test::wait_until([&] { return top_line().endsWith(QStringLiteral(" line 150")); }))
+      << top_line().toStdString();
+  for (int batch = 0; batch < 3; ++batch) {
+    log_lines(300 + batch * 30, 330 + batch * 30);
+    EXPECT_TRUE(top_line().endsWith(QStringLiteral(" line 150"))) << top_line().toStdString();
+  }
+  ASSERT_GE(view->dropped(), 90u);
+  log_lines(390, 490);
+  EXPECT_FALSE(text.toPlainText().contains(QStringLiteral(" line 150\n")));
+  EXPECT_TRUE(ui_test::wait_until([&] { return top_line() == text.document()->firstBlock().text(); }))
+      << top_line().toStdString() << " is at the top, not " << text.document()->firstBlock().text().toStdString();
+  EXPECT_FALSE(text.following());
+}
+
 TEST_F(LogsViewTest, ReleasedAfterItsBackendDoesNothing) {
   auto view = page({"app"});
   background_.reset();

@@ -1,8 +1,12 @@
 #include "app/panels/entity/log_text.h"
 
+#include <algorithm>
+
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace panels::entity {
 
@@ -17,68 +21,148 @@ constexpr int MAX_SCROLL_ROUNDS = 16;
 
 LogText::LogText(QWidget* parent) : QPlainTextEdit(parent) {
   // Scroll bar drags, clicks and the wheel (which the area passes on to the bar) all come as the
-  // bar's actions; its position is the one the action leads to.
-  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
-    if (scrolling_) return;
-    QScrollBar* bar = verticalScrollBar();
-    following_ = bar->sliderPosition() >= bar->maximum();
+  // bar's actions, and the view scrolls right after each; a slider let go where it was pressed
+  // moved nothing, and the user still looked at where it stands.
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { user_acted(); });
+  connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { user_acted(); });
+  // The caret and the selection move with the user's clicks and drags and with what assistive
+  // tools set; the view scrolls to the caret after the move is told.
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    if (!own_change_) user_acted();
   });
-  // The view lays lines out as they come into sight and after a width change: each time the
-  // lines at the end turn out to take more rows, the bar's range grows under it. The bar is set
-  // within that layout, right after the range, so the end is reached once the layout is done.
+  connect(this, &QPlainTextEdit::selectionChanged, this, [this] {
+    if (!own_change_) user_acted();
+  });
+  // The view lays lines out as they come into sight and after a width change: each time they
+  // turn out to take more rows, the bar's range grows, also while or after this view scrolls
+  // itself. Each time, the end or the reader's row is brought back where it belongs.
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
-    if (!following_ || scrolling_ || end_pending_) return;
-    end_pending_ = true;
+    if (place_pending_) return;
+    place_pending_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-          end_pending_ = false;
-          keep_end_in_view();
+          place_pending_ = false;
+          keep_place();
         },
         Qt::QueuedConnection);
   });
 }
 
 bool LogText::end_in_view() const {
-  const int bottom = viewport()->height();
-  QTextBlock block = firstVisibleBlock();
-  qreal top = contentOffset().y();
-  for (; block.isValid(); block = block.next()) {
-    if (!block.isVisible()) continue;
-    const qreal height = blockBoundingRect(block).height();
-    if (!block.next().isValid()) return top + height <= bottom + 0.5;
-    top += height;
-    if (top > bottom) return false;
-  }
-  return true;
+  QTextCursor end(document());
+  end.movePosition(QTextCursor::End);
+  const QRect caret = cursorRect(end);
+  return caret.isValid() && caret.top() >= 0 && caret.bottom() <= viewport()->height();
 }
 
-void LogText::keep_end_in_view() {
-  if (following_) scroll_to_end();
+void LogText::change(const std::function<void()>& edit) {
+  settle();
+  own_change_ = true;
+  edit();
+  own_change_ = false;
+  keep_place();
+}
+
+void LogText::user_acted() {
+  if (user_pending_) return;
+  user_pending_ = true;
+  // Measured once the action is done and the view has scrolled: a bar's action is told before
+  // the bar moves, a caret's move before the view follows it.
+  QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
+}
+
+void LogText::settle() {
+  if (!user_pending_) return;
+  user_pending_ = false;
+  following_ = end_in_view();
+  if (!following_) {
+    top_ = QTextCursor(document());
+    top_.setPosition(top_position());
+  }
+}
+
+void LogText::keep_place() {
+  settle();
+  if (following_) {
+    scroll_to_end();
+  } else if (!top_.isNull()) {
+    show_at_top(top_.position());
+  }
 }
 
 void LogText::scroll_to_end() {
-  scrolling_ = true;
+  own_change_ = true;
   QScrollBar* bar = verticalScrollBar();
   for (int round = 0; round < MAX_SCROLL_ROUNDS && !end_in_view(); ++round) {
     const int before = bar->value();
     bar->setValue(bar->maximum());
-    if (bar->value() == before) bar->setValue(before + 1);
+    if (bar->value() == before) {
+      recount_rows();
+      bar->setValue(std::max(bar->maximum(), before + 1));
+    }
     if (bar->value() == before) break;
   }
-  scrolling_ = false;
+  own_change_ = false;
+}
+
+// The view counts its range when the document's size changes, not when the lines it lays out
+// as they come into sight turn out to take more rows than counted: after a width change the
+// bar can stand at its maximum with the last lines below the view, and nothing else comes to
+// count it again on a quiet log. Told that the size changed, it counts the rows as laid out now.
+void LogText::recount_rows() {
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  emit layout->documentSizeChanged(layout->documentSize());
+}
+
+// The bar counts rows: those of the lines laid out, one for each other line; the view puts
+// the row the bar stands at on top, as counted when the bar moved. The row of `position` is
+// counted once its line is laid out, and each round moves the bar by as many rows as the top is
+// away from it, counted now.
+void LogText::show_at_top(int position) {
+  QScrollBar* bar = verticalScrollBar();
+  own_change_ = true;
+  for (int round = 0; round < MAX_SCROLL_ROUNDS; ++round) {
+    const int wanted = row_number(position);
+    const int now = row_number(top_position());
+    if (wanted == now) break;
+    const int before = bar->value();
+    if (before + wanted - now > bar->maximum()) recount_rows();
+    bar->setValue(before + wanted - now);
+    if (bar->value() == before) break;
+  }
+  own_change_ = false;
+}
+
+int LogText::row_number(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  if (!block.isValid()) return 0;
+  blockBoundingRect(block);
+  const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+  return block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
+}
+
+int LogText::top_position() const {
+  // The row drawn at the top, found as a click there would: the row above it may end a pixel
+  // below the top, its leading showing.
+  const QTextCursor at = cursorForPosition(QPoint(0, 1));
+  const QTextBlock block = at.block();
+  const QTextLine line = block.layout()->lineForTextPosition(at.position() - block.position());
+  return line.isValid() ? block.position() + line.textStart() : at.position();
 }
 
 void LogText::keyPressEvent(QKeyEvent* event) {
+  // A layout still pending moves the view first, so the key acts on what the user sees.
+  keep_place();
+  user_pending_ = true;
   QPlainTextEdit::keyPressEvent(event);
-  // Keys move the caret, page or jump; whatever they did, the user is at the end exactly when it
-  // shows.
-  following_ = end_in_view();
+  settle();
 }
 
 void LogText::resizeEvent(QResizeEvent* event) {
+  settle();
   QPlainTextEdit::resizeEvent(event);
-  keep_end_in_view();
+  keep_place();
 }
 
 }  // namespace panels::entity

@@ -139,7 +139,7 @@ void LogsView::remove_watcher() {
     }
     feed_.reset();
   }
-  text_->clear();
+  text_->change([this] { text_->clear(); });
   line_units_.clear();
   text_units_ = 0;
   dropped_ = 0;
@@ -185,35 +185,37 @@ void LogsView::append(const std::vector<LogLine>& lines) {
     kept_units -= static_cast<std::size_t>(line_units_[oldest]);
     ++oldest;
   }
-  QTextCursor cursor(text_->document());
-  if (oldest > 0) {
-    if (oldest == line_units_.size()) {
-      cursor.select(QTextCursor::Document);
-    } else {
-      cursor.setPosition(text_->document()->findBlockByNumber(static_cast<int>(oldest)).position(), QTextCursor::KeepAnchor);
+  // One change of the text's, so the view keeps the end or the reader's line in view across it.
+  text_->change([&] {
+    QTextCursor cursor(text_->document());
+    if (oldest > 0) {
+      if (oldest == line_units_.size()) {
+        cursor.select(QTextCursor::Document);
+      } else {
+        cursor.setPosition(text_->document()->findBlockByNumber(static_cast<int>(oldest)).position(), QTextCursor::KeepAnchor);
+      }
+      controls::accessible::removed_text::removing(*text_, 0, cursor.selectionEnd());
+      cursor.removeSelectedText();
+      line_units_.erase(line_units_.begin(), line_units_.begin() + static_cast<std::ptrdiff_t>(oldest));
+      text_units_ = kept_units;
+      dropped_ += oldest;
     }
-    controls::accessible::removed_text::removing(*text_, 0, cursor.selectionEnd());
-    cursor.removeSelectedText();
-    line_units_.erase(line_units_.begin(), line_units_.begin() + static_cast<std::ptrdiff_t>(oldest));
-    text_units_ = kept_units;
-    dropped_ += oldest;
-  }
 
-  cursor.beginEditBlock();
-  QTextCharFormat line_format;
-  line_format.setForeground(style_.detail.value_text);
-  QTextCharFormat prefix_format;
-  prefix_format.setForeground(style_.detail.caption);
-  cursor.movePosition(QTextCursor::End);
-  for (auto line = shown.rbegin(); line != shown.rend(); ++line) {
-    if (!line_units_.empty()) cursor.insertBlock();
-    if (!line->prefix.isEmpty()) cursor.insertText(line->prefix, prefix_format);
-    cursor.insertText(line->text, line_format);
-    line_units_.push_back(line->units);
-    text_units_ += static_cast<std::size_t>(line->units);
-  }
-  cursor.endEditBlock();
-  text_->keep_end_in_view();
+    cursor.beginEditBlock();
+    QTextCharFormat line_format;
+    line_format.setForeground(style_.detail.value_text);
+    QTextCharFormat prefix_format;
+    prefix_format.setForeground(style_.detail.caption);
+    cursor.movePosition(QTextCursor::End);
+    for (auto line = shown.rbegin(); line != shown.rend(); ++line) {
+      if (!line_units_.empty()) cursor.insertBlock();
+      if (!line->prefix.isEmpty()) cursor.insertText(line->prefix, prefix_format);
+      cursor.insertText(line->text, line_format);
+      line_units_.push_back(line->units);
+      text_units_ += static_cast<std::size_t>(line->units);
+    }
+    cursor.endEditBlock();
+  });
 }
 
 void LogsView::show_dropped() {
