@@ -36,6 +36,7 @@
 #include "application/api_request.h"
 #include "application/running_background.h"
 #include "live_backend.h"
+#include "ui/accessible_names.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -178,6 +179,9 @@ TEST_F(EntityViewTest, OpensOnTheAskedPageAndSwitchesPages) {
   view->show_page(State::Detail);
   EXPECT_EQ(view->state(), State::Detail);
   EXPECT_FALSE(view->path().detail_button().isVisibleTo(view.get()));
+  // The page itself takes the focus (its keys scroll it): a screen reader meets it by name.
+  EXPECT_TRUE(ui_test::wait_until([&] { return ui_test::unnamed_controls(*view).empty(); }, 5000))
+      << testing::PrintToString(ui_test::unnamed_controls(*view));
   // A Deployment has no logs page: the page stays.
   EXPECT_EQ(view->path().action_button(QStringLiteral("Logs")), nullptr);
   ASSERT_NE(view->path().action_button(QStringLiteral("Scale")), nullptr);

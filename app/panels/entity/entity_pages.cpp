@@ -110,6 +110,8 @@ QWidget* unreadable_page(const controls::style::Style& style, const EntityType& 
 QScrollArea* stacked_page(const controls::style::Style& style, const elements::common::reloader::ElementList& elements,
                           QWidget* parent) {
   auto* scroll = new controls::scroll_view::ScrollView(parent);
+  // The page takes the focus, so that its keys scroll it: a screen reader meets it by its name.
+  scroll->setAccessibleName(QStringLiteral("Detail"));
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* stack = new elements::common::flipped_stack::FlippedStack;
