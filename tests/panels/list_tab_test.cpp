@@ -59,6 +59,16 @@ std::optional<QString> cell(const controls::table::Table& table, const QString& 
 
 int rows(const panels::EntityListView& view) { return view.table()->table_model().rowCount(); }
 
+// Where the menu's entry titled `title` stands among its actions, -1 where it has none.
+int index_of(const QMenu& menu, const QString& title) {
+  const auto actions = menu.actions();
+  for (int i = 0; i < actions.size(); ++i) {
+    const auto* entry = qobject_cast<const controls::path::MenuItem*>(actions[i]);
+    if (entry != nullptr && entry->title() == title) return i;
+  }
+  return -1;
+}
+
 std::size_t pods_in(test_api::ApiServer& server, const std::string& ns) {
   return server.list("/api/v1/namespaces/" + ns + "/pods").size();
 }
@@ -100,11 +110,8 @@ TEST(ListTabTest, ChoosingNamespacesNarrowsTheRows) {
   auto* menu = view->namespace_menu();
   ASSERT_NE(menu, nullptr);
   auto item = [&](const QString& title) -> controls::path::MenuItem* {
-    for (auto* action : menu->actions()) {
-      auto* entry = qobject_cast<controls::path::MenuItem*>(action);
-      if (entry != nullptr && entry->title() == title) return entry;
-    }
-    return nullptr;
+    const int at = index_of(*menu, title);
+    return at < 0 ? nullptr : qobject_cast<controls::path::MenuItem*>(menu->actions()[at]);
   };
   ASSERT_TRUE(ui_test::wait_until([&] { return item("shop") != nullptr; }));
   ASSERT_TRUE(item("default")->state());
@@ -136,16 +143,8 @@ TEST(ListTabTest, ANamespaceChosenByKeyOrAssistiveToolNarrowsTheRowsAsAClickDoes
   ASSERT_NE(menu, nullptr);
   const auto* path = dynamic_cast<const controls::path::Path*>(menu->parentWidget());
   ASSERT_NE(path, nullptr);
-  const auto index_of = [&](const QString& title) {
-    const auto actions = menu->actions();
-    for (int i = 0; i < actions.size(); ++i) {
-      const auto* entry = qobject_cast<const controls::path::MenuItem*>(actions[i]);
-      if (entry != nullptr && entry->title() == title) return i;
-    }
-    return -1;
-  };
-  ASSERT_TRUE(ui_test::wait_until([&] { return index_of("shop") >= 0; }));
-  const int shop = index_of("shop");
+  ASSERT_TRUE(ui_test::wait_until([&] { return index_of(*menu, "shop") >= 0; }));
+  const int shop = index_of(*menu, "shop");
   auto* shop_item = qobject_cast<controls::path::MenuItem*>(menu->actions()[shop]);
   const auto in_default = static_cast<int>(pods_in(window.server(), "default"));
   const auto in_shop = static_cast<int>(pods_in(window.server(), "shop"));
@@ -171,14 +170,14 @@ TEST(ListTabTest, ANamespaceChosenByKeyOrAssistiveToolNarrowsTheRowsAsAClickDoes
   menu->hide();
 
   const auto press = [&](const QString& title) {
-    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(menu)->child(index_of(title));
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(menu)->child(index_of(*menu, title));
     EXPECT_NE(entry, nullptr);
     if (entry == nullptr || entry->actionInterface() == nullptr) return false;
     entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     return true;
   };
   const auto told_checked = [&](const QString& title) {
-    return QAccessible::queryAccessibleInterface(menu)->child(index_of(title))->state().checked;
+    return QAccessible::queryAccessibleInterface(menu)->child(index_of(*menu, title))->state().checked;
   };
   ASSERT_TRUE(press("shop"));
   EXPECT_TRUE(ui_test::wait_until([&] { return path->title() == "default (+1)"; }));
