@@ -8,9 +8,11 @@
 // (of the page and of every view in it that scrolls), of a change of the window's width there
 // (median of eight, between two widths) and of one to a width not seen before, of a scroll from
 // the top through every view that scrolls inside the page, a page at a time, at another new
-// width (the total, and the slowest page), and of an update of the object that changes it. A step's time includes what it leaves for the event
-// loop (a long line's pieces placed in slices); the longest the event loop waited during the
-// scrolls and width changes is given too. Prints one key=value line per object.
+// width (the total, and the slowest page), and of an update of the object that changes it; and,
+// on the page opened again, of Ctrl+End in its largest view, the first look at the value's end.
+// A step's time includes what it leaves for the event loop (a long line's pieces placed in
+// slices); the longest the event loop waited during the scrolls and width changes is given
+// too, and during Ctrl+End apart. Prints one key=value line per object.
 
 // Before any Qt header: Qt's keyword macros (slots) clash with names in the row model.
 #include "background/watcher/background.h"
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QAbstractScrollArea>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -135,6 +139,8 @@ struct Figures {
   double through_page_max_ms = 0;
   double stall_ms = 0;
   double update_ms = 0;
+  double ctrl_end_ms = 0;
+  double ctrl_end_wait_ms = 0;
 };
 
 std::string resource_version(const panels::entity::EntityView& view) {
@@ -142,41 +148,82 @@ std::string resource_version(const panels::entity::EntityView& view) {
   return std::string(view.object()->metadata().value()["resourceVersion"].string_or(""));
 }
 
+// The main thread's CPU time of one step, its paint included, and of what it left for the event
+// loop.
+template <typename Step>
+double timed(Step&& step) {
+  const double start = thread_cpu_ms();
+  step();
+  run_until_idle();
+  return thread_cpu_ms() - start;
+}
+
+// A window showing the object's detail tab as the program opens it.
+struct Tab {
+  QWidget window;
+  panels::entity::EntityView* view = nullptr;
+
+  Tab(const std::shared_ptr<watcher::Background>& background, const std::string& name,
+      const controls::style::Style& style, Figures& figures) {
+    window.resize(1400, 900);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window.show();
+    settle();
+
+    const long rss_before = rss_kib();
+    const auto wall_start = Clock::now();
+    const double cpu_start = thread_cpu_ms();
+    view = new panels::entity::EntityView(
+        {entity::EntityType::ConfigMap{"", name, "default"}, background, [](const watcher::TaskResult&) {}, nullptr,
+         panels::entity::EntityViewState::Detail, style});
+    layout->addWidget(view);
+    if (!pump_until([&] { return view->state() == panels::entity::EntityViewState::Detail; }, WAIT_LIMIT)) {
+      fmt::print(stderr, "{}: the detail page did not open\n", name);
+      std::exit(1);
+    }
+    settle();
+    window.repaint();
+    figures.open_cpu_ms = thread_cpu_ms() - cpu_start;
+    figures.open_wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall_start).count();
+    figures.rss_growth_mib = static_cast<double>(rss_kib() - rss_before) / 1024.0;
+  }
+  ~Tab() { view->stop(); }
+  Tab(const Tab&) = delete;
+  Tab& operator=(const Tab&) = delete;
+};
+
+// Ctrl+End in the page's largest text view, freshly opened: nothing of its end is laid out yet.
+void ctrl_end(const std::shared_ptr<watcher::Background>& background, const std::string& name,
+              const controls::style::Style& style, Figures& figures) {
+  Figures opened;
+  Tab tab(background, name, style, opened);
+  QPlainTextEdit* largest = nullptr;
+  for (auto* text : tab.view->page()->findChildren<QPlainTextEdit*>()) {
+    if (!largest || text->document()->characterCount() > largest->document()->characterCount()) largest = text;
+  }
+  if (!largest) return;
+  largest->setFocus(Qt::TabFocusReason);
+  run_until_idle();
+  Heartbeat heartbeat;
+  heartbeat.reset();
+  figures.ctrl_end_ms = timed([&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(largest, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(largest, &release);
+    tab.window.repaint();
+  });
+  figures.ctrl_end_wait_ms = heartbeat.widest_ms();
+}
+
 Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_api::ApiServer& server,
                  const std::string& name, const std::string& update, const controls::style::Style& style) {
   Figures figures;
-  QWidget window;
-  window.resize(1400, 900);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  window.show();
-  settle();
+  Tab tab(background, name, style, figures);
+  QWidget& window = tab.window;
+  panels::entity::EntityView* view = tab.view;
 
-  const long rss_before = rss_kib();
-  const auto wall_start = Clock::now();
-  const double cpu_start = thread_cpu_ms();
-  auto* view = new panels::entity::EntityView(
-      {entity::EntityType::ConfigMap{"", name, "default"}, background, [](const watcher::TaskResult&) {}, nullptr,
-       panels::entity::EntityViewState::Detail, style});
-  layout->addWidget(view);
-  if (!pump_until([&] { return view->state() == panels::entity::EntityViewState::Detail; }, WAIT_LIMIT)) {
-    fmt::print(stderr, "{}: the detail page did not open\n", name);
-    std::exit(1);
-  }
-  settle();
-  window.repaint();
-  figures.open_cpu_ms = thread_cpu_ms() - cpu_start;
-  figures.open_wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall_start).count();
-  figures.rss_growth_mib = static_cast<double>(rss_kib() - rss_before) / 1024.0;
-
-  // The main thread's CPU time of one step, its paint included, and of what it left for the
-  // event loop.
-  const auto timed = [](auto&& step) {
-    const double start = thread_cpu_ms();
-    step();
-    run_until_idle();
-    return thread_cpu_ms() - start;
-  };
   // The page and every view in it that scrolls (a long value scrolls inside its view).
   const auto scroll_to = [&](double fraction) {
     for (auto* area : view->page()->findChildren<QAbstractScrollArea*>()) {
@@ -235,16 +282,17 @@ Figures open_tab(const std::shared_ptr<watcher::Background>& background, test_ap
   window.repaint();
   run_until_idle();
   figures.update_ms = thread_cpu_ms() - update_start;
-  view->stop();
   return figures;
 }
 
 void print(const char* what, const Figures& f) {
   fmt::print("{} open_main_thread_ms={:.0f} open_wall_ms={:.0f} rss_growth_mib={:.1f} scroll_middle_ms={:.1f} "
              "scroll_end_ms={:.1f} resize_ms_median={:.1f} resize_new_width_ms={:.1f} scroll_through_ms={:.0f} "
-             "scroll_through_page_max_ms={:.1f} longest_wait_ms={:.1f} update_ms={:.0f}\n",
+             "scroll_through_page_max_ms={:.1f} longest_wait_ms={:.1f} update_ms={:.0f} ctrl_end_ms={:.0f} "
+             "ctrl_end_longest_wait_ms={:.1f}\n",
              what, f.open_cpu_ms, f.open_wall_ms, f.rss_growth_mib, f.scroll_middle_ms, f.scroll_end_ms, f.resize_ms,
-             f.resize_new_ms, f.through_ms, f.through_page_max_ms, f.stall_ms, f.update_ms);
+             f.resize_new_ms, f.through_ms, f.through_page_max_ms, f.stall_ms, f.update_ms, f.ctrl_end_ms,
+             f.ctrl_end_wait_ms);
 }
 
 }  // namespace
@@ -275,9 +323,20 @@ int main(int argc, char** argv) {
       [](const boost::uuids::uuid&, const watcher::TaskResult&) {}));
 
   fmt::print("value_bytes={} value_lines=15000\n", dashboard(0).size());
-  print("value_1mib_15000_lines", open_tab(background, *server, "dashboards", big_value(1), style));
-  print("value_1mib_one_line", open_tab(background, *server, "minified", one_line_value(1), style));
-  print("labels_20000_annotations_2000", open_tab(background, *server, "labelled", many_labels(1), style));
+  struct Object {
+    const char* what;
+    std::string name;
+    std::string update;
+  };
+  const Object objects[] = {{"value_1mib_15000_lines", "dashboards", big_value(1)},
+                            {"value_1mib_one_line", "minified", one_line_value(1)},
+                            {"labels_20000_annotations_2000", "labelled", many_labels(1)}};
+  for (const Object& object : objects) {
+    Figures figures = open_tab(background, *server, object.name, object.update, style);
+    // Opened again, as the update left it.
+    ctrl_end(background, object.name, style, figures);
+    print(object.what, figures);
+  }
   background.reset();
   return 0;
 }

@@ -75,7 +75,7 @@ Qt::LayoutDirection line_direction(QStringView text, qsizetype line_start) {
 }
 
 Stretch lay_out_stretch(const QString& text, qsizetype start, qreal width, const TextStyle& style,
-                        Qt::LayoutDirection direction) {
+                        Qt::LayoutDirection direction, qsizetype longest_row) {
   // A row that holds the whole stretch may go on past it: the stretch doubles until it has a
   // second row or reaches the line's end.
   for (qsizetype length = MAX_PIECE;; length *= 2) {
@@ -87,7 +87,10 @@ Stretch lay_out_stretch(const QString& text, qsizetype start, qreal width, const
     auto layout = lay_out(text, start, end, width, style, direction);
     const int count = layout->lineCount();
     if (line_ends) return {std::move(layout), count, end, true};
-    if (count < 2) continue;
+    if (count < 2) {
+      if (length >= longest_row) return {std::move(layout), count, end, false};
+      continue;
+    }
     int rows = count - 1;
     while (rows > 1 && !stays_one_row(text, start, *layout, rows, width, style, direction)) --rows;
     const qsizetype next = start + layout->lineAt(rows).textStart();

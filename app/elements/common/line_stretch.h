@@ -6,6 +6,7 @@
 // and measures its height by this rule, so the two agree on every row.
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include <QFont>
@@ -42,7 +43,11 @@ struct Stretch {
 // laid out in `direction`. Where a stretch ends inside the line, its last row kept is checked as
 // a block ending there lays it out: a row that fits only with the kerning (or joining) of its last
 // character with the next would be wider once cut there, so the stretch ends a row earlier.
+// A row that holds `longest_row` characters and more of the line is taken as ending there: a
+// measure of the widest row (as good as endless once wider than any screen) lays out no more of a
+// megabyte line that never wraps.
 Stretch lay_out_stretch(const QString& text, qsizetype start, qreal width, const TextStyle& style,
-                        Qt::LayoutDirection direction);
+                        Qt::LayoutDirection direction,
+                        qsizetype longest_row = std::numeric_limits<qsizetype>::max());
 
 }  // namespace elements::common::long_lines

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -278,8 +279,20 @@ void ResizeTextView::set_top_line(int line) {
   QScrollBar& bar = *verticalScrollBar();
   const QScopedValueRollback<bool> own(own_scroll_, true);
   line = std::clamp(line, bar.minimum(), bar.maximum());
-  if (bar.value() == line && bar.maximum() > bar.minimum()) bar.setValue(line < bar.maximum() ? line + 1 : line - 1);
+  // A move there and back repaints the view: only when Qt's top is not that line.
+  if (bar.value() == line && bar.maximum() > bar.minimum() && !draws_from(line)) {
+    bar.setValue(line < bar.maximum() ? line + 1 : line - 1);
+  }
   bar.setValue(line);
+}
+
+bool ResizeTextView::draws_from(int line) const {
+  const QTextBlock block = document()->findBlockByLineNumber(line);
+  if (!block.isValid() || firstVisibleBlock() != block || block.layout() == nullptr) return false;
+  const QTextCursor top = cursorForPosition(QPoint(0, 0));
+  if (top.block() != block) return false;
+  const QTextLine row = block.layout()->lineForTextPosition(top.positionInBlock());
+  return row.isValid() && block.firstLineNumber() + row.lineNumber() == line;
 }
 
 // The page the view is on (a detail page scrolls, and parts of it may) shows the caret's row.
@@ -457,9 +470,12 @@ ResizeTextView::TopLines ResizeTextView::lay_out_top(qreal text_width) const {
   const qreal limit = max_height();
   const QString& text = pieces_.text();
   const long_lines::TextStyle style = pieces_.style();
+  // Unwrapped, only the widest row counts, and one of a piece's length is wider than any screen.
+  const qsizetype longest_row = text_width >= UNWRAPPED ? long_lines::MAX_PIECE : std::numeric_limits<qsizetype>::max();
   TopLines top;
-  for (qsizetype line = 0, start = 0; top.height <= limit;) {
-    const auto stretch = long_lines::lay_out_stretch(text, start, text_width, style, long_lines::line_direction(text, line));
+  Qt::LayoutDirection direction = long_lines::line_direction(text, 0);
+  for (qsizetype start = 0; top.height <= limit;) {
+    const auto stretch = long_lines::lay_out_stretch(text, start, text_width, style, direction, longest_row);
     for (int i = 0; i < stretch.rows && top.height <= limit; ++i) {
       const QTextLine row = stretch.layout->lineAt(i);
       top.height += row.height();
@@ -468,7 +484,8 @@ ResizeTextView::TopLines ResizeTextView::lay_out_top(qreal text_width) const {
     }
     if (stretch.end == text.size()) break;
     start = stretch.line_ends ? stretch.end + long_lines::line_break_length(text, stretch.end) : stretch.end;
-    if (stretch.line_ends) line = start;
+    // Taken once a line: a line with no strong character is read to its end.
+    if (stretch.line_ends) direction = long_lines::line_direction(text, start);
   }
   return top;
 }

@@ -115,6 +115,8 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   void show_from(qsizetype offset);
   void show_kept();
   void set_top_line(int line);
+  // Whether Qt draws the document from line `line`, the top block it keeps holding it.
+  bool draws_from(int line) const;
   void show_caret_on_page();
   static qsizetype kept_offset(const QString& before, const QString& after, qsizetype offset);
   void content_changed();
