@@ -7,6 +7,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -222,6 +224,30 @@ TEST(LogTextTest, ACaretSetByAnAssistiveToolStopsFollowing) {
     key(*text, Qt::Key_End, Qt::ControlModifier);
     add_lines(*text, 10, short_line);
     EXPECT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*text); }));
+  }
+}
+
+// A reader who scrolled up and comes back to the text by the keyboard or a screen reader finds
+// the caret in the row at the top, not at the end out of sight; the view stays where it is.
+TEST(LogTextTest, TheFocusComesBackToTheCaretAtTheTop) {
+  for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason}) {
+    SCOPED_TRACE(reason);
+    auto text = log_text({600, 300});
+    add_lines(*text, 200, short_line);
+    ASSERT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*text); }));
+    for (int step = 0; step < 5; ++step) wheel(*text, -1);
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    ASSERT_FALSE(text->following());
+    const Row reading = top_row(*text);
+    QFocusEvent focus_in(QEvent::FocusIn, reason);
+    QApplication::sendEvent(text.get(), &focus_in);
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    EXPECT_TRUE(reading.holds(text->textCursor().position())) << text->textCursor().position();
+    EXPECT_EQ(top_row(*text).start, reading.start) << "the view moved";
+    EXPECT_FALSE(text->following());
+    add_lines(*text, 10, short_line);
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    EXPECT_EQ(top_row(*text).start, reading.start) << "the view moved under the reader";
   }
 }
 

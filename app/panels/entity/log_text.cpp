@@ -159,6 +159,23 @@ void LogText::keyPressEvent(QKeyEvent* event) {
   settle();
 }
 
+void LogText::focusInEvent(QFocusEvent* event) {
+  // The caret follows the lines to the end; a reader who scrolled up and comes back by the
+  // keyboard or a screen reader starts from the row at the top, not from a line out of sight.
+  // A click places the caret itself.
+  const Qt::FocusReason reason = event->reason();
+  const QRect caret = cursorRect();
+  if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+      !textCursor().hasSelection() && (caret.bottom() < 0 || caret.top() > viewport()->height())) {
+    own_change_ = true;
+    QTextCursor at_top = textCursor();
+    at_top.setPosition(top_position());
+    setTextCursor(at_top);
+    own_change_ = false;
+  }
+  QPlainTextEdit::focusInEvent(event);
+}
+
 void LogText::resizeEvent(QResizeEvent* event) {
   settle();
   QPlainTextEdit::resizeEvent(event);

@@ -31,6 +31,7 @@ class LogText final : public QPlainTextEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   // Whether the last line shows whole inside the view: where the caret at the end is drawn.
