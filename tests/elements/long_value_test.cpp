@@ -196,30 +196,40 @@ TEST(LongValue, RowsAreTheWholeLinesInItsFontAndDirection) {
   }
 }
 
-// The bar held at its end while the pieces above are placed (the range grows under it): the
-// placing finishes, the view's top is always one of its blocks, and it draws its rows.
+// The bar held at its end while the pieces are placed (the range changes under it): the placing
+// finishes, the view's top is always one of its blocks, and it draws its rows. At some widths
+// the pieces placed at the end keep their number of blocks in fewer rows than Qt counted.
 TEST(LongValue, TheBarHeldAtItsEndLeavesTheViewDrawn) {
-  const QString value = elements_test::short_words(200'000);
-  ValueOnPage shown(value, 500);
-  ASSERT_TRUE(shown.laid_out_at(500));
-  QScrollBar& bar = *shown.view->verticalScrollBar();
-  bar.setSliderDown(true);
-  const elements_test::WholeLine whole(value, shown.view->base_font(), shown.view->viewport()->width());
-  int blank = 0;
-  const bool placed = ui_test::wait_until([&] {
-    if (bar.value() != bar.maximum()) bar.setValue(bar.maximum());
-    if (!elements_test::top_block(*shown.view).isValid()) ++blank;
-    return bar.value() == bar.maximum() && whole.faults_in(*shown.view).isEmpty();
-  });
-  bar.setSliderDown(false);
-  EXPECT_TRUE(placed) << whole.faults_in(*shown.view).join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(blank, 0) << "turns of the event loop with no block at the view's top";
-  const QImage drawn = shown.view->viewport()->grab().toImage();
-  int painted = 0;
-  for (int y = 0; y < drawn.height(); ++y) {
-    for (int x = 0; x < drawn.width(); ++x) painted += qAlpha(drawn.pixel(x, y)) > 0 && qRed(drawn.pixel(x, y)) > 128;
+  struct Case {
+    int length;
+    int width;
+  };
+  const Case cases[] = {{200'000, 500}, {150'000, 650}, {150'000, 1200}, {150'000, 1250}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const QString value = elements_test::short_words(c.length);
+    ValueOnPage shown(value, c.width);
+    ASSERT_TRUE(shown.laid_out_at(c.width));
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    QScrollBar& bar = *shown.view->verticalScrollBar();
+    bar.setSliderDown(true);
+    const elements_test::WholeLine whole(value, shown.view->base_font(), shown.view->viewport()->width());
+    int blank = 0;
+    const bool placed = ui_test::wait_until([&] {
+      if (bar.sliderPosition() != bar.maximum()) bar.setSliderPosition(bar.maximum());
+      if (!elements_test::top_block(*shown.view).isValid()) ++blank;
+      return bar.value() == bar.maximum() && whole.faults_in(*shown.view).isEmpty();
+    });
+    bar.setSliderDown(false);
+    EXPECT_TRUE(placed) << whole.faults_in(*shown.view).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(blank, 0) << "turns of the event loop with no block at the view's top";
+    const QImage drawn = shown.view->viewport()->grab().toImage();
+    int painted = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) painted += qAlpha(drawn.pixel(x, y)) > 0 && qRed(drawn.pixel(x, y)) > 128;
+    }
+    EXPECT_GT(painted, 100) << "the view draws its rows";
   }
-  EXPECT_GT(painted, 100) << "the view draws its rows";
 }
 
 }  // namespace

@@ -213,9 +213,12 @@ void ResizeTextView::place_in_sight() {
 
 void ResizeTextView::place_while(const std::function<bool()>& more) {
   const int blocks = document()->blockCount();
+  const int lines = document()->lineCount();
   while (!pieces_.all_placed() && more()) pieces_.place_next();
-  // Placing tells no one (pieced_text.h): the scroll bar hears of a new number of blocks here.
-  if (document()->blockCount() != blocks) {
+  // Placing tells no one (pieced_text.h): the scroll bar hears of a new number of blocks or rows
+  // here. Pieces joined and split again may leave as many blocks in fewer rows: a range kept from
+  // before would let the bar (held at its end) set Qt's top past the last row, where no block is.
+  if (document()->blockCount() != blocks || document()->lineCount() != lines) {
     QAbstractTextDocumentLayout& layout = *document()->documentLayout();
     emit layout.documentSizeChanged(layout.documentSize());
   }
