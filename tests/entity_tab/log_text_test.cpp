@@ -301,10 +301,11 @@ TEST(LogTextTest, WidthChangesKeepTheReadersRowAtTheTop) {
   }
 }
 
-// Random user actions, batches, lines dropped at the front and resizes, against what the user
-// sees: after a user's action the text follows exactly when the last line shows; while it
-// follows, the last line is in view once the layout has settled; while not, the row the user
-// left at the top stays there (the first kept line once it went), unless the end shows below it.
+// Random user actions, batches, lines dropped at the front, resizes and the focus coming back by
+// Tab, against what the user sees: after a user's action the text follows exactly when the last
+// line shows; while it follows, the last line is in view once the layout has settled; while not,
+// the row the user left at the top stays there (the first kept line once it went), unless the
+// end shows below it.
 TEST(LogTextTest, RandomActionsKeepTheEndOrTheReadersRowInView) {
   std::mt19937 random(20261216);
   const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
@@ -365,6 +366,14 @@ TEST(LogTextTest, RandomActionsKeepTheEndOrTheReadersRowInView) {
         const QSize size(pick(250, 900), pick(150, 600));
         what = "resized to " + std::to_string(size.width()) + "x" + std::to_string(size.height());
         text->resize(size);
+        break;
+      }
+      case 14: {
+        // The keyboard or a screen reader coming back to the text moves no view.
+        user = false;
+        what = "focus back by Tab";
+        QFocusEvent focus_in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(text.get(), &focus_in);
         break;
       }
       default: {
