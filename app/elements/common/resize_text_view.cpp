@@ -26,6 +26,7 @@
 
 #include "app/controls/fonts.h"
 #include "app/controls/outside_text.h"
+#include "app/controls/reading_focus.h"
 #include "app/controls/scroll_view.h"
 #include "app/elements/common/line_stretch.h"
 #include "app/elements/common/long_lines.h"
@@ -350,9 +351,7 @@ void ResizeTextView::showEvent(QShowEvent* event) {
 // something. A click places the caret itself; a window or a menu giving the focus back leaves
 // it where the user left it.
 void ResizeTextView::focusInEvent(QFocusEvent* event) {
-  const Qt::FocusReason reason = event->reason();
-  if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-      !textCursor().hasSelection()) {
+  if (controls::reading_focus::taken_to_read(event->reason()) && !textCursor().hasSelection()) {
     const QTextBlock block = firstVisibleBlock();
     const QTextLayout* rows = block.layout();
     int row_start = 0;

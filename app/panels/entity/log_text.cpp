@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "app/controls/reading_focus.h"
+
 namespace panels::entity {
 
 namespace {
@@ -163,9 +165,8 @@ void LogText::focusInEvent(QFocusEvent* event) {
   // The caret follows the lines to the end; a reader who scrolled up and comes back by the
   // keyboard or a screen reader starts from the row at the top, not from a line out of sight.
   // A click places the caret itself.
-  const Qt::FocusReason reason = event->reason();
   const QRect caret = cursorRect();
-  if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+  if (controls::reading_focus::taken_to_read(event->reason()) &&
       !textCursor().hasSelection() && (caret.bottom() < 0 || caret.top() > viewport()->height())) {
     own_change_ = true;
     QTextCursor at_top = textCursor();
