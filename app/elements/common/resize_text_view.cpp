@@ -114,7 +114,13 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   // Qt moves its bar without a word when it scrolls itself (to the caret, as it lays out): what
   // the bar tells is the user's scroll (a drag, the wheel), or the program's.
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-    if (!own_scroll_) user_scrolled();
+    if (!own_scroll_ && !(top_text_ && top_row_holds(*top_text_))) user_scrolled();
+  });
+  // Qt counts the rows of blocks it had not laid out as it draws them, after the placing: the
+  // text kept at the top (or the caret kept in sight) is put back where the new count moved it.
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    if (placing_now_ || !kept_moved()) return;
+    placing_.start();
   });
   // A caret moved by the mouse, the program or an assistive tool: Qt scrolls to it.
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -130,15 +136,25 @@ void ResizeTextView::set_runs(std::vector<TextRun> runs) {
   if (runs == runs_) return;
   const QString before = shown_text();
   // A new copy of a value keeps the text the user reads at the top, where the new one still has it.
-  const std::optional<qsizetype> top =
-      before.isEmpty() || verticalScrollBar()->value() == 0 ? std::nullopt : std::optional(top_text_.value_or(top_offset()));
+  const bool keep_top = !before.isEmpty() && verticalScrollBar()->value() != 0;
+  // The text kept there while pieces are placed, unless the view could not take it to its top
+  // (its end was in sight): then the text the user sees there.
+  const qsizetype top = keep_top && top_text_ && top_row_holds(*top_text_) ? *top_text_ : keep_top ? top_offset() : 0;
+  // And the caret a screen reader reads from (a selection is of the text before).
+  const qsizetype caret = pieces_.offset_of(textCursor().position());
   runs_ = std::move(runs);
   if (!hidden_) show_runs();
   content_changed();
   const QString& after = pieces_.text();
   keep_caret_ = false;
   top_text_.reset();
-  if (top && !hidden_) top_text_ = kept_offset(before, after, *top);
+  if (!hidden_) {
+    const QScopedValueRollback<bool> own(own_scroll_, true);
+    QTextCursor kept(document());
+    kept.setPosition(pieces_.position_of(kept_offset(before, after, caret)));
+    setTextCursor(kept);
+  }
+  if (keep_top && !hidden_) top_text_ = kept_offset(before, after, top);
   controls::accessible::held_text::tell_change(*this, before, shown_text());
   place_in_sight();
 }
@@ -236,9 +252,21 @@ bool ResizeTextView::top_row_holds(qsizetype offset) const {
   return pieces_.offset_of(start) <= offset && offset < pieces_.offset_of(start + row.textLength());
 }
 
+bool ResizeTextView::kept_moved() const {
+  if (keep_caret_) {
+    const QRect caret = cursorRect();
+    return caret.top() < 0 || caret.bottom() >= viewport()->height();
+  }
+  const QScrollBar& bar = *verticalScrollBar();
+  return top_text_ && !top_row_holds(*top_text_) && bar.value() < bar.maximum();
+}
+
 qsizetype ResizeTextView::top_offset() const {
-  if (!firstVisibleBlock().isValid()) return 0;
-  return pieces_.offset_of(cursorForPosition(QPoint(0, 0)).position());
+  if (firstVisibleBlock().isValid()) return pieces_.offset_of(cursorForPosition(QPoint(0, 0)).position());
+  // A top left past the document's end (blocks joined since): the line the bar stands at.
+  QTextBlock block = document()->findBlockByLineNumber(verticalScrollBar()->value());
+  if (!block.isValid()) block = document()->lastBlock();
+  return pieces_.offset_of(block.position());
 }
 
 void ResizeTextView::show_kept() {
@@ -317,9 +345,18 @@ void ResizeTextView::user_scrolled() {
 }
 
 void ResizeTextView::scrolled() {
-  // The mouse selecting past the view's edge scrolls it.
-  if (!own_scroll_ && QGuiApplication::mouseButtons() != Qt::NoButton) user_scrolled();
-  if (!placing_now_ && !firstVisibleBlock().isValid()) set_top_line(verticalScrollBar()->value());
+  // Qt tells of a scroll here before its bar does: the text kept at the top moved by a scroll not
+  // the view's own is the user's choice (a drag, the wheel, an assistive tool setting the bar),
+  // to be kept from here on. A move that leaves it there is Qt renumbering its top row once it has
+  // counted the rows above. The mouse selecting past the view's edge scrolls it too.
+  if (!own_scroll_ && (QGuiApplication::mouseButtons() != Qt::NoButton || !(top_text_ && top_row_holds(*top_text_)))) {
+    user_scrolled();
+  }
+  // Once: the repair's own scroll comes back here, for as long as the top stays invalid.
+  if (!placing_now_ && !repairing_top_ && !firstVisibleBlock().isValid()) {
+    const QScopedValueRollback<bool> repairing(repairing_top_, true);
+    set_top_line(verticalScrollBar()->value());
+  }
   // Not while Qt scrolls when pieces above the top are to be placed: it goes on from its top
   // block's number.
   if (placing_now_ || pieces_.all_placed()) return;
@@ -409,7 +446,9 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // narrows its views).
   const QRect caret = cursorRect();
   if (other_width && placing_width_ > 0 && !(keep_caret_ && caret.top() >= 0 && caret.bottom() < viewport()->height())) {
-    if (!top_text_) top_text_ = top_offset();
+    // The text kept through a resize still being placed (a drag of the window's edge) stays
+    // kept; once the view is placed, what it shows at its top is what is read there.
+    if (!top_text_ || !placing_.isActive()) top_text_ = top_offset();
     keep_caret_ = false;
   }
   {

@@ -112,6 +112,9 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   // Where the text at the top of the view is, and a scroll that puts the row holding `offset` there.
   qsizetype top_offset() const;
   bool top_row_holds(qsizetype offset) const;
+  // Whether what is kept in sight (the caret, or the text at the top where the view can take it)
+  // is not there.
+  bool kept_moved() const;
   void show_from(qsizetype offset);
   void show_kept();
   void set_top_line(int line);
@@ -144,6 +147,7 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   bool keep_caret_ = false;
   bool own_scroll_ = false;
   bool placing_now_ = false;
+  bool repairing_top_ = false;
   // Runs the placing left for later.
   QTimer placing_;
   // The heights measured since the text last changed, by width (a page asks about a few widths).
