@@ -53,11 +53,13 @@ struct ValueOnPage {
     });
   }
 
-  qsizetype top_offset() const { return view->held_offset(view->cursorForPosition(QPoint(0, 0)).position()); }
+  // The row drawn at the top is the one at its first whole pixel: a row above it inside its
+  // block ends a fraction of a pixel into the view.
+  qsizetype top_offset() const { return view->held_offset(view->cursorForPosition(QPoint(0, 1)).position()); }
 
   // Whether `offset` is in the view's top row.
   bool at_top(qsizetype offset) const {
-    const QTextCursor top = view->cursorForPosition(QPoint(0, 0));
+    const QTextCursor top = view->cursorForPosition(QPoint(0, 1));
     const QTextLine row = top.block().layout()->lineForTextPosition(top.positionInBlock());
     if (!row.isValid()) return false;
     const int start = top.block().position() + row.textStart();
@@ -103,6 +105,35 @@ TEST(LongValue, AnUpdateKeepsTheTextReadAtTheTop) {
     EXPECT_TRUE(shown.faults_when_placed(c.update).isEmpty());
     EXPECT_TRUE(ui_test::wait_until([&] { return shown.at_top(top + c.moved); }))
         << top + c.moved << " went to " << shown.top_offset();
+  }
+}
+
+// The bar moved a line at a time (its arrows, an assistive tool) moves the view a row at a time,
+// and a width change keeps the row drawn at the top there, also inside a piece: Qt puts the row
+// above such a row a fraction of a pixel into the view, and the view is not to take it for the top.
+TEST(LongValue, TheRowDrawnAtTheTopIsTheOneKept) {
+  const QString value = elements_test::short_words(150'000);
+  ValueOnPage shown(value, 900);
+  ASSERT_TRUE(shown.laid_out_at(900));
+  QScrollBar& bar = *shown.view->verticalScrollBar();
+  bar.setValue(bar.maximum() / 2);
+  ASSERT_TRUE(shown.faults_when_placed(value).isEmpty());
+  for (const int width : {900, 760, 1100}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(shown.laid_out_at(width));
+    ASSERT_TRUE(shown.faults_when_placed(value).isEmpty());
+    for (int line = 0; line < 20; ++line) {
+      const qsizetype before = shown.top_offset();
+      bar.setValue(bar.value() + 1);
+      EXPECT_TRUE(shown.faults_when_placed(value).isEmpty());
+      ASSERT_TRUE(ui_test::wait_until([&] { return shown.top_offset() > before; }))
+          << "a line down from " << before << " the top is " << shown.top_offset();
+    }
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    const qsizetype top = shown.top_offset();
+    ASSERT_TRUE(shown.laid_out_at(width + 37));
+    EXPECT_TRUE(shown.faults_when_placed(value).isEmpty());
+    EXPECT_TRUE(ui_test::wait_until([&] { return shown.at_top(top); })) << top << " went to " << shown.top_offset();
   }
 }
 

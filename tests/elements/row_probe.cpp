@@ -44,7 +44,9 @@ QString short_words(int length) {
 std::vector<Row> rows_in_sight(const ResizeTextView& view) {
   const QTextDocument& document = *view.document();
   auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
-  const int first = view.cursorForPosition(QPoint(0, 0)).position();
+  // From the row drawn at the top: the row above it in its block may end a fraction of a pixel
+  // into the view.
+  const int first = view.cursorForPosition(QPoint(0, 1)).position();
   const int last = view.cursorForPosition(QPoint(0, view.viewport()->height() - 1)).position();
   std::vector<Row> rows;
   for (QTextBlock block = document.findBlock(first); block.isValid(); block = block.next()) {
@@ -137,7 +139,7 @@ QStringList WholeLine::faults_in(const ResizeTextView& view) const {
   if (!top_block(view).isValid()) return {QStringLiteral("the view's top is no block")};
   // What Qt's sums of glyph advances may differ by.
   constexpr qreal ROUNDING = 1;
-  const int first = view.cursorForPosition(QPoint(0, 0)).position();
+  const int first = view.cursorForPosition(QPoint(0, 1)).position();
   const int last = view.cursorForPosition(QPoint(0, view.viewport()->height() - 1)).position();
   QStringList faults;
   for (QTextBlock block = document.findBlock(first); block.isValid(); block = block.next()) {

@@ -287,7 +287,7 @@ TEST(ResizeTextView, ALongLineWrapsOnlyWhereTheNextWordWouldNotFit) {
       selection.setPosition(view->document_position(selected));
       selection.setPosition(view->document_position(selected + 400), QTextCursor::KeepAnchor);
       view->setTextCursor(selection);
-      const int top = offset_at(QPoint(0, 0));
+      const int top = offset_at(QPoint(0, 1));
       page.resize(step.width, 1000);
       const QMargins margins = layout->contentsMargins();
       ASSERT_TRUE(ui_test::wait_until([&] {
@@ -313,7 +313,7 @@ TEST(ResizeTextView, ALongLineWrapsOnlyWhereTheNextWordWouldNotFit) {
         // machine, after the slices of the event loop's turns.
         int first = 0;
         EXPECT_TRUE(ui_test::wait_until([&] {
-          first = offset_at(QPoint(0, 0));
+          first = offset_at(QPoint(0, 1));
           const QStringList in_sight = elements_test::texts_of(elements_test::rows_in_sight(*view));
           return !in_sight.isEmpty() && first <= top && top < first + in_sight.front().size();
         })) << top << " went to " << first;

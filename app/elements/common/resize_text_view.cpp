@@ -243,9 +243,14 @@ void ResizeTextView::place_while(const std::function<bool()>& more) {
   if (!firstVisibleBlock().isValid()) set_top_line(verticalScrollBar()->value());
 }
 
+// Qt offsets a top row that is not its block's first by the natural height of the rows above it,
+// while rows stand on whole pixels: the row above ends a fraction of a pixel inside the view. The
+// row drawn at the top is the one at its first whole pixel.
+QTextCursor ResizeTextView::top_cursor() const { return cursorForPosition(QPoint(0, 1)); }
+
 bool ResizeTextView::top_row_holds(qsizetype offset) const {
   if (!firstVisibleBlock().isValid()) return false;
-  const QTextCursor top = cursorForPosition(QPoint(0, 0));
+  const QTextCursor top = top_cursor();
   const QTextLine row = top.block().layout()->lineForTextPosition(top.positionInBlock());
   if (!row.isValid()) return false;
   const int start = top.block().position() + row.textStart();
@@ -262,7 +267,7 @@ bool ResizeTextView::kept_moved() const {
 }
 
 qsizetype ResizeTextView::top_offset() const {
-  if (firstVisibleBlock().isValid()) return pieces_.offset_of(cursorForPosition(QPoint(0, 0)).position());
+  if (firstVisibleBlock().isValid()) return pieces_.offset_of(top_cursor().position());
   // A top left past the document's end (blocks joined since): the line the bar stands at.
   QTextBlock block = document()->findBlockByLineNumber(verticalScrollBar()->value());
   if (!block.isValid()) block = document()->lastBlock();
@@ -321,7 +326,7 @@ void ResizeTextView::set_top_line(int line) {
 bool ResizeTextView::draws_from(int line) const {
   const QTextBlock block = document()->findBlockByLineNumber(line);
   if (!block.isValid() || firstVisibleBlock() != block || block.layout() == nullptr) return false;
-  const QTextCursor top = cursorForPosition(QPoint(0, 0));
+  const QTextCursor top = top_cursor();
   if (top.block() != block) return false;
   const QTextLine row = block.layout()->lineForTextPosition(top.positionInBlock());
   return row.isValid() && block.firstLineNumber() + row.lineNumber() == line;
@@ -590,6 +595,9 @@ void ResizeTextView::paintEvent(QPaintEvent* event) {
     return;
   }
   QPlainTextEdit::paintEvent(event);
+  // Drawing lays out the blocks in sight, and Qt had counted a row for each one not laid out yet:
+  // the text kept at the top moves where the new counts took it.
+  if (!placing_now_ && kept_moved()) placing_.start();
 }
 
 void ResizeTextView::paint_mask() {

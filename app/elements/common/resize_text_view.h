@@ -111,6 +111,7 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   void place_while(const std::function<bool()>& more);
   // Where the text at the top of the view is, and a scroll that puts the row holding `offset` there.
   qsizetype top_offset() const;
+  QTextCursor top_cursor() const;
   bool top_row_holds(qsizetype offset) const;
   // Whether what is kept in sight (the caret, or the text at the top where the view can take it)
   // is not there.
