@@ -118,10 +118,7 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   });
   // Qt counts the rows of blocks it had not laid out as it draws them, after the placing: the
   // text kept at the top (or the caret kept in sight) is put back where the new count moved it.
-  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
-    if (placing_now_ || !kept_moved()) return;
-    placing_.start();
-  });
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { put_back_kept(); });
   // A caret moved by the mouse, the program or an assistive tool: Qt scrolls to it.
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
     if (own_scroll_ || placing_now_) return;
@@ -264,6 +261,18 @@ bool ResizeTextView::kept_moved() const {
   }
   const QScrollBar& bar = *verticalScrollBar();
   return top_text_ && !top_row_holds(*top_text_) && bar.value() < bar.maximum();
+}
+
+void ResizeTextView::put_back_kept() {
+  if (placing_now_ || !kept_moved()) {
+    put_back_.reset();
+    return;
+  }
+  // Once from where it is: a kept text Qt would not draw at the top must not keep the view busy.
+  const std::pair at{keep_caret_ ? textCursor().position() : pieces_.position_of(*top_text_), verticalScrollBar()->value()};
+  if (put_back_ == at) return;
+  put_back_ = at;
+  placing_.start();
 }
 
 qsizetype ResizeTextView::top_offset() const {
@@ -597,7 +606,7 @@ void ResizeTextView::paintEvent(QPaintEvent* event) {
   QPlainTextEdit::paintEvent(event);
   // Drawing lays out the blocks in sight, and Qt had counted a row for each one not laid out yet:
   // the text kept at the top moves where the new counts took it.
-  if (!placing_now_ && kept_moved()) placing_.start();
+  put_back_kept();
 }
 
 void ResizeTextView::paint_mask() {

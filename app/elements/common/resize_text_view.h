@@ -116,6 +116,8 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   // Whether what is kept in sight (the caret, or the text at the top where the view can take it)
   // is not there.
   bool kept_moved() const;
+  // Puts it back, after Qt counted rows anew or drew the view.
+  void put_back_kept();
   void show_from(qsizetype offset);
   void show_kept();
   void set_top_line(int line);
@@ -149,6 +151,8 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   bool own_scroll_ = false;
   bool placing_now_ = false;
   bool repairing_top_ = false;
+  // Where the kept text (or caret) and the bar were when it was last put back.
+  std::optional<std::pair<int, int>> put_back_;
   // Runs the placing left for later.
   QTimer placing_;
   // The heights measured since the text last changed, by width (a page asks about a few widths).
