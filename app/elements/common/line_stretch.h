@@ -16,6 +16,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include "app/elements/common/long_lines.h"
+
 namespace elements::common::long_lines {
 
 // How a text is laid out: its font, the document's option, and the formats of the text between
@@ -45,9 +47,11 @@ struct Stretch {
 // character with the next would be wider once cut there, so the stretch ends a row earlier.
 // A row that holds `longest_row` characters and more of the line is taken as ending there: a
 // measure of the widest row (as good as endless once wider than any screen) lays out no more of a
-// megabyte line that never wraps.
+// megabyte line that never wraps. The stretch first takes `length` characters (or the rest of
+// its line), and twice as many while one row holds them all.
 Stretch lay_out_stretch(const QString& text, qsizetype start, qreal width, const TextStyle& style,
                         Qt::LayoutDirection direction,
-                        qsizetype longest_row = std::numeric_limits<qsizetype>::max());
+                        qsizetype longest_row = std::numeric_limits<qsizetype>::max(),
+                        qsizetype length = MAX_PIECE);
 
 }  // namespace elements::common::long_lines

@@ -1,6 +1,7 @@
 #include "app/elements/common/pieced_text.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -64,6 +65,21 @@ void PiecedText::unplace(int width) {
 bool PiecedText::goes_on(int k) const {
   const auto next = static_cast<std::size_t>(k) + 1;
   return next < starts_.size() && line_break_length(text_, starts_[next] - 1) == 0;
+}
+
+// A stretch ends where a block does, so that its last row and the rest of that block make the
+// next block: the document keeps as many blocks, and Qt, which keeps its top block by number,
+// goes on showing the same text (a stretch of a fixed length would leave a block more every few
+// pieces, and the view would be drawn again for each). A block that holds only the row left over
+// from the stretch before is too short to end one at, and goes with the next.
+qsizetype PiecedText::stretch_length(int k) const {
+  const auto next = static_cast<std::size_t>(k) + 1;
+  const qsizetype start = starts_[next - 1];
+  const qsizetype own = starts_[next] - start;
+  if (own >= MAX_PIECE / 2) return std::min(own, 2 * MAX_PIECE);
+  const qsizetype with_next = (next + 1 < starts_.size() ? starts_[next + 1] : text_.size()) - start;
+  // Longer, Qt would shape the stretch in more than one item.
+  return with_next <= 2 * MAX_PIECE ? with_next : MAX_PIECE;
 }
 
 qsizetype PiecedText::offset_of(int position) const {
@@ -153,7 +169,8 @@ void PiecedText::place_next() {
   const qsizetype start = starts_[static_cast<std::size_t>(k)];
   std::vector<qsizetype>& ends = widths_.back().ends;
   if (ends.empty() || ends.back() <= start) {
-    const Stretch stretch = lay_out_stretch(text_, start, widths_.back().width, style(), direction_of(k));
+    const Stretch stretch = lay_out_stretch(text_, start, widths_.back().width, style(), direction_of(k),
+                                            std::numeric_limits<qsizetype>::max(), stretch_length(k));
     ends.push_back(stretch.end);
   }
   // Placed at this width before, or just now.

@@ -54,6 +54,8 @@ class PiecedText {
  private:
   // Whether block `k` ends inside its line, where the next block goes on with it.
   bool goes_on(int k) const;
+  // How many characters the stretch from block `k` (which goes on) first takes.
+  qsizetype stretch_length(int k) const;
   // The direction of the line block `k` is a piece of.
   Qt::LayoutDirection direction_of(int k);
   qsizetype length_of(int k) const;
