@@ -92,7 +92,9 @@ Stretch lay_out_stretch(const QString& text, qsizetype start, qreal width, const
       continue;
     }
     int rows = count - 1;
-    while (rows > 1 && !stays_one_row(text, start, *layout, rows, width, style, direction)) --rows;
+    while (rows > 0 && !stays_one_row(text, start, *layout, rows, width, style, direction)) --rows;
+    // Not even its first row stays one once cut: a longer stretch has more rows to end at.
+    if (rows == 0) continue;
     const qsizetype next = start + layout->lineAt(rows).textStart();
     return {std::move(layout), rows, next, false};
   }

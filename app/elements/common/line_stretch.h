@@ -44,7 +44,8 @@ struct Stretch {
 // The rows of the line of `text` from `start`, where one of them starts, at `width`, the line
 // laid out in `direction`. Where a stretch ends inside the line, its last row kept is checked as
 // a block ending there lays it out: a row that fits only with the kerning (or joining) of its last
-// character with the next would be wider once cut there, so the stretch ends a row earlier.
+// character with the next would be wider once cut there, so the stretch ends a row earlier (or,
+// when that is its first row, is taken longer).
 // A row that holds `longest_row` characters and more of the line is taken as ending there: a
 // measure of the widest row (as good as endless once wider than any screen) lays out no more of a
 // megabyte line that never wraps. The stretch first takes `length` characters (or the rest of

@@ -73,6 +73,8 @@ class PiecedText {
   QString text_;
   // Where each block of the document starts in the text.
   std::vector<qsizetype> starts_{0};
+  // And where they started when the text was set (where break_long_lines broke it).
+  std::vector<qsizetype> first_starts_{0};
   std::vector<bool> marks_{false};
   // Blocks before the first that goes on in the next need no placing.
   int first_piece_ = 1;
