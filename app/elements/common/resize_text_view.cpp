@@ -120,6 +120,7 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
     if (own_scroll_ || placing_now_) return;
     keep_caret_ = true;
+    caret_by_key_ = false;
     top_text_.reset();
   });
 }
@@ -335,6 +336,7 @@ void ResizeTextView::keyPressEvent(QKeyEvent* event) {
   if (!moves_caret(*event)) return;
   // The key took the view to the caret: it stays in sight while the pieces around it are placed.
   keep_caret_ = true;
+  caret_by_key_ = true;
   top_text_.reset();
   place_in_sight();
 }
@@ -406,9 +408,10 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // text; and the pieces above the top are placed anew: the text now at the top stays there.
   const bool other_width = viewport()->width() != placing_width_;
   // The caret a key took the view to stays in sight if it is (a page that comes to scroll
-  // narrows its views).
+  // narrows its views). One moved otherwise (the mouse, the program, an assistive tool) lets the
+  // text at the top stay there, as after a scroll.
   const QRect caret = cursorRect();
-  if (other_width && placing_width_ > 0 && !(keep_caret_ && caret.top() >= 0 && caret.bottom() < viewport()->height())) {
+  if (other_width && placing_width_ > 0 && !(keep_caret_ && caret_by_key_ && caret.top() >= 0 && caret.bottom() < viewport()->height())) {
     if (!top_text_) top_text_ = top_offset();
     keep_caret_ = false;
   }

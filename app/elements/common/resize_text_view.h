@@ -142,6 +142,8 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   // or, after a key moved the caret, the caret kept in sight.
   std::optional<qsizetype> top_text_;
   bool keep_caret_ = false;
+  // Whether a key moved the caret kept in sight.
+  bool caret_by_key_ = false;
   bool own_scroll_ = false;
   bool placing_now_ = false;
   // Runs the placing left for later.
