@@ -62,8 +62,10 @@ constexpr int PADDING = 5;
 constexpr int MASK_WIDTH = 104;
 constexpr int MASK_DOTS = 8;
 constexpr int MINIMUM_WIDTH = 40;
-// Widths whose heights are kept: a scroll area asks with and without its scroll bar.
-constexpr std::size_t MEASURED_WIDTHS = 4;
+// Widths whose heights are kept: a scroll area asks with and without its scroll bar, at the
+// window's last widths, and at the size hint's (a long line's rows laid out at a width wider than
+// any screen, the dearest to measure).
+constexpr std::size_t MEASURED_WIDTHS = 8;
 
 // A line width that wraps nothing.
 constexpr qreal UNWRAPPED = 1e9;
@@ -382,6 +384,7 @@ QMimeData* ResizeTextView::createMimeDataFromSelection() const {
 
 void ResizeTextView::content_changed() {
   measured_.clear();
+  size_hint_.reset();
   choose_scroll_bar();
   updateGeometry();
   viewport()->update();
@@ -540,10 +543,14 @@ int ResizeTextView::heightForWidth(int width) const {
 }
 
 QSize ResizeTextView::sizeHint() const {
+  // Asked again at every pass of the page's layout: a long line's top rows laid out unwrapped, and
+  // again at that width, once for each text.
+  if (size_hint_) return *size_hint_;
   // The width of the longest of the lines from the top, unwrapped.
   const int ideal = hidden_ ? MASK_WIDTH : static_cast<int>(std::ceil(lay_out_top(UNWRAPPED).widest));
   const int width = ideal + 2 * PADDING + 1;
-  return {width, heightForWidth(width)};
+  size_hint_ = QSize(width, heightForWidth(width));
+  return *size_hint_;
 }
 
 QSize ResizeTextView::minimumSizeHint() const { return {MINIMUM_WIDTH, QFontMetrics(font_).height()}; }

@@ -150,6 +150,8 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   QTimer placing_;
   // The heights measured since the text last changed, by width (a page asks about a few widths).
   mutable std::vector<std::pair<int, int>> measured_;
+  // The size hint since the text last changed.
+  mutable std::optional<QSize> size_hint_;
 };
 
 // A new view in `color` at `font_size` pixels.
