@@ -118,12 +118,16 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
     if (!own_scroll_) user_scrolled();
   });
-  // A caret moved by the mouse, the program or an assistive tool: Qt scrolls to it.
+  // A caret moved by the mouse, the program or an assistive tool: Qt scrolls to it, though not
+  // always to one set from outside (seen on a long value just placed at another width, the view
+  // left at the value's end): the view makes sure it does.
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
     if (own_scroll_ || placing_now_) return;
     keep_caret_ = true;
     caret_by_key_ = false;
     top_text_.reset();
+    const QScopedValueRollback<bool> own(own_scroll_, true);
+    ensureCursorVisible();
   });
 }
 
@@ -147,6 +151,8 @@ void ResizeTextView::set_runs(std::vector<TextRun> runs) {
 }
 
 void ResizeTextView::show_runs() {
+  // The caret moves with the text replaced: not a caret the user moved, nor one to scroll to.
+  const QScopedValueRollback<bool> own(own_scroll_, true);
   QTextDocument& doc = *document();
   doc.clear();
   QString text;
