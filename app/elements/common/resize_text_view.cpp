@@ -63,8 +63,7 @@ constexpr int MASK_WIDTH = 104;
 constexpr int MASK_DOTS = 8;
 constexpr int MINIMUM_WIDTH = 40;
 // Widths whose heights are kept: a scroll area asks with and without its scroll bar, at the
-// window's last widths, and at the size hint's (a long line's rows laid out at a width wider than
-// any screen, the dearest to measure).
+// window's last few widths.
 constexpr std::size_t MEASURED_WIDTHS = 8;
 
 // A line width that wraps nothing.
@@ -536,6 +535,9 @@ QList<QTextLayout::FormatRange> ResizeTextView::formats_between(qsizetype from, 
 
 int ResizeTextView::heightForWidth(int width) const {
   if (hidden_) return QFontMetrics(font_).height();
+  // The page's layout asks at the size hint's width too, the dearest to measure (a long line's
+  // rows as wide as the widest of its top): kept apart from the widths the window goes through.
+  if (size_hint_ && size_hint_->width() == width) return size_hint_->height();
   for (const auto& [measured_width, height] : measured_) {
     if (measured_width == width) return height;
   }
