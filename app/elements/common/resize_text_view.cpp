@@ -487,8 +487,12 @@ ResizeTextView::TopLines ResizeTextView::lay_out_top(qreal text_width) const {
   const qsizetype longest_row = text_width >= UNWRAPPED ? long_lines::MAX_PIECE : std::numeric_limits<qsizetype>::max();
   TopLines top;
   Qt::LayoutDirection direction = long_lines::line_direction(text, 0);
+  // Where one row holds a whole stretch (a width as wide as the widest of the top rows), the next
+  // starts as long as that one had to be, and no stretch is laid out twice for nothing.
+  qsizetype length = long_lines::MAX_PIECE;
   for (qsizetype start = 0; top.height <= limit;) {
-    const auto stretch = long_lines::lay_out_stretch(text, start, text_width, style, direction, longest_row);
+    const auto stretch = long_lines::lay_out_stretch(text, start, text_width, style, direction, longest_row, length);
+    length = std::clamp(stretch.layout->text().size(), long_lines::MAX_PIECE, 2 * long_lines::MAX_PIECE);
     for (int i = 0; i < stretch.rows && top.height <= limit; ++i) {
       const QTextLine row = stretch.layout->lineAt(i);
       top.height += row.height();
