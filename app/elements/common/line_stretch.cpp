@@ -75,10 +75,10 @@ Qt::LayoutDirection line_direction(QStringView text, qsizetype line_start) {
 }
 
 Stretch lay_out_stretch(const QString& text, qsizetype start, qreal width, const TextStyle& style,
-                        Qt::LayoutDirection direction, qsizetype longest_row) {
+                        Qt::LayoutDirection direction, qsizetype longest_row, qsizetype length) {
   // A row that holds the whole stretch may go on past it: the stretch doubles until it has a
   // second row or reaches the line's end.
-  for (qsizetype length = MAX_PIECE;; length *= 2) {
+  for (;; length *= 2) {
     const qsizetype most = std::min(start + length, text.size());
     qsizetype end = start;
     while (end < most && line_break_length(text, end) == 0) ++end;
@@ -92,7 +92,9 @@ Stretch lay_out_stretch(const QString& text, qsizetype start, qreal width, const
       continue;
     }
     int rows = count - 1;
-    while (rows > 1 && !stays_one_row(text, start, *layout, rows, width, style, direction)) --rows;
+    while (rows > 0 && !stays_one_row(text, start, *layout, rows, width, style, direction)) --rows;
+    // Not even its first row stays one once cut: a longer stretch has more rows to end at.
+    if (rows == 0) continue;
     const qsizetype next = start + layout->lineAt(rows).textStart();
     return {std::move(layout), rows, next, false};
   }

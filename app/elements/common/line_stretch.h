@@ -16,6 +16,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include "app/elements/common/long_lines.h"
+
 namespace elements::common::long_lines {
 
 // How a text is laid out: its font, the document's option, and the formats of the text between
@@ -42,12 +44,15 @@ struct Stretch {
 // The rows of the line of `text` from `start`, where one of them starts, at `width`, the line
 // laid out in `direction`. Where a stretch ends inside the line, its last row kept is checked as
 // a block ending there lays it out: a row that fits only with the kerning (or joining) of its last
-// character with the next would be wider once cut there, so the stretch ends a row earlier.
+// character with the next would be wider once cut there, so the stretch ends a row earlier (or,
+// when that is its first row, is taken longer).
 // A row that holds `longest_row` characters and more of the line is taken as ending there: a
 // measure of the widest row (as good as endless once wider than any screen) lays out no more of a
-// megabyte line that never wraps.
+// megabyte line that never wraps. The stretch first takes `length` characters (or the rest of
+// its line), and twice as many while one row holds them all.
 Stretch lay_out_stretch(const QString& text, qsizetype start, qreal width, const TextStyle& style,
                         Qt::LayoutDirection direction,
-                        qsizetype longest_row = std::numeric_limits<qsizetype>::max());
+                        qsizetype longest_row = std::numeric_limits<qsizetype>::max(),
+                        qsizetype length = MAX_PIECE);
 
 }  // namespace elements::common::long_lines

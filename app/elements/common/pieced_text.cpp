@@ -1,6 +1,7 @@
 #include "app/elements/common/pieced_text.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -24,6 +25,7 @@ constexpr std::size_t KEPT_WIDTHS = 4;
 void PiecedText::hold(QString text, std::vector<qsizetype> block_starts) {
   text_ = std::move(text);
   starts_ = std::move(block_starts);
+  first_starts_ = starts_;
   first_piece_ = static_cast<int>(starts_.size());
   for (int k = 0; k + 1 < static_cast<int>(starts_.size()); ++k) {
     if (goes_on(k)) {
@@ -64,6 +66,19 @@ void PiecedText::unplace(int width) {
 bool PiecedText::goes_on(int k) const {
   const auto next = static_cast<std::size_t>(k) + 1;
   return next < starts_.size() && line_break_length(text_, starts_[next] - 1) == 0;
+}
+
+// A stretch ends where a piece the text was first broken into does: each piece placed holds about
+// that piece, at every width and whatever was placed before, and the document keeps as many
+// blocks (end_at). Qt keeps its top block by number; a block more above it would move the text in
+// sight, and the view would be drawn again for each (a stretch of a fixed length leaves a block
+// more every few pieces). A piece's end a row or two away is too near to end a stretch at.
+qsizetype PiecedText::stretch_length(int k) const {
+  const qsizetype start = starts_[static_cast<std::size_t>(k)];
+  const auto end = std::lower_bound(first_starts_.begin(), first_starts_.end(), start + MAX_PIECE / 2);
+  const qsizetype length = (end == first_starts_.end() ? text_.size() : *end) - start;
+  // Longer, Qt would shape the stretch in more than one item.
+  return length <= 2 * MAX_PIECE ? length : MAX_PIECE;
 }
 
 qsizetype PiecedText::offset_of(int position) const {
@@ -113,8 +128,13 @@ void PiecedText::edit(int k, std::optional<qsizetype> split_at, bool join) {
 }
 
 void PiecedText::end_at(int k, qsizetype end) {
-  while (goes_on(k) && starts_[static_cast<std::size_t>(k)] + length_of(k) < end) edit(k, std::nullopt, true);
-  if (starts_[static_cast<std::size_t>(k)] + length_of(k) > end) edit(k, end, false);
+  bool joined = false;
+  while (goes_on(k) && starts_[static_cast<std::size_t>(k)] + length_of(k) < end) {
+    edit(k, std::nullopt, true);
+    joined = true;
+  }
+  // What the block holds past its end goes on in the next block: as many blocks as before.
+  if (starts_[static_cast<std::size_t>(k)] + length_of(k) > end) edit(k, end, !joined && goes_on(k));
 }
 
 // Qt lays each block out in the direction of its own first strong character: a piece whose
@@ -153,7 +173,8 @@ void PiecedText::place_next() {
   const qsizetype start = starts_[static_cast<std::size_t>(k)];
   std::vector<qsizetype>& ends = widths_.back().ends;
   if (ends.empty() || ends.back() <= start) {
-    const Stretch stretch = lay_out_stretch(text_, start, widths_.back().width, style(), direction_of(k));
+    const Stretch stretch = lay_out_stretch(text_, start, widths_.back().width, style(), direction_of(k),
+                                            std::numeric_limits<qsizetype>::max(), stretch_length(k));
     ends.push_back(stretch.end);
   }
   // Placed at this width before, or just now.

@@ -54,6 +54,8 @@ class PiecedText {
  private:
   // Whether block `k` ends inside its line, where the next block goes on with it.
   bool goes_on(int k) const;
+  // How many characters the stretch from block `k` (which goes on) first takes.
+  qsizetype stretch_length(int k) const;
   // The direction of the line block `k` is a piece of.
   Qt::LayoutDirection direction_of(int k);
   qsizetype length_of(int k) const;
@@ -71,6 +73,8 @@ class PiecedText {
   QString text_;
   // Where each block of the document starts in the text.
   std::vector<qsizetype> starts_{0};
+  // And where they started when the text was set (where break_long_lines broke it).
+  std::vector<qsizetype> first_starts_{0};
   std::vector<bool> marks_{false};
   // Blocks before the first that goes on in the next need no placing.
   int first_piece_ = 1;

@@ -62,8 +62,9 @@ constexpr int PADDING = 5;
 constexpr int MASK_WIDTH = 104;
 constexpr int MASK_DOTS = 8;
 constexpr int MINIMUM_WIDTH = 40;
-// Widths whose heights are kept: a scroll area asks with and without its scroll bar.
-constexpr std::size_t MEASURED_WIDTHS = 4;
+// Widths whose heights are kept: a scroll area asks with and without its scroll bar, at the
+// window's last few widths.
+constexpr std::size_t MEASURED_WIDTHS = 8;
 
 // A line width that wraps nothing.
 constexpr qreal UNWRAPPED = 1e9;
@@ -119,11 +120,16 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   // Qt counts the rows of blocks it had not laid out as it draws them, after the placing: the
   // text kept at the top (or the caret kept in sight) is put back where the new count moved it.
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { put_back_kept(); });
-  // A caret moved by the mouse, the program or an assistive tool: Qt scrolls to it.
+  // A caret moved by the mouse, the program or an assistive tool: Qt scrolls to it, though not
+  // always to one set from outside (seen on a long value just placed at another width, the view
+  // left at the value's end): the view makes sure it does.
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
     if (own_scroll_ || placing_now_) return;
     keep_caret_ = true;
+    caret_by_key_ = false;
     top_text_.reset();
+    const QScopedValueRollback<bool> own(own_scroll_, true);
+    ensureCursorVisible();
   });
 }
 
@@ -157,6 +163,8 @@ void ResizeTextView::set_runs(std::vector<TextRun> runs) {
 }
 
 void ResizeTextView::show_runs() {
+  // The caret moves with the text replaced: not a caret the user moved, nor one to scroll to.
+  const QScopedValueRollback<bool> own(own_scroll_, true);
   QTextDocument& doc = *document();
   doc.clear();
   QString text;
@@ -386,6 +394,7 @@ void ResizeTextView::keyPressEvent(QKeyEvent* event) {
   if (!moves_caret(*event)) return;
   // The key took the view to the caret: it stays in sight while the pieces around it are placed.
   keep_caret_ = true;
+  caret_by_key_ = true;
   top_text_.reset();
   place_in_sight();
 }
@@ -431,6 +440,7 @@ QMimeData* ResizeTextView::createMimeDataFromSelection() const {
 
 void ResizeTextView::content_changed() {
   measured_.clear();
+  size_hint_.reset();
   choose_scroll_bar();
   updateGeometry();
   viewport()->update();
@@ -457,9 +467,10 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // text; and the pieces above the top are placed anew: the text now at the top stays there.
   const bool other_width = viewport()->width() != placing_width_;
   // The caret a key took the view to stays in sight if it is (a page that comes to scroll
-  // narrows its views).
+  // narrows its views). One moved otherwise (the mouse, the program, an assistive tool) lets the
+  // text at the top stay there, as after a scroll.
   const QRect caret = cursorRect();
-  if (other_width && placing_width_ > 0 && !(keep_caret_ && caret.top() >= 0 && caret.bottom() < viewport()->height())) {
+  if (other_width && placing_width_ > 0 && !(keep_caret_ && caret_by_key_ && caret.top() >= 0 && caret.bottom() < viewport()->height())) {
     // The text kept through a resize still being placed (a drag of the window's edge) stays
     // kept; once the view is placed, what it shows at its top is what is read there.
     if (!top_text_ || !placing_.isActive()) top_text_ = top_offset();
@@ -529,8 +540,12 @@ ResizeTextView::TopLines ResizeTextView::lay_out_top(qreal text_width) const {
   const qsizetype longest_row = text_width >= UNWRAPPED ? long_lines::MAX_PIECE : std::numeric_limits<qsizetype>::max();
   TopLines top;
   Qt::LayoutDirection direction = long_lines::line_direction(text, 0);
+  // Where one row holds a whole stretch (a width as wide as the widest of the top rows), the next
+  // starts as long as that one had to be, and no stretch is laid out twice for nothing.
+  qsizetype length = long_lines::MAX_PIECE;
   for (qsizetype start = 0; top.height <= limit;) {
-    const auto stretch = long_lines::lay_out_stretch(text, start, text_width, style, direction, longest_row);
+    const auto stretch = long_lines::lay_out_stretch(text, start, text_width, style, direction, longest_row, length);
+    length = std::clamp(stretch.layout->text().size(), long_lines::MAX_PIECE, 2 * long_lines::MAX_PIECE);
     for (int i = 0; i < stretch.rows && top.height <= limit; ++i) {
       const QTextLine row = stretch.layout->lineAt(i);
       top.height += row.height();
@@ -577,6 +592,9 @@ QList<QTextLayout::FormatRange> ResizeTextView::formats_between(qsizetype from, 
 
 int ResizeTextView::heightForWidth(int width) const {
   if (hidden_) return QFontMetrics(font_).height();
+  // The page's layout asks at the size hint's width too, the dearest to measure (a long line's
+  // rows as wide as the widest of its top): kept apart from the widths the window goes through.
+  if (size_hint_ && size_hint_->width() == width) return size_hint_->height();
   for (const auto& [measured_width, height] : measured_) {
     if (measured_width == width) return height;
   }
@@ -590,10 +608,14 @@ int ResizeTextView::heightForWidth(int width) const {
 }
 
 QSize ResizeTextView::sizeHint() const {
+  // Asked again at every pass of the page's layout: a long line's top rows laid out unwrapped, and
+  // again at that width, once for each text.
+  if (size_hint_) return *size_hint_;
   // The width of the longest of the lines from the top, unwrapped.
   const int ideal = hidden_ ? MASK_WIDTH : static_cast<int>(std::ceil(lay_out_top(UNWRAPPED).widest));
   const int width = ideal + 2 * PADDING + 1;
-  return {width, heightForWidth(width)};
+  size_hint_ = QSize(width, heightForWidth(width));
+  return *size_hint_;
 }
 
 QSize ResizeTextView::minimumSizeHint() const { return {MINIMUM_WIDTH, QFontMetrics(font_).height()}; }

@@ -148,6 +148,8 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   // or, after a key moved the caret, the caret kept in sight.
   std::optional<qsizetype> top_text_;
   bool keep_caret_ = false;
+  // Whether a key moved the caret kept in sight.
+  bool caret_by_key_ = false;
   bool own_scroll_ = false;
   bool placing_now_ = false;
   bool repairing_top_ = false;
@@ -157,6 +159,8 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   QTimer placing_;
   // The heights measured since the text last changed, by width (a page asks about a few widths).
   mutable std::vector<std::pair<int, int>> measured_;
+  // The size hint since the text last changed.
+  mutable std::optional<QSize> size_hint_;
 };
 
 // A new view in `color` at `font_size` pixels.
