@@ -462,6 +462,11 @@ void ResizeTextView::set_scrollable(bool scrollable) {
 }
 
 void ResizeTextView::resizeEvent(QResizeEvent* event) {
+  // The text kept through a resize still being placed (a drag of the window's edge) stays kept;
+  // once the view is placed, what it shows at its top is what is read there. Taken before the
+  // scroll bar is chosen: its range changing may put the kept text back later.
+  const bool placed = !placing_.isActive();
+  const qsizetype seen = top_offset();
   choose_scroll_bar();
   // At another width the plain text edit keeps its top block and row, which then hold other
   // text; and the pieces above the top are placed anew: the text now at the top stays there.
@@ -471,9 +476,7 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // text at the top stay there, as after a scroll.
   const QRect caret = cursorRect();
   if (other_width && placing_width_ > 0 && !(keep_caret_ && caret_by_key_ && caret.top() >= 0 && caret.bottom() < viewport()->height())) {
-    // The text kept through a resize still being placed (a drag of the window's edge) stays
-    // kept; once the view is placed, what it shows at its top is what is read there.
-    if (!top_text_ || !placing_.isActive()) top_text_ = top_offset();
+    if (!top_text_ || placed) top_text_ = seen;
     keep_caret_ = false;
   }
   {
