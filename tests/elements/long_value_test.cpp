@@ -79,32 +79,37 @@ struct ValueOnPage {
 };
 
 // A new copy of a long value (a ConfigMap updated while read) keeps the text read at the top,
-// moved with the text around it.
+// moved with the text around it, and the caret where it was in the text (out of sight too).
 TEST(LongValue, AnUpdateKeepsTheTextReadAtTheTop) {
   const QString value = elements_test::short_words(300'000);
   struct Case {
     const char* name;
     QString update;
     qsizetype moved;  // how far the text read moves
+    int scrolled;     // how far down the view is, in halves
   };
   const Case cases[] = {
-      {"one character more at the end", value + QStringLiteral("x"), 0},
-      {"a word more at the start", QStringLiteral("word ") + value, 5},
+      {"one character more at the end", value + QStringLiteral("x"), 0, 1},
+      {"a word more at the start", QStringLiteral("word ") + value, 5, 1},
+      {"a word more at the start, the view at the start", QStringLiteral("word ") + value, 5, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ValueOnPage shown(value, 900);
     ASSERT_TRUE(shown.laid_out_at(900));
+    QTextCursor caret(shown.view->document());
+    caret.setPosition(shown.view->document_position(150'000));
+    shown.view->setTextCursor(caret);
     QScrollBar& bar = *shown.view->verticalScrollBar();
-    bar.setValue(bar.maximum() / 2);
+    bar.setValue(bar.maximum() * c.scrolled / 2);
     ASSERT_TRUE(shown.faults_when_placed(value).isEmpty());
     ASSERT_TRUE(ui_test::wait_for_posted());
     const qsizetype top = shown.top_offset();
-    ASSERT_GT(top, 50'000);
     shown.view->set_text(c.update);
     EXPECT_TRUE(shown.faults_when_placed(c.update).isEmpty());
-    EXPECT_TRUE(ui_test::wait_until([&] { return shown.at_top(top + c.moved); }))
+    EXPECT_TRUE(ui_test::wait_until([&] { return shown.at_top(c.scrolled == 0 ? 0 : top + c.moved); }))
         << top + c.moved << " went to " << shown.top_offset();
+    EXPECT_EQ(shown.view->held_offset(shown.view->textCursor().position()), 150'000 + c.moved);
   }
 }
 

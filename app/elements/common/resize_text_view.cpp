@@ -138,11 +138,13 @@ void ResizeTextView::set_text(const QString& text) { set_runs({TextRun{text, std
 void ResizeTextView::set_runs(std::vector<TextRun> runs) {
   if (runs == runs_) return;
   const QString before = shown_text();
-  // A new copy of a value keeps the text the user reads at the top, where the new one still has it.
-  const bool keep_top = !before.isEmpty() && verticalScrollBar()->value() != 0;
+  // A new copy of a value keeps the text the user reads at the top, where the new one still has it
+  // (its start too: the caret kept below must not take the view there).
+  const QScrollBar& bar = *verticalScrollBar();
+  const bool keep_top = !before.isEmpty() && bar.maximum() > 0;
   // The text kept there while pieces are placed, unless the view could not take it to its top
   // (its end was in sight): then the text the user sees there.
-  const qsizetype top = keep_top && top_text_ && top_row_holds(*top_text_) ? *top_text_ : keep_top ? top_offset() : 0;
+  const qsizetype top = bar.value() == 0 ? 0 : top_text_ && top_row_holds(*top_text_) ? *top_text_ : top_offset();
   // And the caret a screen reader reads from (a selection is of the text before).
   const qsizetype caret = pieces_.offset_of(textCursor().position());
   runs_ = std::move(runs);
@@ -463,9 +465,10 @@ void ResizeTextView::set_scrollable(bool scrollable) {
 
 void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // The text kept through a resize still being placed (a drag of the window's edge) stays kept;
-  // once the view is placed, what it shows at its top is what is read there. Taken before the
-  // scroll bar is chosen: its range changing may put the kept text back later.
-  const bool placed = !placing_.isActive();
+  // once the view shows it, or has nothing left to place, the row it shows at its top is what is
+  // read there. Taken before the scroll bar is chosen: its range changing may put the kept text
+  // back later.
+  const bool placed = !placing_.isActive() || (top_text_ && top_row_holds(*top_text_));
   const qsizetype seen = top_offset();
   choose_scroll_bar();
   // At another width the plain text edit keeps its top block and row, which then hold other
