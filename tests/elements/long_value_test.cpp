@@ -142,6 +142,25 @@ TEST(LongValue, TheRowDrawnAtTheTopIsTheOneKept) {
   }
 }
 
+// At the value's end a wider view shows rows from further up; made narrower again, the row it
+// showed at the top stays there, not the text first read at the end.
+TEST(LongValue, TheRowSeenAtTheEndStaysThroughWidthChanges) {
+  const QString value = elements_test::short_words(150'000);
+  ValueOnPage shown(value, 700);
+  ASSERT_TRUE(shown.laid_out_at(700));
+  QScrollBar& bar = *shown.view->verticalScrollBar();
+  bar.setValue(bar.maximum());
+  ASSERT_TRUE(shown.faults_when_placed(value).isEmpty());
+  ASSERT_TRUE(shown.laid_out_at(1200));
+  ASSERT_TRUE(shown.faults_when_placed(value).isEmpty());
+  ASSERT_TRUE(ui_test::wait_until([&] { return bar.value() == bar.maximum(); }));
+  ASSERT_TRUE(ui_test::wait_for_posted());
+  const qsizetype top = shown.top_offset();
+  ASSERT_TRUE(shown.laid_out_at(520));
+  EXPECT_TRUE(shown.faults_when_placed(value).isEmpty());
+  EXPECT_TRUE(ui_test::wait_until([&] { return shown.at_top(top); })) << top << " went to " << shown.top_offset();
+}
+
 // Ctrl+End takes the view to the value's last row, and the page (its view runs past the
 // window's bottom) to the view's end.
 TEST(LongValue, CtrlEndShowsTheLastRowOnThePage) {

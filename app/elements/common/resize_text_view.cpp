@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -278,8 +279,10 @@ void ResizeTextView::put_back_kept() {
     put_back_.reset();
     return;
   }
-  // Once from where it is: a kept text Qt would not draw at the top must not keep the view busy.
-  const std::pair at{keep_caret_ ? textCursor().position() : pieces_.position_of(*top_text_), verticalScrollBar()->value()};
+  // Once from where it is, in a range: a kept text Qt would not draw at the top must not keep the
+  // view busy.
+  const QScrollBar& bar = *verticalScrollBar();
+  const std::tuple at{keep_caret_ ? textCursor().position() : pieces_.position_of(*top_text_), bar.value(), bar.maximum()};
   if (put_back_ == at) return;
   put_back_ = at;
   placing_.start();
@@ -465,10 +468,11 @@ void ResizeTextView::set_scrollable(bool scrollable) {
 
 void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // The text kept through a resize still being placed (a drag of the window's edge) stays kept;
-  // once the view shows it, or has nothing left to place, the row it shows at its top is what is
-  // read there. Taken before the scroll bar is chosen: its range changing may put the kept text
-  // back later.
-  const bool placed = !placing_.isActive() || (top_text_ && top_row_holds(*top_text_));
+  // once the view shows it, has nothing left to place or stands at its end (where the kept text
+  // could not come to the top), the row it shows at its top is what is read there. Taken before
+  // the scroll bar is chosen: its range changing may put the kept text back later.
+  const QScrollBar& bar = *verticalScrollBar();
+  const bool placed = !placing_.isActive() || (top_text_ && top_row_holds(*top_text_)) || bar.value() == bar.maximum();
   const qsizetype seen = top_offset();
   choose_scroll_bar();
   // At another width the plain text edit keeps its top block and row, which then hold other

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QColor>
@@ -153,8 +154,8 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   bool own_scroll_ = false;
   bool placing_now_ = false;
   bool repairing_top_ = false;
-  // Where the kept text (or caret) and the bar were when it was last put back.
-  std::optional<std::pair<int, int>> put_back_;
+  // Where the kept text (or caret), the bar and its end were when it was last put back.
+  std::optional<std::tuple<int, int, int>> put_back_;
   // Runs the placing left for later.
   QTimer placing_;
   // The heights measured since the text last changed, by width (a page asks about a few widths).
