@@ -29,6 +29,7 @@
 #include "app/controls/outside_text.h"
 #include "app/controls/reading_focus.h"
 #include "app/controls/scroll_view.h"
+#include "app/controls/text_rows.h"
 #include "app/elements/common/line_stretch.h"
 #include "app/elements/common/long_lines.h"
 
@@ -116,7 +117,7 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   // Qt moves its bar without a word when it scrolls itself (to the caret, as it lays out): what
   // the bar tells is the user's scroll (a drag, the wheel), or the program's.
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-    if (!own_scroll_ && !(top_text_ && top_row_holds(*top_text_))) user_scrolled();
+    if (!own_scroll_ && !shows_kept_top()) user_scrolled();
   });
   // Qt counts the rows of blocks it had not laid out as it draws them, after the placing: the
   // text kept at the top (or the caret kept in sight) is put back where the new count moved it.
@@ -145,7 +146,7 @@ void ResizeTextView::set_runs(std::vector<TextRun> runs) {
   const bool keep_top = !before.isEmpty() && bar.maximum() > 0;
   // The text kept there while pieces are placed, unless the view could not take it to its top
   // (its end was in sight): then the text the user sees there.
-  const qsizetype top = bar.value() == 0 ? 0 : top_text_ && top_row_holds(*top_text_) ? *top_text_ : top_offset();
+  const qsizetype top = bar.value() == 0 ? 0 : shows_kept_top() ? *top_text_ : top_offset();
   // And the caret a screen reader reads from (a selection is of the text before).
   const qsizetype caret = pieces_.offset_of(textCursor().position());
   runs_ = std::move(runs);
@@ -159,8 +160,8 @@ void ResizeTextView::set_runs(std::vector<TextRun> runs) {
     QTextCursor kept(document());
     kept.setPosition(pieces_.position_of(kept_offset(before, after, caret)));
     setTextCursor(kept);
+    if (keep_top) top_text_ = kept_offset(before, after, top);
   }
-  if (keep_top && !hidden_) top_text_ = kept_offset(before, after, top);
   controls::accessible::held_text::tell_change(*this, before, shown_text());
   place_in_sight();
 }
@@ -251,25 +252,21 @@ void ResizeTextView::place_while(const std::function<bool()>& more) {
   if (!firstVisibleBlock().isValid()) set_top_line(verticalScrollBar()->value());
 }
 
-// Qt offsets a top row that is not its block's first by the natural height of the rows above it,
-// while rows stand on whole pixels: the row above ends a fraction of a pixel inside the view. The
-// row drawn at the top is the one at its first whole pixel.
-QTextCursor ResizeTextView::top_cursor() const { return cursorForPosition(QPoint(0, 1)); }
-
 bool ResizeTextView::top_row_holds(qsizetype offset) const {
   if (!firstVisibleBlock().isValid()) return false;
-  const QTextCursor top = top_cursor();
-  const QTextLine row = top.block().layout()->lineForTextPosition(top.positionInBlock());
-  if (!row.isValid()) return false;
-  const int start = top.block().position() + row.textStart();
-  return pieces_.offset_of(start) <= offset && offset < pieces_.offset_of(start + row.textLength());
+  const auto [start, end] = controls::text_rows::row_of(controls::text_rows::at_top(*this));
+  return start < end && pieces_.offset_of(start) <= offset && offset < pieces_.offset_of(end);
+}
+
+bool ResizeTextView::shows_kept_top() const { return top_text_ && top_row_holds(*top_text_); }
+
+bool ResizeTextView::caret_in_sight() const {
+  const QRect caret = cursorRect();
+  return caret.top() >= 0 && caret.bottom() < viewport()->height();
 }
 
 bool ResizeTextView::kept_moved() const {
-  if (keep_caret_) {
-    const QRect caret = cursorRect();
-    return caret.top() < 0 || caret.bottom() >= viewport()->height();
-  }
+  if (keep_caret_) return !caret_in_sight();
   const QScrollBar& bar = *verticalScrollBar();
   return top_text_ && !top_row_holds(*top_text_) && bar.value() < bar.maximum();
 }
@@ -289,7 +286,7 @@ void ResizeTextView::put_back_kept() {
 }
 
 qsizetype ResizeTextView::top_offset() const {
-  if (firstVisibleBlock().isValid()) return pieces_.offset_of(top_cursor().position());
+  if (firstVisibleBlock().isValid()) return pieces_.offset_of(controls::text_rows::at_top(*this).position());
   // A top left past the document's end (blocks joined since): the line the bar stands at.
   QTextBlock block = document()->findBlockByLineNumber(verticalScrollBar()->value());
   if (!block.isValid()) block = document()->lastBlock();
@@ -323,12 +320,7 @@ void ResizeTextView::show_kept() {
 }
 
 void ResizeTextView::show_from(qsizetype offset) {
-  const int position = pieces_.position_of(offset);
-  const QTextBlock block = document()->findBlock(position);
-  // Lays the block out.
-  blockBoundingRect(block);
-  const QTextLine row = block.layout()->lineForTextPosition(position - block.position());
-  set_top_line(block.firstLineNumber() + (row.isValid() ? row.lineNumber() : 0));
+  set_top_line(controls::text_rows::row_number(*this, pieces_.position_of(offset)));
 }
 
 // Qt takes its top block anew only when the bar's value changes; blocks placed since (joined and
@@ -348,7 +340,7 @@ void ResizeTextView::set_top_line(int line) {
 bool ResizeTextView::draws_from(int line) const {
   const QTextBlock block = document()->findBlockByLineNumber(line);
   if (!block.isValid() || firstVisibleBlock() != block || block.layout() == nullptr) return false;
-  const QTextCursor top = top_cursor();
+  const QTextCursor top = controls::text_rows::at_top(*this);
   if (top.block() != block) return false;
   const QTextLine row = block.layout()->lineForTextPosition(top.positionInBlock());
   return row.isValid() && block.firstLineNumber() + row.lineNumber() == line;
@@ -376,7 +368,7 @@ void ResizeTextView::scrolled() {
   // the view's own is the user's choice (a drag, the wheel, an assistive tool setting the bar),
   // to be kept from here on. A move that leaves it there is Qt renumbering its top row once it has
   // counted the rows above. The mouse selecting past the view's edge scrolls it too.
-  if (!own_scroll_ && (QGuiApplication::mouseButtons() != Qt::NoButton || !(top_text_ && top_row_holds(*top_text_)))) {
+  if (!own_scroll_ && (QGuiApplication::mouseButtons() != Qt::NoButton || !shows_kept_top())) {
     user_scrolled();
   }
   // Once: the repair's own scroll comes back here, for as long as the top stays invalid.
@@ -417,19 +409,8 @@ void ResizeTextView::showEvent(QShowEvent* event) {
 // it where the user left it.
 void ResizeTextView::focusInEvent(QFocusEvent* event) {
   if (controls::reading_focus::taken_to_read(event->reason()) && !textCursor().hasSelection()) {
-    const QTextBlock block = firstVisibleBlock();
-    const QTextLayout* rows = block.layout();
-    int row_start = 0;
-    if (rows != nullptr) {
-      const qreal block_top = blockBoundingGeometry(block).translated(contentOffset()).top();
-      for (int i = 0; i < rows->lineCount(); ++i) {
-        const QTextLine row = rows->lineAt(i);
-        row_start = row.textStart();
-        if (block_top + row.y() >= -0.5) break;
-      }
-    }
     QTextCursor caret = textCursor();
-    caret.setPosition(block.position() + row_start);
+    caret.setPosition(controls::text_rows::row_of(controls::text_rows::at_top(*this)).first);
     setTextCursor(caret);
   }
   QPlainTextEdit::focusInEvent(event);
@@ -472,7 +453,7 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // could not come to the top), the row it shows at its top is what is read there. Taken before
   // the scroll bar is chosen: its range changing may put the kept text back later.
   const QScrollBar& bar = *verticalScrollBar();
-  const bool placed = !placing_.isActive() || (top_text_ && top_row_holds(*top_text_)) || bar.value() == bar.maximum();
+  const bool placed = !placing_.isActive() || shows_kept_top() || bar.value() == bar.maximum();
   const qsizetype seen = top_offset();
   choose_scroll_bar();
   // At another width the plain text edit keeps its top block and row, which then hold other
@@ -481,8 +462,7 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // The caret a key took the view to stays in sight if it is (a page that comes to scroll
   // narrows its views). One moved otherwise (the mouse, the program, an assistive tool) lets the
   // text at the top stay there, as after a scroll.
-  const QRect caret = cursorRect();
-  if (other_width && placing_width_ > 0 && !(keep_caret_ && caret_by_key_ && caret.top() >= 0 && caret.bottom() < viewport()->height())) {
+  if (other_width && placing_width_ > 0 && !(keep_caret_ && caret_by_key_ && caret_in_sight())) {
     if (!top_text_ || placed) top_text_ = seen;
     keep_caret_ = false;
   }

@@ -112,8 +112,10 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   void place_while(const std::function<bool()>& more);
   // Where the text at the top of the view is, and a scroll that puts the row holding `offset` there.
   qsizetype top_offset() const;
-  QTextCursor top_cursor() const;
   bool top_row_holds(qsizetype offset) const;
+  // Whether the text kept at the top is in the row drawn there.
+  bool shows_kept_top() const;
+  bool caret_in_sight() const;
   // Whether what is kept in sight (the caret, or the text at the top where the view can take it)
   // is not there.
   bool kept_moved() const;

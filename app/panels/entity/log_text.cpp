@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include "app/controls/reading_focus.h"
+#include "app/controls/text_rows.h"
 
 namespace panels::entity {
 
@@ -125,8 +126,8 @@ void LogText::show_at_top(int position) {
   QScrollBar* bar = verticalScrollBar();
   own_change_ = true;
   for (int round = 0; round < MAX_SCROLL_ROUNDS; ++round) {
-    const int wanted = row_number(position);
-    const int now = row_number(top_position());
+    const int wanted = controls::text_rows::row_number(*this, position);
+    const int now = controls::text_rows::row_number(*this, top_position());
     if (wanted == now) break;
     const int before = bar->value();
     if (before + wanted - now > bar->maximum()) recount_rows();
@@ -136,22 +137,7 @@ void LogText::show_at_top(int position) {
   own_change_ = false;
 }
 
-int LogText::row_number(int position) const {
-  const QTextBlock block = document()->findBlock(position);
-  if (!block.isValid()) return 0;
-  blockBoundingRect(block);
-  const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
-  return block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
-}
-
-int LogText::top_position() const {
-  // The row drawn at the top, found as a click there would: the row above it may end a pixel
-  // below the top, its leading showing.
-  const QTextCursor at = cursorForPosition(QPoint(0, 1));
-  const QTextBlock block = at.block();
-  const QTextLine line = block.layout()->lineForTextPosition(at.position() - block.position());
-  return line.isValid() ? block.position() + line.textStart() : at.position();
-}
+int LogText::top_position() const { return controls::text_rows::row_of(controls::text_rows::at_top(*this)).first; }
 
 void LogText::keyPressEvent(QKeyEvent* event) {
   // A layout still pending moves the view first, so the key acts on what the user sees.

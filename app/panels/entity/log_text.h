@@ -42,9 +42,8 @@ class LogText final : public QPlainTextEdit {
   void scroll_to_end();
   void recount_rows();
   void show_at_top(int position);
+  // Where the row drawn at the top starts.
   int top_position() const;
-  // The bar's row of the row that holds `position`, counted as now laid out.
-  int row_number(int position) const;
 
   bool following_ = true;
   // Set between a user's action and the moment it is measured, once the view has scrolled.
