@@ -45,7 +45,16 @@ QString ui_family() {
 
 QFont ui_font(double pixel_size, QFont::Weight weight) {
   QFont font(ui_family());
-  font.setWeight(weight);
+  // Characters that Inter lacks (Hebrew, CJK) are drawn by a fallback font of the weight asked
+  // for, and a font's light face often leaves whole scripts out (DejaVu Sans ExtraLight has no
+  // Hebrew) where its regular face holds them: light text names Inter's light face by its style
+  // and asks its fallbacks for the regular weight.
+  if (weight < QFont::Normal) {
+    font.setStyleName(QStringLiteral("Light"));
+    font.setWeight(QFont::Normal);
+  } else {
+    font.setWeight(weight);
+  }
   font.setStyleHint(QFont::SansSerif);
   return with_pixel_size(font, pixel_size);
 }

@@ -8,7 +8,9 @@
 namespace controls::fonts {
 
 // Inter as the program carries it (without contextual alternates, so names are drawn with their
-// own characters), else the default sans family.
+// own characters), else the default sans family. A weight below Normal is Inter's Light face;
+// characters Inter lacks are drawn by an installed font that has them, light text's in its
+// regular weight.
 QFont ui_font(double pixel_size, QFont::Weight weight = QFont::Normal);
 
 // The fixed-width font of YAML, logs and code: DejaVu Sans Mono, else the system's fixed font.
