@@ -4,11 +4,16 @@
 
 #include "actions_fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <random>
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QImage>
@@ -83,7 +88,6 @@ TEST(SheetTexts, TheReplicaCountIsASpinBoxWhoseValueIsToldAsItChanges) {
        {"value 1", "value 0"}},
       {"none fewer than none: nothing changes, nothing is told", [&] { ui_test::click(scale.sub_button()); }, 0, {}},
       {"set by the tool", [&] { value->setCurrentValue(7); }, 7, {"value 7"}},
-      {"set below none by the tool", [&] { value->setCurrentValue(-3); }, 0, {"value 0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,6 +98,168 @@ TEST(SheetTexts, TheReplicaCountIsASpinBoxWhoseValueIsToldAsItChanges) {
     EXPECT_EQ(scale.scale_field()->text(), QString::number(c.shown));
     EXPECT_EQ(scale.replicas(), c.shown);
     EXPECT_EQ(told.changes, c.told);
+  }
+}
+
+// A tool's value is taken only as the whole count it names: what is no such count (a screen
+// reader's client hands over doubles) is refused, never rounded or kept within range.
+TEST(SheetTexts, AToolSetsTheCountOnlyToAWholeNumberInRange) {
+  controls::accessible::install();
+  ModalWindowScale scale(STYLE, {}, pod_type("web"), 5, nullptr);
+  scale.show();
+  ui_test::ToldChanges told(scale.scale_field());
+  QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(scale.scale_field())->valueInterface();
+  ASSERT_NE(value, nullptr);
+  constexpr std::int32_t MOST = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* name;
+    QVariant asked;
+    std::optional<std::int32_t> taken;
+  };
+  const Case cases[] = {
+      {"1e19", 1e19, std::nullopt},
+      {"infinity", std::numeric_limits<double>::infinity(), std::nullopt},
+      {"minus infinity", -std::numeric_limits<double>::infinity(), std::nullopt},
+      {"nan", std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+      {"-1", -1.0, std::nullopt},
+      {"-1 as an integer", -1, std::nullopt},
+      {"2.5", 2.5, std::nullopt},
+      {"a fraction below one", 0.4, std::nullopt},
+      {"99999999999", 99999999999.0, std::nullopt},
+      {"99999999999 as an integer", qlonglong{99999999999}, std::nullopt},
+      {"one past the most", static_cast<double>(MOST) + 1, std::nullopt},
+      {"a text", QStringLiteral("5"), std::nullopt},
+      {"nothing", QVariant(), std::nullopt},
+      {"a truth", true, std::nullopt},
+      {"a whole double", 12.0, 12},
+      {"an integer", 7, 7},
+      {"none", 0.0, 0},
+      {"the most", static_cast<double>(MOST), MOST},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scale.scale_field()->set_count(5);
+    told.changes.clear();
+    value->setCurrentValue(c.asked);
+    const std::int32_t shown = c.taken.value_or(5);
+    EXPECT_EQ(scale.replicas(), shown);
+    EXPECT_EQ(value->currentValue().toLongLong(), shown);
+    EXPECT_EQ(scale.scale_field()->text(), QString::number(shown));
+    EXPECT_EQ(told.changes, c.taken && *c.taken != 5 ? std::vector{"value " + std::to_string(*c.taken)}
+                                                     : std::vector<std::string>{});
+  }
+}
+
+// "-" and "+" keep the focus when pressed, and a screen reader speaks what changes on the focused
+// object: the button pressed tells the new count, however it was pressed.
+TEST(SheetTexts, APressOfMinusOrPlusTellsTheNewCountOnTheFocusedButton) {
+  controls::accessible::install();
+  ModalWindowScale scale(STYLE, {}, pod_type("web"), 1, nullptr);
+  scale.show();
+  scale.activateWindow();
+  ASSERT_TRUE(ui_test::wait_until([&] { return QApplication::activeWindow() == &scale; }));
+  const auto press_action = [](QWidget* button) {
+    QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  };
+  struct Case {
+    const char* name;
+    QAbstractButton* button;
+    std::function<void(QWidget*)> press;
+    int count;
+  };
+  const Case cases[] = {
+      {"Space on +", scale.add_button(), [](QWidget* button) { ui_test::key(button, Qt::Key_Space); }, 2},
+      {"Space on -", scale.sub_button(), [](QWidget* button) { ui_test::key(button, Qt::Key_Space); }, 1},
+      {"a click on +", scale.add_button(), [](QWidget* button) { ui_test::click(button); }, 2},
+      {"the press action of -", scale.sub_button(), press_action, 1},
+      {"the press action of +", scale.add_button(), press_action, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ui_test::wait_until([&] { return c.button->hasFocus(); }));
+    ui_test::ToldChanges told(c.button);
+    c.press(c.button);
+    const std::string spoken = "description " + std::to_string(c.count) + (c.count == 1 ? " replica" : " replicas");
+    EXPECT_TRUE(ui_test::wait_until([&] { return std::ranges::count(told.changes, spoken) == 1; }))
+        << ::testing::PrintToString(told.changes);
+    EXPECT_EQ(scale.replicas(), c.count);
+    EXPECT_EQ(QApplication::focusWidget(), c.button);
+  }
+}
+
+// A thousand random steps (values set by a tool, of every kind, and presses of "-" and "+" by keys
+// and clicks) against a count kept by the rules: a whole number in range is taken, nothing else
+// is, "-" stops at none, and every press that changes the count tells it on the focused button.
+TEST(SheetTexts, RandomValuesAndPressesKeepTheCountTheRulesGive) {
+  controls::accessible::install();
+  ModalWindowScale scale(STYLE, {}, pod_type("web"), 2, nullptr);
+  scale.show();
+  scale.activateWindow();
+  ASSERT_TRUE(ui_test::wait_until([&] { return QApplication::activeWindow() == &scale; }));
+  QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(scale.scale_field())->valueInterface();
+  ASSERT_NE(value, nullptr);
+  constexpr std::int64_t MOST = std::numeric_limits<std::int32_t>::max();
+  std::mt19937_64 random(69);
+  const auto pick = [&](std::int64_t from, std::int64_t to) {
+    return std::uniform_int_distribution<std::int64_t>(from, to)(random);
+  };
+  std::int64_t model = 2;
+  for (int step = 0; step < 1000; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const std::int64_t kind = pick(0, 7);
+    if (kind < 5) {
+      QVariant asked;
+      std::optional<std::int64_t> whole;
+      switch (kind) {
+        case 0: {
+          const std::int64_t n = pick(-5, 40);
+          asked = static_cast<qlonglong>(n);
+          whole = n;
+          break;
+        }
+        case 1: {
+          const double d = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random), static_cast<int>(pick(0, 70)));
+          asked = d;
+          if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e18) whole = static_cast<std::int64_t>(d);
+          break;
+        }
+        case 2: {
+          const std::int64_t n = pick(MOST - 3, MOST + 3);
+          asked = static_cast<double>(n);
+          whole = n;
+          break;
+        }
+        case 3: {
+          const double special[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN(), 1e19, -0.0, 0.5, 99999999999.0};
+          asked = special[pick(0, 6)];
+          if (asked.toDouble() == 0.0) whole = 0;
+          else if (asked.toDouble() == 99999999999.0) whole = 99999999999;
+          break;
+        }
+        default:
+          asked = pick(0, 1) == 0 ? QVariant(QString::number(pick(0, 9))) : QVariant();
+          break;
+      }
+      if (whole && *whole >= 0 && *whole <= MOST) model = *whole;
+      value->setCurrentValue(asked);
+    } else {
+      QAbstractButton* button = pick(0, 1) == 0 ? scale.add_button() : scale.sub_button();
+      const std::int64_t after = button == scale.add_button() ? std::min(model + 1, MOST) : std::max<std::int64_t>(model - 1, 0);
+      button->setFocus(Qt::TabFocusReason);
+      ASSERT_TRUE(ui_test::wait_until([&] { return button->hasFocus(); }));
+      ui_test::ToldChanges told(button);
+      if (kind == 5) ui_test::key(button, Qt::Key_Space);
+      else ui_test::click(button);
+      if (after != model) {
+        const std::string spoken = "description " + std::to_string(after) + (after == 1 ? " replica" : " replicas");
+        EXPECT_EQ(told.changes, std::vector{spoken});
+      }
+      model = after;
+    }
+    ASSERT_EQ(scale.replicas(), model);
+    ASSERT_EQ(value->currentValue().toLongLong(), model);
   }
 }
 

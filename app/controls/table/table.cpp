@@ -85,6 +85,10 @@ Table::Table(style::Style style, row_set::RowSet rows, std::shared_ptr<TableActi
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab and Shift+Tab go on to the next or previous control, as on the desktop; the arrow keys
+  // move inside. QTableView would keep them to walk its cells, and nothing but the mouse would
+  // leave it.
+  setTabKeyNavigation(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setMouseTracking(true);

@@ -14,7 +14,8 @@
 // The selection belongs to the objects, not to row numbers: it follows its rows through inserts,
 // moves and deletes, and is restored by uid after a reload, a sort or a filter; where it goes never
 // scrolls the view, only the user does. A right-click opens the context menu when the table has
-// actions; the menu acts on the objects selected when it opened.
+// actions; the menu acts on the objects selected when it opened. Tab and Shift+Tab leave the
+// table for the next or previous control; the arrow keys move inside it.
 // Links in cells send their target to the table's target; every press of the primary button also
 // tells the creator to make the table's panel the current one (select_panel).
 

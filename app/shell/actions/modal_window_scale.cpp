@@ -41,6 +41,11 @@ QPushButton* counter_button(const QString& glyph, QWidget* parent) {
   return button;
 }
 
+// What the counter's buttons say of the count after their name.
+QString count_text(std::int32_t count) {
+  return count == 1 ? QStringLiteral("1 replica") : QStringLiteral("%1 replicas").arg(count);
+}
+
 }  // namespace
 
 ModalWindowScale::ModalWindowScale(controls::style::Style style, std::weak_ptr<watcher::Background> background,
@@ -68,6 +73,15 @@ ModalWindowScale::ModalWindowScale(controls::style::Style style, std::weak_ptr<w
   row->addStretch(1);
   connect(sub_button_, &QAbstractButton::clicked, this, [this] { sub(); });
   connect(add_button_, &QAbstractButton::clicked, this, [this] { add(); });
+  // "-" and "+" keep the focus, and a screen reader speaks a change only of the focused object:
+  // each button carries the count in its description, so the new count is heard where a press
+  // of either leaves the user, and on coming to a button.
+  const auto tell_count = [this](std::int32_t count) {
+    sub_button_->setAccessibleDescription(count_text(count));
+    add_button_->setAccessibleDescription(count_text(count));
+  };
+  tell_count(scale_field_->count());
+  connect(scale_field_, &ReplicaCount::count_changed, this, tell_count);
 
   stack()->addWidget(counter);
   stack()->addStretch(1);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The scale sheet: "Scale", the workload, a counter of replicas with "-" and "+" (never below 0)
-// around the count (a spin box to assistive tools) and the "Update" button, which sends one
-// Scale with the count shown.
+// around the count (a spin box to assistive tools; "-" and "+" tell the count in their
+// description) and the "Update" button, which sends one Scale with the count shown.
 
 #include <cstdint>
 #include <memory>

@@ -4,8 +4,10 @@
 #include <QAccessibleWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "app/controls/fonts.h"
 #include "app/controls/style.h"
@@ -15,6 +17,39 @@ namespace elements::modal_window {
 namespace {
 
 constexpr std::int32_t MOST = std::numeric_limits<std::int32_t>::max();
+
+// The count a tool's value asks for: a whole number from 0 to the largest count, of any numeric
+// type (AT-SPI hands every value over as a double). Anything else asks for no count: rounded or
+// kept within range, 2.5, -1 or 1e19 would become a count the user never chose, and Update would
+// send it.
+std::optional<std::int32_t> asked_count(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double asked = value.toDouble();
+      if (!std::isfinite(asked) || asked != std::trunc(asked) || asked < 0 || asked > MOST) return std::nullopt;
+      return static_cast<std::int32_t>(asked);
+    }
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong: {
+      const qlonglong asked = value.toLongLong();
+      if (asked < 0 || asked > MOST) return std::nullopt;
+      return static_cast<std::int32_t>(asked);
+    }
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+      const qulonglong asked = value.toULongLong();
+      if (asked > static_cast<qulonglong>(MOST)) return std::nullopt;
+      return static_cast<std::int32_t>(asked);
+    }
+    default:
+      return std::nullopt;
+  }
+}
 
 // A label is static text to assistive tools, and its changed text is never read out: the count
 // is a spin box's value instead, which they read and announce.
@@ -34,9 +69,7 @@ class ReplicaCountAccessible final : public QAccessibleWidget, public QAccessibl
 
   QVariant currentValue() const override { return count()->count(); }
   void setCurrentValue(const QVariant& value) override {
-    bool number = false;
-    const qlonglong asked = value.toLongLong(&number);
-    if (number) count()->set_count(asked);
+    if (const auto asked = asked_count(value)) count()->set_count(*asked);
   }
   QVariant maximumValue() const override { return MOST; }
   QVariant minimumValue() const override { return 0; }
@@ -74,6 +107,7 @@ void ReplicaCount::set_count(std::int64_t count) {
   setText(QString::number(count_));
   QAccessibleValueChangeEvent told(this, count_);
   QAccessible::updateAccessibility(&told);
+  Q_EMIT count_changed(count_);
 }
 
 }  // namespace elements::modal_window

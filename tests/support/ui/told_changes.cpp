@@ -55,6 +55,10 @@ void ToldChanges::handle(QAccessibleEvent* event) {
       told_->changes.push_back("value " +
                                static_cast<QAccessibleValueChangeEvent*>(event)->value().toString().toStdString());
       break;
+    case QAccessible::DescriptionChanged:
+      if (QAccessibleInterface* item = event->accessibleInterface())
+        told_->changes.push_back("description " + item->text(QAccessible::Description).toStdString());
+      break;
     case QAccessible::StateChanged: {
       QAccessibleInterface* item = event->accessibleInterface();
       const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();

@@ -4,7 +4,8 @@
 // values, for as long as one of these lives: the bridge is turned on, as a screen reader turns it
 // on, and every text change is recorded as "+text" (inserted) or "-text" (removed), every change
 // of an item's selected state as "name selected" or "name unselected", of its checked state as
-// "name checked" or "name unchecked", every change of a value as "value v", in order, after the
+// "name checked" or "name unchecked", every change of a value as "value v", of a description as
+// "description d" (d read from the object when told), in order, after the
 // program's own handler has mended it; of one object only where one is named. The text changes
 // are kept with their places too, to be replayed on the text as it was.
 
