@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/controls/focus_ring.h"
 #include "app/controls/fonts.h"
 #include "app/controls/menu_text.h"
 
@@ -18,6 +19,7 @@ constexpr int HEIGHT = 18;
 constexpr int BOX_INSET = 2;
 constexpr qreal RADIUS = 3.0;
 constexpr int TITLE_GAP = 5;
+constexpr int ROOM = controls::focus_ring::ROOM;
 
 }  // namespace
 
@@ -38,7 +40,9 @@ QRectF Checkbox::box_rect() const {
 
 QSize Checkbox::sizeHint() const {
   const QFontMetrics metrics(font());
-  return {HEIGHT + TITLE_GAP + metrics.horizontalAdvance(title_) + 2, std::max(HEIGHT, metrics.height())};
+  // The title keeps clear of the focus ring inside the edges.
+  return {HEIGHT + TITLE_GAP + metrics.horizontalAdvance(title_) + ROOM,
+          std::max(HEIGHT, metrics.height() + 2 * ROOM)};
 }
 
 void Checkbox::paintEvent(QPaintEvent*) {
@@ -74,7 +78,7 @@ void Checkbox::paintEvent(QPaintEvent*) {
   QColor title = style_.checkbox.pending;
   if (!isEnabled()) title.setAlphaF(0.5f);
   painter.setPen(title);
-  const QRect text_rect(HEIGHT + TITLE_GAP, 0, width() - HEIGHT - TITLE_GAP, height());
+  const QRect text_rect(HEIGHT + TITLE_GAP, ROOM, width() - HEIGHT - TITLE_GAP - ROOM, height() - 2 * ROOM);
   painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(title_, Qt::ElideRight, text_rect.width()));
 }

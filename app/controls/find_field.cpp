@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/controls/focus_ring.h"
 #include "app/controls/fonts.h"
 #include "app/controls/style.h"
 
@@ -18,6 +19,8 @@ FindField::FindField(QObject* receiver, QWidget* parent) : QLineEdit(parent), re
   setAttribute(Qt::WA_MacShowFocusRect, false);
   setFont(fonts::ui_font(FONT_SIZE));
   setPlaceholderText(QStringLiteral("Find"));
+  // The focus ring lies inside the field's edges: the text keeps clear of it.
+  setTextMargins(focus_ring::ROOM, focus_ring::ROOM, focus_ring::ROOM, focus_ring::ROOM);
 
   QPalette colours = palette();
   QColor placeholder = style::system_gray();

@@ -12,6 +12,8 @@ namespace {
 
 constexpr qreal WIDTH = 2.0;
 constexpr qreal RADIUS = 4.0;
+// The ring, then its dark line of one pixel.
+static_assert(ROOM == WIDTH + 1.0);
 
 bool wears_ring(const QWidget* widget) {
   return widget != nullptr && !widget->isWindow() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;

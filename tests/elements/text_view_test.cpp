@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/controls/focus_ring.h"
 #include "app/controls/style.h"
 #include "app/elements/common/long_lines.h"
 #include "app/elements/common/resize_text_view.h"
@@ -218,7 +219,8 @@ TEST(ResizeTextView, LongValueIsShownWholeAndLaidOutOnlyWhereSeen) {
     const int line = QFontMetrics(view->base_font()).lineSpacing();
     const auto seen = [&](const char* when) {
       SCOPED_TRACE(when);
-      EXPECT_LE(view->height(), ResizeTextView::MAX_LINES * line + 1);
+      // The lines, and room for the focus ring above and below them.
+      EXPECT_LE(view->height(), ResizeTextView::MAX_LINES * line + 1 + 2 * controls::focus_ring::ROOM);
       EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
       EXPECT_LT(laid_out_blocks(*view), blocks / 5);
     };

@@ -25,6 +25,7 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
+#include "app/controls/focus_ring.h"
 #include "app/controls/fonts.h"
 #include "app/controls/outside_text.h"
 #include "app/controls/reading_focus.h"
@@ -60,6 +61,9 @@ bool moves_caret(const QKeyEvent& event) {
 
 // The inset of the text from the view's left and right edges.
 constexpr int PADDING = 5;
+static_assert(PADDING >= controls::focus_ring::ROOM);
+// Above and below the text, room for the focus ring.
+constexpr int ROOM = controls::focus_ring::ROOM;
 // The mask is as wide whatever it hides, so that it does not give the value's length away.
 constexpr int MASK_WIDTH = 104;
 constexpr int MASK_DOTS = 8;
@@ -92,7 +96,7 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   controls::scroll_view::set_scroller_alpha(*verticalScrollBar(), 1.0);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  setViewportMargins(PADDING, 0, PADDING, 0);
+  setViewportMargins(PADDING, ROOM, PADDING, ROOM);
   document()->setDocumentMargin(0);
   setFont(font_);
   QPalette colours = palette();
@@ -436,7 +440,7 @@ void ResizeTextView::content_changed() {
 // that fits, while the view waits for its new height, and keep it, since the bar narrows the
 // text and makes it taller.
 void ResizeTextView::choose_scroll_bar() {
-  const bool scrolls = scrollable_ && heightForWidth(width()) >= max_height();
+  const bool scrolls = scrollable_ && heightForWidth(width()) - 2 * ROOM >= max_height();
   const auto policy = scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
   if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
 }
@@ -581,7 +585,7 @@ QList<QTextLayout::FormatRange> ResizeTextView::formats_between(qsizetype from, 
 }
 
 int ResizeTextView::heightForWidth(int width) const {
-  if (hidden_) return QFontMetrics(font_).height();
+  if (hidden_) return QFontMetrics(font_).height() + 2 * ROOM;
   // The page's layout asks at the size hint's width too, the dearest to measure (a long line's
   // rows as wide as the widest of its top): kept apart from the widths the window goes through.
   if (size_hint_ && size_hint_->width() == width) return size_hint_->height();
@@ -591,7 +595,7 @@ int ResizeTextView::heightForWidth(int width) const {
   const qreal text = lay_out_top(std::max(1, width - 2 * PADDING)).height;
   // One pixel more than the lines: a plain text edit takes a line that ends on the viewport's
   // last pixel for one cut off, and would scroll by it.
-  const int height = text > max_height() ? max_height() : static_cast<int>(std::ceil(text)) + 1;
+  const int height = (text > max_height() ? max_height() : static_cast<int>(std::ceil(text)) + 1) + 2 * ROOM;
   if (measured_.size() == MEASURED_WIDTHS) measured_.erase(measured_.begin());
   measured_.emplace_back(width, height);
   return height;
@@ -608,7 +612,7 @@ QSize ResizeTextView::sizeHint() const {
   return *size_hint_;
 }
 
-QSize ResizeTextView::minimumSizeHint() const { return {MINIMUM_WIDTH, QFontMetrics(font_).height()}; }
+QSize ResizeTextView::minimumSizeHint() const { return {MINIMUM_WIDTH, QFontMetrics(font_).height() + 2 * ROOM}; }
 
 void ResizeTextView::paintEvent(QPaintEvent* event) {
   if (hidden_) {

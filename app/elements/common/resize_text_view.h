@@ -2,7 +2,7 @@
 
 // The read-only text view that holds the values of detail elements: selectable, plain text
 // only (nothing it shows is ever read as markup), and as tall as its text at the width the
-// page gives it, up to MAX_LINES lines. A taller text (a ConfigMap's dashboard of 15,000 lines,
+// page gives it, up to MAX_LINES lines, with room around the text for the focus ring. A taller text (a ConfigMap's dashboard of 15,000 lines,
 // a CRD's schema) keeps that height and scrolls inside the view: only the lines in sight are
 // laid out, so a value of megabytes opens, resizes and scrolls at the cost of one screenful. A
 // line too long to lay out at once is held in pieces (pieced_text.h), which end where its
