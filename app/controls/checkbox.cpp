@@ -1,10 +1,13 @@
 #include "app/controls/checkbox.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/controls/focus_ring.h"
@@ -20,6 +23,27 @@ constexpr int BOX_INSET = 2;
 constexpr qreal RADIUS = 3.0;
 constexpr int TITLE_GAP = 5;
 constexpr int ROOM = controls::focus_ring::ROOM;
+
+// How far the title reaches above and below its baseline and to the right of its start: its
+// line, with the fallback fonts it takes (Hebrew, CJK), or farther where a glyph's ink does.
+struct TitleExtent {
+  int ascent;
+  int descent;
+  int width;
+};
+
+TitleExtent extent_of(const QString& title, const QFont& font) {
+  QTextLayout layout(title, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const qreal baseline = line.ascent();
+  QRectF ink;
+  for (const QGlyphRun& run : layout.glyphRuns()) ink |= run.boundingRect();
+  return {static_cast<int>(std::ceil(std::max(baseline, baseline - ink.top()))),
+          static_cast<int>(std::ceil(std::max(line.descent(), ink.bottom() - baseline))),
+          static_cast<int>(std::ceil(std::max(line.naturalTextWidth(), ink.right())))};
+}
 
 }  // namespace
 
@@ -39,10 +63,10 @@ QRectF Checkbox::box_rect() const {
 }
 
 QSize Checkbox::sizeHint() const {
-  const QFontMetrics metrics(font());
-  // The title keeps clear of the focus ring inside the edges.
-  return {HEIGHT + TITLE_GAP + metrics.horizontalAdvance(title_) + ROOM,
-          std::max(HEIGHT, metrics.height() + 2 * ROOM)};
+  // The title keeps clear of the focus ring inside the edges, and of its rounded corner at the
+  // right as far as from the box.
+  const TitleExtent title = extent_of(title_, font());
+  return {HEIGHT + TITLE_GAP + title.width + TITLE_GAP, std::max(HEIGHT, title.ascent + title.descent + 2 * ROOM)};
 }
 
 void Checkbox::paintEvent(QPaintEvent*) {
@@ -78,9 +102,12 @@ void Checkbox::paintEvent(QPaintEvent*) {
   QColor title = style_.checkbox.pending;
   if (!isEnabled()) title.setAlphaF(0.5f);
   painter.setPen(title);
-  const QRect text_rect(HEIGHT + TITLE_GAP, ROOM, width() - HEIGHT - TITLE_GAP - ROOM, height() - 2 * ROOM);
-  painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   fontMetrics().elidedText(title_, Qt::ElideRight, text_rect.width()));
+  const int left = HEIGHT + TITLE_GAP;
+  const QString shown = fontMetrics().elidedText(title_, Qt::ElideRight, width() - left - TITLE_GAP);
+  const TitleExtent extent = extent_of(shown, font());
+  // A glyph that still reaches past the room (its ink rounded onto the next pixel) ends there.
+  painter.setClipRect(QRect(left, ROOM, width() - left - TITLE_GAP, height() - 2 * ROOM));
+  painter.drawText(QPoint(left, (height() - extent.ascent - extent.descent) / 2 + extent.ascent), shown);
 }
 
 }  // namespace elements::common::checkbox
