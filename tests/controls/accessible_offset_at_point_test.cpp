@@ -13,16 +13,19 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "app/controls/accessible/held_text.h"
 #include "app/controls/accessible/install.h"
 #include "app/controls/style.h"
 #include "app/elements/common/resize_text_view.h"
 #include "app/panels/entity/log_text.h"
 #include "app/panels/entity/yaml_editor.h"
+#include "painted_text.h"
 #include "ui/accessible_names.h"
 
 namespace {
@@ -107,6 +110,55 @@ QRect sight_of(QWidget& widget) {
   return {area->mapToGlobal(QPoint(0, 0)), area->size()};
 }
 
+// The characters `widget` paints, at the offsets its accessible text reads them: a field's at
+// those of its shown text, a view's at its document's positions (a held text's at its own).
+std::vector<painted_text::Character> painted_characters(QWidget& widget) {
+  if (auto* field = qobject_cast<QLineEdit*>(&widget); field != nullptr) {
+    return painted_text::of_field(*field, field->displayText());
+  }
+  auto& view = static_cast<QPlainTextEdit&>(widget);
+  std::vector<painted_text::Character> painted = painted_text::of_view(view);
+  if (const auto* held = controls::accessible::held_text::of(&view); held != nullptr) {
+    for (painted_text::Character& character : painted) character.offset = held->held_offset(character.offset);
+  }
+  return painted;
+}
+
+// The painted character whose box holds `point`'s pixel whole; -1 where none or several do (the
+// parts of a ligature share its glyph). A pixel that two characters or two rows share is left
+// out: the widgets answer for its left edge (fields) or its middle.
+int painted_under(const std::vector<painted_text::Character>& painted, QPoint point) {
+  int found = -1;
+  for (const painted_text::Character& character : painted) {
+    const QRectF& box = character.box;
+    if (point.x() < box.left() || point.x() + 1 > box.right() || point.y() < box.top() ||
+        point.y() + 1 > box.bottom()) {
+      continue;
+    }
+    if (found >= 0) return -1;
+    found = character.offset;
+  }
+  return found;
+}
+
+// Whether `rect` is the place of the painted `character`: across, it holds the character's glyphs
+// (past Qt's 64ths of a pixel), or lies on them where they draw other characters too (a ligature
+// is shared among its characters); down, it holds their middle (a line is as high as the view
+// makes it, the glyphs as high as the font).
+bool placed_on(const QRect& rect, const painted_text::Character& character,
+               const std::vector<painted_text::Character>& painted) {
+  constexpr qreal fraction = 1.0 / 32;
+  const QRectF& box = character.box;
+  const qreal left = rect.left();
+  const qreal right = rect.left() + rect.width();
+  if (box.center().y() < rect.top() || box.center().y() >= rect.top() + rect.height()) return false;
+  const bool shared = std::ranges::count_if(painted, [&](const painted_text::Character& other) {
+                        return other.box == box;
+                      }) > 1;
+  if (shared) return std::floor(box.left()) <= left && right <= std::ceil(box.right()) && left < right;
+  return left <= box.left() + fraction && box.right() - fraction <= right;
+}
+
 class OffsetAtPoint : public testing::Test {
  protected:
   void SetUp() override { controls::accessible::install(); }
@@ -158,6 +210,109 @@ TEST_F(OffsetAtPoint, APointAcrossACharacterIsThatCharacter) {
         }
         EXPECT_GE(checked, 8);
       }
+    }
+  }
+}
+
+// In rows of both directions a character is drawn where its run is, not between its caret places
+// (the caret at a run's first character stands at the run's far edge): the middle of each
+// character's glyphs as painted, and the points a quarter and three quarters across them, answer
+// that character, and its place holds its glyphs, in a left-to-right and a right-to-left
+// paragraph, at each change of direction, in numbers inside a right-to-left run, and in a mixed
+// row that wraps.
+TEST_F(OffsetAtPoint, PointsAcrossACharactersGlyphsAreThatCharacterInEitherDirection) {
+  const QString mixed = QString::fromUtf8("alpha שלום beta עולם gamma ספר delta");
+  const Text texts[] = {
+      {"left to right with right-to-left words", mixed},
+      {"right to left with left-to-right words", QString::fromUtf8("שלום alpha עולם beta ספר gamma")},
+      {"digits in a right-to-left run", QString::fromUtf8("pod שלום 123 עולם 4.5 ספר ok")},
+      {"digits in a right-to-left paragraph", QString::fromUtf8("שלום 2024 עולם v1.2 ספר")},
+      {"Arabic with digits", QString::fromUtf8("abc مرحبا 42 بالعالم xyz")},
+      {"signed numbers and commas in a right-to-left paragraph", QString::fromUtf8("עולם -7 ספר 10% سلام, שלום, 4.5")},
+      {"a mixed row that wraps", (mixed + QLatin1Char(' ')).repeated(3)},
+  };
+  struct Group {
+    const Kind* kinds;
+    std::size_t kind_count;
+  };
+  for (const Group& group : {Group{SINGLE_LINE, std::size(SINGLE_LINE)}, Group{MULTI_LINE, std::size(MULTI_LINE)}}) {
+    for (std::size_t k = 0; k < group.kind_count; ++k) {
+      for (const Text& shown : texts) {
+        const Kind& kind = group.kinds[k];
+        SCOPED_TRACE(testing::Message() << kind.name << ", " << shown.name);
+        const auto widget = kind.show(shown.text);
+        QAccessibleTextInterface& text = text_of(*widget);
+        const QRect sight = sight_of(*widget);
+        const std::vector<painted_text::Character> painted = painted_characters(*widget);
+        int checked = 0;
+        for (const painted_text::Character& character : painted) {
+          const QRectF& box = character.box;
+          if (!sight.contains(box.toAlignedRect())) continue;
+          const std::string drawn = shown.text.mid(character.offset, 1).toStdString();
+          const QRect place = text.characterRect(character.offset);
+          EXPECT_TRUE(placed_on(place, character, painted)) << "\"" << drawn << "\" drawn at " << box.left() << ".."
+                                                            << box.right() << ", placed at " << place.left() << ".."
+                                                            << place.left() + place.width();
+          for (const qreal across : {0.25, 0.5, 0.75}) {
+            const QPoint point(static_cast<int>(std::floor(box.left() + box.width() * across)),
+                               static_cast<int>(std::floor(box.center().y())));
+            if (painted_under(painted, point) != character.offset) continue;
+            EXPECT_EQ(text.offsetAtPoint(point), character.offset) << across << " across \"" << drawn << "\"";
+            ++checked;
+          }
+        }
+        EXPECT_GE(checked, 40);
+      }
+    }
+  }
+}
+
+// A glyph that draws several characters (a ligature: "ffi", Arabic lam-alef) is shared among
+// them in the order they read, each on its own part of it, as the caret steps through it; Qt
+// bounds the parts off the glyph right to left and leaves a gap in a ligature of three. Across
+// the glyph, every point answers one of its characters, in reading order, and each character's
+// place lies on the glyph.
+TEST_F(OffsetAtPoint, ALigatureIsSharedAmongItsCharactersInReadingOrder) {
+  const Text texts[] = {
+      {"left to right", QStringLiteral("office affine")},
+      {"right to left", QString::fromUtf8("سلام لا")},
+      {"right to left in a left-to-right paragraph", QString::fromUtf8("pod سلام web")},
+  };
+  for (const Kind* kind : {&SINGLE_LINE[0], &MULTI_LINE[0]}) {
+    for (const Text& shown : texts) {
+      SCOPED_TRACE(testing::Message() << kind->name << ", " << shown.name);
+      const auto widget = kind->show(shown.text);
+      // A font that joins "ffi" (the program's does not).
+      widget->setFont(QFont(QStringLiteral("DejaVu Sans")));
+      widget->grab();
+      QAccessibleTextInterface& text = text_of(*widget);
+      const std::vector<painted_text::Character> painted = painted_characters(*widget);
+      int ligatures = 0;
+      for (std::size_t i = 0; i < painted.size(); ++i) {
+        const QRectF& glyph = painted[i].box;
+        std::vector<int> parts;
+        for (const painted_text::Character& character : painted) {
+          if (character.box == glyph) parts.push_back(character.offset);
+        }
+        // Each ligature once, from its first character.
+        if (parts.size() < 2 || parts.front() != painted[i].offset) continue;
+        ++ligatures;
+        const bool right_to_left = shown.text[parts.front()].direction() == QChar::DirAL;
+        for (const int part : parts) {
+          EXPECT_TRUE(placed_on(text.characterRect(part), painted[i], painted)) << "part at " << part;
+        }
+        // The parts met from the glyph's left to its right: their reading order, or its reverse.
+        std::vector<int> met;
+        const int y = static_cast<int>(std::floor(glyph.center().y()));
+        for (int x = static_cast<int>(std::ceil(glyph.left())); x + 1 <= glyph.right(); ++x) {
+          const int answer = text.offsetAtPoint(QPoint(x, y));
+          ASSERT_TRUE(std::ranges::find(parts, answer) != parts.end()) << "at " << x - glyph.left() << ": " << answer;
+          if (met.empty() || met.back() != answer) met.push_back(answer);
+        }
+        if (right_to_left) std::ranges::reverse(met);
+        EXPECT_EQ(met, parts);
+      }
+      EXPECT_GE(ligatures, 1);
     }
   }
 }
@@ -265,6 +420,80 @@ TEST_F(OffsetAtPoint, RandomPointsAnswerTheCharacterWhosePlaceHoldsThem) {
     }
   }
   EXPECT_GT(checked, 2000);
+}
+
+// Random texts of Latin, Hebrew and Arabic words and numbers, in paragraphs of either direction,
+// at random widths, and random points in sight: wherever the glyphs of exactly one character are
+// painted under a point, the answer is that character, and each character's place holds its
+// glyphs.
+TEST_F(OffsetAtPoint, RandomMixedTextsAnswerTheCharacterPaintedUnderAPoint) {
+  const QString latin[] = {QStringLiteral("alpha"), QStringLiteral("pod"), QStringLiteral("web-01"),
+                           QStringLiteral("Running"), QStringLiteral("x")};
+  const QString hebrew[] = {QString::fromUtf8("שלום"), QString::fromUtf8("עולם"), QString::fromUtf8("ספר"),
+                            QString::fromUtf8("ב")};
+  const QString arabic[] = {QString::fromUtf8("مرحبا"), QString::fromUtf8("بالعالم"), QString::fromUtf8("سلام")};
+  const QString numbers[] = {QStringLiteral("123"), QStringLiteral("4.5"), QStringLiteral("2024"), QStringLiteral("-7")};
+  std::mt19937 random(20240612);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const auto word = [&](int kind) {
+    switch (kind) {
+      case 0:
+        return latin[pick(std::size(latin))];
+      case 1:
+        return hebrew[pick(std::size(hebrew))];
+      case 2:
+        return arabic[pick(std::size(arabic))];
+    }
+    return numbers[pick(std::size(numbers))];
+  };
+  int checked = 0;
+  int misplaced = 0;
+  int wrong_in_fields = 0;
+  int wrong_in_views = 0;
+  for (int round = 0; round < 24; ++round) {
+    const bool single = round % 2 == 0;
+    QString value;
+    const int lines = single ? 1 : 1 + pick(4);
+    for (int line = 0; line < lines; ++line) {
+      // The first word sets the paragraph's direction.
+      value += word(pick(3));
+      for (int words = 2 + pick(24); words > 0; --words) value += QLatin1Char(' ') + word(pick(4));
+      if (line + 1 < lines) value += QLatin1Char('\n');
+    }
+    const Kind& kind = single ? SINGLE_LINE[0] : MULTI_LINE[static_cast<std::size_t>(pick(std::size(MULTI_LINE)))];
+    SCOPED_TRACE(testing::Message() << kind.name << ": " << value.toStdString());
+    const auto widget = kind.show(value);
+    widget->resize(140 + pick(300), widget->height());
+    widget->grab();
+    QAccessibleTextInterface& text = text_of(*widget);
+    const QRect sight = sight_of(*widget);
+    const std::vector<painted_text::Character> painted = painted_characters(*widget);
+    for (const painted_text::Character& character : painted) {
+      if (!sight.contains(character.box.toAlignedRect())) continue;
+      const QRect place = text.characterRect(character.offset);
+      if (!placed_on(place, character, painted) && misplaced++ == 0) {
+        ADD_FAILURE() << "\"" << value.mid(character.offset, 1).toStdString() << "\" at " << character.offset
+                      << " drawn at " << character.box.left() << ".." << character.box.right() << ", placed at "
+                      << place.left() << ".." << place.left() + place.width();
+      }
+    }
+    int& wrong = single ? wrong_in_fields : wrong_in_views;
+    for (int i = 0; i < 300; ++i) {
+      const QPoint point(sight.x() + pick(sight.width()), sight.y() + pick(sight.height()));
+      const int under = painted_under(painted, point);
+      if (under < 0) continue;
+      const int answer = text.offsetAtPoint(point);
+      if (answer != under && wrong++ == 0) {
+        ADD_FAILURE() << "at " << point.x() - sight.x() << "," << point.y() - sight.y() << ": " << answer
+                      << ", drawn there: " << under;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_EQ(misplaced, 0) << "characters placed away from their glyphs";
+  EXPECT_EQ(wrong_in_fields, 0) << "points in fields answered with another character";
+  EXPECT_EQ(wrong_in_views, 0) << "points in multi-line texts answered with another character";
+  EXPECT_GT(checked, 1000);
 }
 
 }  // namespace

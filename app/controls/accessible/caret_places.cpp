@@ -86,6 +86,7 @@ void CaretPlaces::lay_out_one_line() {
 }
 
 void CaretPlaces::lay_out_short_lines() {
+  short_lines_ = true;
   layout_.setTextOption(option(QTextOption::WrapAnywhere));
   layout_.beginLayout();
   // Qt counts a line's columns in glyphs, so a line never ends within a ligature.
@@ -127,21 +128,30 @@ CaretPlaces::Character CaretPlaces::character_at(int offset) const {
   return {start, layout_.nextCursorPosition(start, QTextLayout::SkipCharacters)};
 }
 
+drawn_characters::Span CaretPlaces::drawn(Character character) const {
+  if (!short_lines_) {
+    if (const auto glyphs = drawn_characters::drawn(layout_.lineAt(0), character.start, character.end)) return *glyphs;
+  }
+  const qreal from = x(character.start);
+  const qreal to = x(character.end);
+  return {std::min(from, to), std::max(from, to)};
+}
+
 int CaretPlaces::character_under(qreal place) const {
   // Short lines follow each other left to right, each from its first caret place.
   const auto after = std::partition_point(line_starts_.begin() + 1, line_starts_.end(),
                                           [&](int start) { return x(start) <= place; });
   const auto line = static_cast<std::size_t>(after - line_starts_.begin() - 1);
-  const int found =
-      layout_.lineAt(static_cast<int>(line)).xToCursor(place - line_shifts_[line], QTextLine::CursorOnCharacter);
-  // Where two characters meet, Qt answers either: the character's own place, from its caret place
-  // to the next, decides (its left edge in, its right edge out), looked for beside Qt's answer.
+  const QTextLine laid = layout_.lineAt(static_cast<int>(line));
+  const int found = laid.xToCursor(place - line_shifts_[line], QTextLine::CursorOnCharacter);
+  if (!short_lines_) {
+    if (const auto drawn = drawn_characters::under(layout_, laid, place, found)) return *drawn;
+  }
+  // Where two characters meet, Qt answers either: the character's own place decides (its left
+  // edge in, its right edge out), looked for beside Qt's answer.
   const auto holds = [&](int offset) {
     if (offset < 0 || offset >= size()) return false;
-    const Character character = character_at(offset);
-    const qreal from = x(character.start);
-    const qreal to = x(character.end);
-    return std::min(from, to) <= place && place < std::max(from, to);
+    return drawn(character_at(offset)).holds(place);
   };
   if (holds(found)) return found;
   for (const int beside : {layout_.previousCursorPosition(found), layout_.nextCursorPosition(found)}) {

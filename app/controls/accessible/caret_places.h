@@ -1,9 +1,9 @@
 #pragma once
 
-// Where the caret stands at each offset of a single-line field's shown text, laid out as
-// QLineEdit lays it out: one line in the field's font, trailing spaces included, its direction
-// taken from the text. Places are measured from the start of the line, as QTextLine::cursorToX
-// measures them, and each is kept once asked for.
+// Where the caret stands at each offset of a single-line field's shown text, and where each of its
+// characters is drawn, laid out as QLineEdit lays it out: one line in the field's font, trailing
+// spaces included, its direction taken from the text. Places are measured from the start of the
+// line, as QTextLine::cursorToX measures them, and each caret place is kept once asked for.
 //
 // cursorToX adds up every glyph before the offset, so on a line of 32,000 characters one answer
 // costs tens of microseconds. A text of one direction without tabs, where a caret's place is the
@@ -16,6 +16,8 @@
 #include <QTextLayout>
 
 #include <vector>
+
+#include "app/controls/accessible/drawn_characters.h"
 
 namespace controls::accessible::caret_places {
 
@@ -42,10 +44,14 @@ class CaretPlaces {
   };
   Character character_at(int offset) const;
 
-  // The offset of the character whose box holds `place` (measured as x() measures), the
-  // logical one in right-to-left text; beside the line, the offset at that end of it (the end of
-  // the text past its last character). The nearest caret place would be the next character
-  // right of a character's middle.
+  // Where the character is drawn, measured as x() measures: across its glyphs; a character that
+  // draws none (a tab) spans its caret places.
+  drawn_characters::Span drawn(Character character) const;
+
+  // The offset of the character drawn at `place` (measured as x() measures), the logical one in
+  // right-to-left text; beside the line, the offset at that end of it (the end of the text past
+  // its last character). The nearest caret place would be the next character right of a
+  // character's middle.
   int character_under(qreal place) const;
 
  private:
@@ -60,6 +66,9 @@ class CaretPlaces {
   std::vector<int> line_starts_;
   std::vector<qreal> line_shifts_;
   mutable std::vector<qreal> places_;  // NaN until asked for
+  // Whether the text reads one way, laid out in short lines: caret places are then where its
+  // characters are drawn.
+  bool short_lines_ = false;
 };
 
 }  // namespace controls::accessible::caret_places

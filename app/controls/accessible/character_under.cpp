@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "app/controls/accessible/drawn_characters.h"
+
 namespace controls::accessible::character_under {
 
 namespace {
 
-// How far from Qt's answer the character is looked for: Qt is off by the spaces a row wraps
-// after, a character or two.
+// How far from Qt's answer a character without glyphs is looked for: Qt is off by the spaces a
+// row wraps after, a character or two.
 constexpr int NEAR = 4;
 
 }  // namespace
@@ -20,10 +22,11 @@ int in_row(const QTextLayout& layout, const QTextLine& row, qreal x) {
   // answers the next row's first character where the row's own last one is meant.
   int found = row.xToCursor(x, QTextLine::CursorOnCharacter);
   if (wraps && found >= end) found = layout.previousCursorPosition(end);
+  if (const auto drawn = drawn_characters::under(layout, row, x, found)) return *drawn;
 
-  // On a right-to-left row that wraps after spaces, Qt's answer is off by their width from where
-  // it draws the characters and places the caret: the place between a character's caret places
-  // decides, looked for on either side of Qt's answer.
+  // No glyph there. On a right-to-left row that wraps after spaces, Qt's answer is off by their
+  // width from where it places the caret: the place between a character's caret places decides,
+  // looked for on either side of Qt's answer.
   const auto holds = [&](int position) {
     if (position < start || position >= end) return false;
     const qreal from = row.cursorToX(position);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The character of a laid-out row under a point: the one whose place (from its caret place to
-// the next one, as the row is drawn) holds the point's x; right to left, its logical offset.
+// The character of a laid-out row under a point: the one whose glyphs the row draws there
+// (drawn_characters); right to left, its logical offset. Where no glyph is drawn (a tab, the
+// spaces a row wraps after), the one whose stretch between its caret places holds the point's x.
 // Beside the row, the offset at that end of it: the row's last character where the row wraps,
 // the offset after it where its line ends.
 

@@ -147,22 +147,20 @@ class LineEditAccessible final : public QAccessibleWidget,
 
   int characterCount() const override { return static_cast<int>(edit()->text().size()); }
 
-  // Where the field draws the character: from the caret place before it to the one after it, on
-  // the field's line; an offset within a letter and its marks or a surrogate pair has the place
-  // of the whole. A password's characters have no place, as in Qt.
+  // Where the field draws the character: across its glyphs, on the field's line; an offset
+  // within a letter and its marks or a surrogate pair has the place of the whole. A password's
+  // characters have no place, as in Qt.
   QRect characterRect(int offset) const override {
     if (edit()->echoMode() != QLineEdit::Normal || offset < 0 || offset >= characterCount()) return {};
     const CaretPlaces& places = shown_places();
     if (offset >= places.size()) return {};
     const Line line = shown_line(places);
-    const CaretPlaces::Character character = places.character_at(offset);
-    const qreal start = places.x(character.start);
-    const qreal end = places.x(character.end);
-    const QRectF drawn(line.left + std::min(start, end), line.top, std::abs(end - start), line.height);
-    return drawn.toAlignedRect().translated(edit()->mapToGlobal(QPoint(0, 0)));
+    const auto drawn = places.drawn(places.character_at(offset));
+    const QRectF place(line.left + drawn.left, line.top, drawn.right - drawn.left, line.height);
+    return place.toAlignedRect().translated(edit()->mapToGlobal(QPoint(0, 0)));
   }
 
-  // The character whose place holds the point's x, where the field's own answer is the nearest
+  // The character drawn under the point's pixel, where the field's own answer is the nearest
   // caret place (the next character right of a character's middle); beside the line, the offset
   // at that end of it. A character scrolled out of the field is found at its place, as in Qt.
   int offsetAtPoint(const QPoint& point) const override {

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "app/controls/accessible/character_under.h"
+#include "app/controls/accessible/drawn_characters.h"
 #include "app/controls/accessible/held_text.h"
 #include "app/controls/accessible/held_text_items.h"
 #include "app/controls/accessible/removed_text.h"
@@ -129,9 +130,9 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
     return held_ != nullptr ? static_cast<int>(held_->held_text().size()) : items::length(document());
   }
 
-  // Where the view draws the character, as Qt tells it: from its caret place to the next one on
-  // its line, as high as the line; a line feed, or a character a line wraps after, as wide as a
-  // space.
+  // Where the view draws the character: across its glyphs (a letter with its marks, a surrogate
+  // pair, is one character), as high as its line. A character that draws no glyph spans its caret
+  // places on its line; a line feed, or a space a line wraps after, is as wide as a space.
   QRect characterRect(int offset) const override {
     if (offset < 0 || offset >= characterCount()) return {};
     QTextCursor cursor(document().firstBlock());
@@ -140,12 +141,23 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
     const QRect caret = edit()->cursorRect(cursor);
     const QTextBlock block = cursor.block();
     const int in_block = position - block.position();
+    const QTextLayout* layout = block.layout();
+    const QTextLine line =
+        layout != nullptr && in_block < block.length() - 1 ? layout->lineForTextPosition(in_block) : QTextLine();
     int left = caret.x();
     int width = QFontMetrics(edit()->font()).horizontalAdvance(QLatin1Char(' '));
-    if (const QTextLayout* layout = block.layout(); layout != nullptr && in_block < block.length() - 1) {
-      const QTextLine line = layout->lineForTextPosition(in_block);
+    if (line.isValid()) {
+      const int start = layout->isValidCursorPosition(in_block)
+                            ? in_block
+                            : layout->previousCursorPosition(in_block, QTextLayout::SkipCharacters);
+      const int end = layout->nextCursorPosition(start, QTextLayout::SkipCharacters);
+      if (const auto drawn = drawn_characters::drawn(line, start, end)) {
+        const QRectF place(drawn->left - horizontal_scroll(), caret.y(), drawn->right - drawn->left, caret.height());
+        const QRect aligned = place.toAlignedRect();
+        return {edit()->viewport()->mapToGlobal(aligned.topLeft()), aligned.size()};
+      }
       const int next = layout->nextCursorPosition(in_block);
-      if (line.isValid() && next <= line.textStart() + line.textLength()) {
+      if (next <= line.textStart() + line.textLength()) {
         const qreal from = line.cursorToX(in_block);
         const qreal to = line.cursorToX(next);
         width = static_cast<int>(std::abs(to - from) + 0.5);
@@ -156,9 +168,9 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
     return {edit()->viewport()->mapToGlobal(QPoint(left, caret.y())), QSize(width, caret.height())};
   }
 
-  // The character whose place holds the point's pixel, where the view answers the caret place
-  // nearest to the point (the next character right of a character's middle); beside a row, the
-  // offset at that end of it; above or below the text, its start or end.
+  // The character drawn under the point's pixel, where the view answers the caret place nearest
+  // to the point (the next character right of a character's middle); beside a row, the offset at
+  // that end of it; above or below the text, its start or end.
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint inside = edit()->viewport()->mapFromGlobal(point);
     if (!edit()->viewport()->rect().contains(inside)) return -1;
@@ -178,11 +190,8 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
     } else if (inside.y() < caret.top() || inside.y() > caret.bottom()) {
       return offset_of(nearest.position());
     }
-    // The view's rows are laid out in its contents, scrolled as the view scrolls them; the point
-    // stands for its pixel, and the places the view tells are whole pixels, rounded.
-    const QScrollBar& bar = *view.horizontalScrollBar();
-    const int scrolled = view.isRightToLeft() ? bar.maximum() - bar.value() : bar.value();
-    const int found = character_under::in_row(*rows, row, inside.x() + 0.5 + scrolled);
+    // The point stands for its pixel's middle.
+    const int found = character_under::in_row(*rows, row, inside.x() + 0.5 + horizontal_scroll());
     return offset_of(block.position() + found);
   }
 
@@ -221,6 +230,13 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
   const QTextDocument& document() const { return *edit()->document(); }
 
   bool in_text(int offset) const { return offset >= 0 && offset <= characterCount(); }
+
+  // The view's rows are laid out in its contents, scrolled as the view scrolls them: a row's x
+  // less this is where the viewport draws it.
+  int horizontal_scroll() const {
+    const QScrollBar& bar = *edit()->horizontalScrollBar();
+    return edit()->isRightToLeft() ? bar.maximum() - bar.value() : bar.value();
+  }
 
   // A held text's document is not its text: it takes no edit.
   bool takes_edits() const { return held_ == nullptr && !edit()->isReadOnly(); }

@@ -1,0 +1,160 @@
+#include "app/controls/accessible/drawn_characters.h"
+
+#include <QGlyphRun>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+
+namespace controls::accessible::drawn_characters {
+
+namespace {
+
+// Qt places glyphs in 64ths of a pixel: closer than a quarter of one is the same place.
+constexpr qreal ROUNDING = 1.0 / 256;
+
+// How far a ligature is followed from a character: far longer than any a font makes.
+constexpr int LIGATURE = 32;
+
+std::optional<Span> united(const std::optional<Span>& a, const Span& b) {
+  return a ? Span{std::min(a->left, b.left), std::max(a->right, b.right)} : b;
+}
+
+Span bounds_of(const QGlyphRun& run) {
+  const QRectF bounds = run.boundingRect();
+  return {bounds.left(), bounds.right()};
+}
+
+// The glyphs of a run where they stand, each as wide as the font makes it (kerning may narrow
+// it where it is laid out). A mark moved onto its letter advances nothing and is left out.
+std::optional<Span> glyphs_of(const QGlyphRun& run) {
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(glyphs);
+  std::optional<Span> span;
+  for (qsizetype i = 0; i < glyphs.size() && i < positions.size() && i < advances.size(); ++i) {
+    if (advances[i].x() > 0) span = united(span, {positions[i].x(), positions[i].x() + advances[i].x()});
+  }
+  return span;
+}
+
+bool same(const Span& a, const Span& b) {
+  return std::abs(a.left - b.left) < ROUNDING && std::abs(a.right - b.right) < ROUNDING;
+}
+
+// The glyphs drawn for the one character at `position`, where one run draws them.
+std::optional<Span> glyphs_at(const QTextLine& row, int position) {
+  const QList<QGlyphRun> runs = row.glyphRuns(position, 1);
+  return runs.size() == 1 ? glyphs_of(runs[0]) : std::nullopt;
+}
+
+// Where the glyphs of the characters from `start` to `end` are laid out, as Qt bounds them: right
+// wherever the characters draw their glyphs whole.
+std::optional<Span> bounds_of(const QTextLine& row, int start, int end) {
+  std::optional<Span> span;
+  for (const QGlyphRun& run : row.glyphRuns(start, end - start)) span = united(span, bounds_of(run));
+  return span;
+}
+
+// The part of a run that draws the characters from `start` to `end`. Bounds narrower than the
+// glyphs are either kerned or a share of a ligature: where the characters beside them draw the
+// same glyphs, those are shared evenly among all the characters they draw, as Qt's caret steps
+// through them, in the run's direction.
+Span part_of(const QTextLine& row, const QGlyphRun& run, int start, int end) {
+  const Span bounds = bounds_of(run);
+  const std::optional<Span> glyphs = glyphs_of(run);
+  if (!glyphs || bounds.right - bounds.left >= glyphs->right - glyphs->left - ROUNDING) return bounds;
+
+  const int row_start = row.textStart();
+  const int row_end = row_start + row.textLength();
+  int first = start;
+  while (first > row_start && start - first < LIGATURE) {
+    const auto before = glyphs_at(row, first - 1);
+    if (!before || !same(*before, *glyphs)) break;
+    --first;
+  }
+  int last = end;
+  while (last < row_end && last - end < LIGATURE) {
+    const auto after = glyphs_at(row, last);
+    if (!after || !same(*after, *glyphs)) break;
+    ++last;
+  }
+  if (first == start && last == end) return bounds;
+  const auto whole = bounds_of(row, first, last);
+  if (!whole) return bounds;
+  const qreal share = (whole->right - whole->left) / (last - first);
+  const qreal from = share * (start - first);
+  const qreal to = share * (end - first);
+  if (run.isRightToLeft()) return {whole->right - to, whole->right - from};
+  return {whole->left + from, whole->left + to};
+}
+
+// Whether a glyph of the characters from `start` to `end` may be drawn at `x`: Qt's bounds, and
+// each glyph whole (a ligature's where they are part of it, and with its width before kerning).
+bool glyphs_hold(const QTextLine& row, int start, int end, qreal x) {
+  const QList<QGlyphRun> runs = row.glyphRuns(start, end - start);
+  return std::ranges::any_of(runs, [x](const QGlyphRun& run) {
+    const auto glyphs = glyphs_of(run);
+    return bounds_of(run).holds(x) || (glyphs && glyphs->holds(x));
+  });
+}
+
+}  // namespace
+
+std::optional<Span> drawn(const QTextLine& row, int start, int end) {
+  std::optional<Span> span;
+  if (end <= start) return span;
+  for (const QGlyphRun& run : row.glyphRuns(start, end - start)) span = united(span, part_of(row, run, start, end));
+  return span;
+}
+
+std::optional<int> under(const QTextLayout& layout, const QTextLine& row, qreal x, int guess) {
+  const int start = row.textStart();
+  const int end = start + row.textLength();
+  if (start >= end) return std::nullopt;
+  const auto next = [&](int position) {
+    return std::min(layout.nextCursorPosition(position, QTextLayout::SkipCharacters), end);
+  };
+  const auto previous = [&](int position) {
+    return std::max(layout.previousCursorPosition(position, QTextLayout::SkipCharacters), start);
+  };
+  // A position inside a letter with its marks goes to the letter's start.
+  const auto character_of = [&](int position) {
+    position = std::clamp(position, start, end - 1);
+    return layout.isValidCursorPosition(position) ? position : previous(position);
+  };
+  const auto holds = [&](int character) {
+    const auto span = drawn(row, character, next(character));
+    return span && span->holds(x);
+  };
+
+  const int guessed = character_of(guess);
+  for (const int candidate : {guessed, previous(guessed), next(guessed)}) {
+    if (candidate < end && holds(candidate)) return candidate;
+  }
+
+  int from = start;
+  int to = end;
+  for (int after_first = next(from); after_first < to; after_first = next(from)) {
+    const int middle = std::max(character_of(from + (to - from) / 2), after_first);
+    if (glyphs_hold(row, from, middle, x)) {
+      to = middle;
+    } else {
+      from = middle;
+    }
+  }
+  // A glyph drawn for `from` may hold x: x is on the part of it, or on a glyph beside it, that
+  // draws one of the characters around.
+  for (int character = from; character < end && glyphs_hold(row, character, next(character), x);
+       character = next(character)) {
+    if (holds(character)) return character;
+  }
+  for (int character = from; character > start;) {
+    character = previous(character);
+    if (!glyphs_hold(row, character, next(character), x)) break;
+    if (holds(character)) return character;
+  }
+  return std::nullopt;
+}
+
+}  // namespace controls::accessible::drawn_characters
