@@ -118,10 +118,15 @@ std::vector<painted_text::Character> painted_characters(QWidget& widget) {
   }
   auto& view = static_cast<QPlainTextEdit&>(widget);
   std::vector<painted_text::Character> painted = painted_text::of_view(view);
-  if (const auto* held = controls::accessible::held_text::of(&view); held != nullptr) {
-    for (painted_text::Character& character : painted) character.offset = held->held_offset(character.offset);
+  const auto* held = controls::accessible::held_text::of(&view);
+  if (held == nullptr) return painted;
+  // A held text's document may hold what the text does not (a mark that sets a piece's direction).
+  std::vector<painted_text::Character> held_characters;
+  for (const painted_text::Character& character : painted) {
+    const int offset = held->held_offset(character.offset);
+    if (held->document_position(offset) == character.offset) held_characters.push_back({offset, character.box});
   }
-  return painted;
+  return held_characters;
 }
 
 // The painted character whose box holds `point`'s pixel whole; -1 where none or several do (the

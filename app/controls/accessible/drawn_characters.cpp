@@ -111,7 +111,10 @@ std::optional<Span> drawn(const QTextLine& row, int start, int end) {
 std::optional<int> under(const QTextLayout& layout, const QTextLine& row, qreal x, int guess) {
   const int start = row.textStart();
   const int end = start + row.textLength();
-  if (start >= end) return std::nullopt;
+  // Beside the row's text nothing is drawn (nor is anything past its last glyph, spaces a row
+  // wraps after).
+  const QRectF text = row.naturalTextRect();
+  if (start >= end || x < text.left() - ROUNDING || x >= text.right() + ROUNDING) return std::nullopt;
   const auto next = [&](int position) {
     return std::min(layout.nextCursorPosition(position, QTextLayout::SkipCharacters), end);
   };
