@@ -129,12 +129,22 @@ CaretPlaces::Character CaretPlaces::character_at(int offset) const {
 }
 
 drawn_characters::Span CaretPlaces::drawn(Character character) const {
-  if (!short_lines_) {
-    if (const auto glyphs = drawn_characters::drawn(layout_.lineAt(0), character.start, character.end)) return *glyphs;
+  const auto between_caret_places = [&] {
+    const qreal from = x(character.start);
+    const qreal to = x(character.end);
+    return drawn_characters::Span{std::min(from, to), std::max(from, to)};
+  };
+  if (short_lines_) return between_caret_places();
+  if (drawn_.empty()) {
+    constexpr qreal unknown = std::numeric_limits<qreal>::quiet_NaN();
+    drawn_.assign(static_cast<std::size_t>(size()), {unknown, unknown});
   }
-  const qreal from = x(character.start);
-  const qreal to = x(character.end);
-  return {std::min(from, to), std::max(from, to)};
+  drawn_characters::Span& span = drawn_[static_cast<std::size_t>(character.start)];
+  if (std::isnan(span.left)) {
+    const auto glyphs = drawn_characters::drawn(layout_.lineAt(0), character.start, character.end);
+    span = glyphs ? *glyphs : between_caret_places();
+  }
+  return span;
 }
 
 int CaretPlaces::character_under(qreal place) const {

@@ -45,7 +45,7 @@ class CaretPlaces {
   Character character_at(int offset) const;
 
   // Where the character is drawn, measured as x() measures: across its glyphs; a character that
-  // draws none (a tab) spans its caret places.
+  // draws none (a tab) spans its caret places. Each is kept once asked for.
   drawn_characters::Span drawn(Character character) const;
 
   // The offset of the character drawn at `place` (measured as x() measures), the logical one in
@@ -69,6 +69,9 @@ class CaretPlaces {
   // Whether the text reads one way, laid out in short lines: caret places are then where its
   // characters are drawn.
   bool short_lines_ = false;
+  // Otherwise where each character is drawn, by the offset of its start: from its glyph runs on
+  // the one line, each as costly as a caret place. NaN until asked for.
+  mutable std::vector<drawn_characters::Span> drawn_;
 };
 
 }  // namespace controls::accessible::caret_places

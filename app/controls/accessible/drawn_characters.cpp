@@ -42,9 +42,9 @@ bool same(const Span& a, const Span& b) {
   return std::abs(a.left - b.left) < ROUNDING && std::abs(a.right - b.right) < ROUNDING;
 }
 
-// The glyphs drawn for the one character at `position`, where one run draws them.
-std::optional<Span> glyphs_at(const QTextLine& row, int position) {
-  const QList<QGlyphRun> runs = row.glyphRuns(position, 1);
+// The glyphs drawn for the characters from `start` to `end`, where one run draws them.
+std::optional<Span> glyphs_of(const QTextLine& row, int start, int end) {
+  const QList<QGlyphRun> runs = row.glyphRuns(start, end - start);
   return runs.size() == 1 ? glyphs_of(runs[0]) : std::nullopt;
 }
 
@@ -69,13 +69,13 @@ Span part_of(const QTextLine& row, const QGlyphRun& run, int start, int end) {
   const int row_end = row_start + row.textLength();
   int first = start;
   while (first > row_start && start - first < LIGATURE) {
-    const auto before = glyphs_at(row, first - 1);
+    const auto before = glyphs_of(row, first - 1, first);
     if (!before || !same(*before, *glyphs)) break;
     --first;
   }
   int last = end;
   while (last < row_end && last - end < LIGATURE) {
-    const auto after = glyphs_at(row, last);
+    const auto after = glyphs_of(row, last, last + 1);
     if (!after || !same(*after, *glyphs)) break;
     ++last;
   }
@@ -89,14 +89,11 @@ Span part_of(const QTextLine& row, const QGlyphRun& run, int start, int end) {
   return {whole->left + from, whole->left + to};
 }
 
-// Whether a glyph of the characters from `start` to `end` may be drawn at `x`: Qt's bounds, and
-// each glyph whole (a ligature's where they are part of it, and with its width before kerning).
-bool glyphs_hold(const QTextLine& row, int start, int end, qreal x) {
+// Whether a glyph of the characters from `start` to `end` is drawn at `x`, where none of their
+// glyphs draws a character beside them: Qt bounds whole glyphs right.
+bool whole_glyphs_hold(const QTextLine& row, int start, int end, qreal x) {
   const QList<QGlyphRun> runs = row.glyphRuns(start, end - start);
-  return std::ranges::any_of(runs, [x](const QGlyphRun& run) {
-    const auto glyphs = glyphs_of(run);
-    return bounds_of(run).holds(x) || (glyphs && glyphs->holds(x));
-  });
+  return std::ranges::any_of(runs, [x](const QGlyphRun& run) { return bounds_of(run).holds(x); });
 }
 
 }  // namespace
@@ -136,25 +133,48 @@ std::optional<int> under(const QTextLayout& layout, const QTextLine& row, qreal 
     if (candidate < end && holds(candidate)) return candidate;
   }
 
+  // Halves of the row, each cut where no glyph draws characters on both sides of it (looked for a
+  // ligature's length from the middle).
+  const auto cut_between = [&](int from, int to) {
+    const int middle = std::max(character_of(from + (to - from) / 2), next(from));
+    const auto cuts = [&](int cut) {
+      const int before = previous(cut);
+      const auto left = glyphs_of(row, before, cut);
+      const auto right = glyphs_of(row, cut, next(cut));
+      return !left || !right || !same(*left, *right);
+    };
+    for (int cut = middle, step = 0; cut > from && step < LIGATURE; cut = previous(cut), ++step) {
+      if (cuts(cut)) return cut;
+    }
+    for (int cut = next(middle), step = 0; cut < to && step < LIGATURE; cut = next(cut), ++step) {
+      if (cuts(cut)) return cut;
+    }
+    return middle;
+  };
   int from = start;
   int to = end;
-  for (int after_first = next(from); after_first < to; after_first = next(from)) {
-    const int middle = std::max(character_of(from + (to - from) / 2), after_first);
-    if (glyphs_hold(row, from, middle, x)) {
-      to = middle;
+  while (next(from) < to) {
+    const int cut = cut_between(from, to);
+    if (whole_glyphs_hold(row, from, cut, x)) {
+      to = cut;
     } else {
-      from = middle;
+      from = cut;
     }
   }
-  // A glyph drawn for `from` may hold x: x is on the part of it, or on a glyph beside it, that
-  // draws one of the characters around.
-  for (int character = from; character < end && glyphs_hold(row, character, next(character), x);
-       character = next(character)) {
+  if (holds(from)) return from;
+  // A ligature is cut where nothing else is: its glyph, drawn at x, draws each of its characters
+  // on a part of its own.
+  const auto glyph = glyphs_of(row, from, next(from));
+  const auto part_of_it = [&](int character) {
+    const auto glyphs = glyphs_of(row, character, next(character));
+    return glyph && glyphs && same(*glyph, *glyphs);
+  };
+  for (int character = next(from); character < end && part_of_it(character); character = next(character)) {
     if (holds(character)) return character;
   }
   for (int character = from; character > start;) {
     character = previous(character);
-    if (!glyphs_hold(row, character, next(character), x)) break;
+    if (!part_of_it(character)) break;
     if (holds(character)) return character;
   }
   return std::nullopt;

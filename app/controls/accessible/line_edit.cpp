@@ -172,7 +172,10 @@ class LineEditAccessible final : public QAccessibleWidget,
     }
     const QPoint inside = edit()->mapFromGlobal(point);
     const CaretPlaces& places = shown_places();
-    return places.character_under(inside.x() - shown_line(places).left);
+    // The point stands for its pixel's left edge, as in Qt, taken a hair inside the pixel: where
+    // two characters meet at the edge, it is the right one's, whatever the rounding of their places.
+    constexpr qreal inside_the_pixel = 1.0 / 128;
+    return places.character_under(inside.x() + inside_the_pixel - shown_line(places).left);
   }
 
   void scrollToSubstring(int startIndex, int endIndex) override {
