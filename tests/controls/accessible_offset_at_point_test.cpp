@@ -437,7 +437,8 @@ TEST_F(OffsetAtPoint, RandomMixedTextsAnswerTheCharacterPaintedUnderAPoint) {
   const QString hebrew[] = {QString::fromUtf8("שלום"), QString::fromUtf8("עולם"), QString::fromUtf8("ספר"),
                             QString::fromUtf8("ב")};
   const QString arabic[] = {QString::fromUtf8("مرحبا"), QString::fromUtf8("بالعالم"), QString::fromUtf8("سلام")};
-  const QString numbers[] = {QStringLiteral("123"), QStringLiteral("4.5"), QStringLiteral("2024"), QStringLiteral("-7")};
+  const QString numbers[] = {QStringLiteral("123"), QStringLiteral("4.5"), QStringLiteral("2024"),
+                             QStringLiteral("-7")};
   std::mt19937 random(20240612);
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   const auto word = [&](int kind) {

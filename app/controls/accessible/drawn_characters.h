@@ -7,7 +7,7 @@
 // run starts, so a character's box taken from its caret place to the next one covers its
 // neighbours. A glyph that draws several characters (a ligature: "fi", Arabic lam-alef) is shared
 // among them in the order they read, a part for each character as Qt's caret steps through it;
-// the bounds Qt 6.4 gives such a part are off (right to left, and the middle parts of three).
+// the bounds Qt 6.4 gives such a part are off (right to left, and the middle one of three).
 
 #include <QTextLayout>
 
@@ -30,8 +30,8 @@ std::optional<Span> drawn(const QTextLine& row, int start, int end);
 // The character drawn at `x`, as the position of its start; none where no glyph of the row is
 // drawn there. `guess` is tried first, with the characters beside it: Qt's own answer is one of
 // them but at the edges of runs and beside the spaces a row wraps after. Otherwise the row is
-// halved until the character is found: a question costs a few glyph runs of the row, whatever
-// the text around it.
+// halved, never inside a ligature, until the character is found: a question costs at most three
+// glyph runs of the row for each halving, whatever the text around it.
 std::optional<int> under(const QTextLayout& layout, const QTextLine& row, qreal x, int guess);
 
 }  // namespace controls::accessible::drawn_characters
