@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 #include <QToolTip>
 
+#include "app/controls/focus_in_sight.h"
 #include "app/controls/focus_ring.h"
 #include "app/controls/fonts.h"
 
@@ -69,6 +70,7 @@ QPalette dark_palette(const style::Style& style) {
 void apply(QApplication& application, const style::Style& style) {
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(new TirzoStyle(fusion));
   focus_ring::follow(application, style.focus, style.background);
+  focus_in_sight::follow(application);
   const QPalette palette = dark_palette(style);
   QApplication::setPalette(palette);
   QToolTip::setPalette(palette);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/controls/hyper_link_event.h"
 #include "app/panels/entity/entity_view.h"
@@ -83,7 +85,16 @@ Table* frontend_events(WorkWindow& window) {
 struct Case {
   const char* table;
   std::function<Table*(WorkWindow&)> open;
+  // In a low window, the table is out of sight while the page that holds it is at its top.
+  bool below_the_fold;
 };
+
+// Scrolls every page that holds the widget to its top, as a reader does with the wheel.
+void pages_to_top(const QWidget& widget) {
+  for (QWidget* holder = widget.parentWidget(); holder != nullptr; holder = holder->parentWidget()) {
+    if (auto* page = qobject_cast<QScrollArea*>(holder)) page->verticalScrollBar()->setValue(0);
+  }
+}
 
 class TableTabTest : public ::testing::TestWithParam<Case> {};
 
@@ -92,13 +103,16 @@ TEST_P(TableTabTest, TabAndShiftTabLeaveTheTableAndArrowsMoveInsideIt) {
   Table* table = GetParam().open(window);
   ASSERT_NE(table, nullptr);
   ASSERT_TRUE(ui_test::wait_until([&] { return table->table_model().rowCount() > 0; }));
+  table->window()->resize(1400, 330);
   QWidget* before = ui_test::tab_stop(*table, false);
   QWidget* after = ui_test::tab_stop(*table, true);
   ASSERT_NE(before, nullptr);
   ASSERT_NE(after, nullptr);
   SCOPED_TRACE("between " + describe(before) + " and " + describe(after));
 
-  // In from the control before, out to the one after, and back the same way. A detail page's
+  // In from the control before, out to the one after, and back the same way, also when the reader
+  // scrolled the page to its top meanwhile (the focus then wraps round the window into the page,
+  // which leaves scrolling to the control it reaches). A detail page's
   // loading spinner opens as a window for a moment, and the offscreen platform leaves no window
   // active after it: the keys go to an active window, as a user's do.
   table->window()->activateWindow();
@@ -108,8 +122,16 @@ TEST_P(TableTabTest, TabAndShiftTabLeaveTheTableAndArrowsMoveInsideIt) {
   struct Step {
     bool forward;
     QWidget* lands;
+    bool from_the_top;
   };
-  for (const auto& step : {Step{true, table}, Step{true, after}, Step{false, table}, Step{false, before}}) {
+  for (const auto& step : {Step{true, table, false}, Step{true, after, false}, Step{false, table, true},
+                           Step{false, before, false}}) {
+    if (step.from_the_top) {
+      pages_to_top(*table);
+      if (GetParam().below_the_fold) {
+        ASSERT_TRUE(ui_test::wait_until([&] { return !ui_test::in_sight(*table); }));
+      }
+    }
     ASSERT_TRUE(ui_test::press_tab(step.forward));
     EXPECT_TRUE(ui_test::wait_until([&] { return focused_in_sight(*step.lands); }))
         << (step.forward ? "Tab" : "Shift+Tab") << " to " << describe(step.lands) << "; the focus is on " << focus();
@@ -136,8 +158,8 @@ TEST_P(TableTabTest, TabAndShiftTabLeaveTheTableAndArrowsMoveInsideIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TableTabTest,
-                         ::testing::Values(Case{"ListTab", pods_list}, Case{"DetailPage", frontend_pods},
-                                           Case{"EventsPage", frontend_events}),
+                         ::testing::Values(Case{"ListTab", pods_list, false}, Case{"DetailPage", frontend_pods, true},
+                                           Case{"EventsPage", frontend_events, false}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.table); });
 
 }  // namespace
