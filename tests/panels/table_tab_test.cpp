@@ -4,6 +4,7 @@
 // page's own scroll area) and the table of its Events page.
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,8 @@ struct Case {
   // In a low window, the table is out of sight while the page that holds it is at its top.
   bool below_the_fold;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.table; }
 
 // Scrolls every page that holds the widget to its top, as a reader does with the wheel.
 void pages_to_top(const QWidget& widget) {
