@@ -1,25 +1,35 @@
 #include "app/controls/text_rows.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPoint>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
 namespace controls::text_rows {
 
+namespace {
+
 // Qt offsets a top row that is not its block's first by the natural height of the rows above it,
 // while rows stand on whole pixels: the row above ends a fraction of a pixel inside the view. The
-// row drawn at the top is the one at its first whole pixel.
-QTextCursor at_top(const QPlainTextEdit& view) { return view.cursorForPosition(QPoint(0, 1)); }
+// row drawn at the top is the first that reaches past the view's first pixel row.
+constexpr qreal FIRST_WHOLE_PIXEL = 1;
 
-std::pair<int, int> row_of(const QTextCursor& cursor) {
-  const QTextBlock block = cursor.block();
-  const QTextLayout* rows = block.layout();
-  const QTextLine row = rows != nullptr ? rows->lineForTextPosition(cursor.positionInBlock()) : QTextLine();
-  if (!row.isValid()) return {cursor.position(), cursor.position()};
-  const int start = block.position() + row.textStart();
-  return {start, start + row.textLength()};
+}  // namespace
+
+Row at_top(const QTextBlock& first, QPointF offset) {
+  Row last;
+  qreal top = offset.y();
+  for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    if (!block.isVisible()) continue;
+    // Lays the block out.
+    const qreal height = block.document()->documentLayout()->blockBoundingRect(block).height();
+    const QTextLayout& rows = *block.layout();
+    for (int i = 0; i < rows.lineCount(); ++i) {
+      last = {block, rows.lineAt(i)};
+      if (top + rows.position().y() + last.line.y() + last.line.height() > FIRST_WHOLE_PIXEL) return last;
+    }
+    top += height;
+  }
+  // Drawn from past the text's end: its last row is the nearest.
+  return last;
 }
 
 int row_number(const QPlainTextEdit& view, int position) {
@@ -30,6 +40,11 @@ int row_number(const QPlainTextEdit& view, int position) {
   document.documentLayout()->blockBoundingRect(block);
   const QTextLine row = block.layout()->lineForTextPosition(position - block.position());
   return block.firstLineNumber() + (row.isValid() ? row.lineNumber() : 0);
+}
+
+void recount(const QPlainTextEdit& view) {
+  QAbstractTextDocumentLayout& layout = *view.document()->documentLayout();
+  emit layout.documentSizeChanged(layout.documentSize());
 }
 
 }  // namespace controls::text_rows

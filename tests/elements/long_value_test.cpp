@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include "kube/object_value.h"
 #include "page_probe.h"
 #include "row_probe.h"
+#include "ui/drawn_rows.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -53,30 +55,38 @@ struct ValueOnPage {
     });
   }
 
-  // The row drawn at the top is the one at its first whole pixel: a row above it inside its
-  // block ends a fraction of a pixel into the view.
-  qsizetype top_offset() const { return view->held_offset(view->cursorForPosition(QPoint(0, 1)).position()); }
+  // Where the row drawn at the top starts in the text, whichever edge it starts at.
+  qsizetype top_offset() const { return view->held_offset(ui_test::top_row(*view).start); }
 
   // Whether `offset` is in the view's top row.
   bool at_top(qsizetype offset) const {
-    const QTextCursor top = view->cursorForPosition(QPoint(0, 1));
-    const QTextLine row = top.block().layout()->lineForTextPosition(top.positionInBlock());
-    if (!row.isValid()) return false;
-    const int start = top.block().position() + row.textStart();
-    return view->held_offset(start) <= offset && offset < view->held_offset(start + row.textLength());
+    const ui_test::DrawnRow row = ui_test::top_row(*view);
+    return view->held_offset(row.start) <= offset && offset < view->held_offset(row.end);
   }
 
   // Waits until every row in sight is the whole line's, as it places them.
-  QStringList faults_when_placed(const QString& value) const {
+  QStringList faults_when_placed(const QString& value,
+                                 elements_test::WholeLine::Compare compare = elements_test::WholeLine::Compare::RowsAndPlaces) const {
     const elements_test::WholeLine whole(value, view->base_font(), view->viewport()->width());
     QStringList faults;
     ui_test::wait_until([&] {
-      faults = whole.faults_in(*view);
+      faults = whole.faults_in(*view, compare);
       return faults.isEmpty();
     });
     return faults;
   }
 };
+
+// Waits until `condition` holds through a run of checks: the view places pieces in slices on the
+// event loop, and Qt recounts rows as it draws, so what holds in passing does not count.
+template <typename Condition>
+bool holds_steadily(Condition condition) {
+  int run = 0;
+  return ui_test::wait_until([&] {
+    run = condition() ? run + 1 : 0;
+    return run >= 40;
+  });
+}
 
 // A new copy of a long value (a ConfigMap updated while read) keeps the text read at the top,
 // moved with the text around it, and the caret where it was in the text (out of sight too).
@@ -218,6 +228,73 @@ QString mixed_words(int length) {
   for (int word = 0; text.size() < length; ++word) text += QLatin1Char(' ') + words[word * 5 % std::size(words)];
   text.truncate(length);
   return text;
+}
+
+// Words of one to seven letters of `letters` (and, where given, a word of `other` every fifth
+// word), one space between them.
+QString words_of(const QString& letters, int length, const QString& other = {}) {
+  QString text;
+  for (int word = 0; text.size() < length; ++word) {
+    if (!text.isEmpty()) text += QLatin1Char(' ');
+    if (!other.isEmpty() && word % 5 == 4) {
+      text += other;
+      continue;
+    }
+    for (int letter = 0; letter < 1 + (word * 5 + word / 7) % 7; ++letter) {
+      text += letters[(word * 3 + letter * 11) % letters.size()];
+    }
+  }
+  text.truncate(length);
+  return text.trimmed();
+}
+
+// A value in a right-to-left script draws each row from the view's right edge, where the row
+// starts. It opens at its first row, keeps the row at its top through width changes and updates,
+// and the caret the keyboard brings (Tab) is put on that row. (Only where rows end is compared
+// with the whole line: Qt aligns the last row of a block with its trailing space counted, a row of
+// the whole line without it.)
+TEST(LongValue, ARightToLeftValueKeepsTheRowAtItsTop) {
+  const QString arabic = QStringLiteral("ابتثجحخدذرزسشصضطظعغفقكلمنهوي");
+  const QString hebrew = QStringLiteral("אבגדהוזחטיכלמנסעפצקרשת");
+  struct Case {
+    const char* name;
+    QString value;
+  };
+  const Case cases[] = {
+      {"Arabic words", words_of(arabic, 120'000)},
+      {"Hebrew words", words_of(hebrew, 120'000)},
+      {"Arabic words with English ones", words_of(arabic, 120'000, QStringLiteral("kubectl"))},
+  };
+  const QString word = QStringLiteral("كلمة ");
+  constexpr auto ROWS = elements_test::WholeLine::Compare::Rows;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ValueOnPage shown(c.value, 1400);
+    ASSERT_TRUE(shown.laid_out_at(1400));
+    EXPECT_TRUE(shown.faults_when_placed(c.value, ROWS).isEmpty());
+    EXPECT_TRUE(holds_steadily([&] { return shown.at_top(0); })) << "opened at " << shown.top_offset();
+    QScrollBar& bar = *shown.view->verticalScrollBar();
+    bar.setValue(bar.maximum() / 2);
+    ASSERT_TRUE(shown.faults_when_placed(c.value, ROWS).isEmpty());
+    for (const int width : {1380, 1400, 1380, 1400}) {
+      SCOPED_TRACE(width);
+      ASSERT_TRUE(ui_test::wait_for_posted());
+      const qsizetype top = shown.top_offset();
+      ASSERT_TRUE(shown.laid_out_at(width));
+      EXPECT_TRUE(shown.faults_when_placed(c.value, ROWS).isEmpty());
+      EXPECT_TRUE(holds_steadily([&] { return shown.at_top(top); })) << top << " went to " << shown.top_offset();
+    }
+    const qsizetype top = shown.top_offset() + word.size();
+    shown.view->set_text(word + c.value);
+    EXPECT_TRUE(shown.faults_when_placed(word + c.value, ROWS).isEmpty());
+    EXPECT_TRUE(holds_steadily([&] { return shown.at_top(top); })) << top << " went to " << shown.top_offset();
+    QFocusEvent focus_in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(shown.view, &focus_in);
+    EXPECT_TRUE(holds_steadily([&] { return ui_test::top_row(*shown.view).holds(shown.view->textCursor().position()); }))
+        << "the caret at " << shown.view->held_offset(shown.view->textCursor().position()) << ", the top row from "
+        << shown.top_offset();
+    EXPECT_TRUE(shown.at_top(top)) << "the view moved to " << shown.top_offset();
+  }
 }
 
 // Each row the view draws is the whole line's, its characters where the whole line has them,

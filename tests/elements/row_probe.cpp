@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/elements/common/resize_text_view.h"
+#include "ui/drawn_rows.h"
 
 namespace elements_test {
 
@@ -45,8 +46,8 @@ std::vector<Row> rows_in_sight(const ResizeTextView& view) {
   const QTextDocument& document = *view.document();
   auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
   // From the row drawn at the top: the row above it in its block may end a fraction of a pixel
-  // into the view.
-  const int first = view.cursorForPosition(QPoint(0, 1)).position();
+  // into the view, and a right-to-left row's start is at its right.
+  const int first = ui_test::top_row(view).start;
   const int last = view.cursorForPosition(QPoint(0, view.viewport()->height() - 1)).position();
   std::vector<Row> rows;
   for (QTextBlock block = document.findBlock(first); block.isValid(); block = block.next()) {
@@ -133,13 +134,13 @@ WholeLine::WholeLine(const QString& line, const QFont& font, qreal width)
   layout_->endLayout();
 }
 
-QStringList WholeLine::faults_in(const ResizeTextView& view) const {
+QStringList WholeLine::faults_in(const ResizeTextView& view, Compare compare) const {
   const QTextDocument& document = *view.document();
   auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
   if (!top_block(view).isValid()) return {QStringLiteral("the view's top is no block")};
   // What Qt's sums of glyph advances may differ by.
   constexpr qreal ROUNDING = 1;
-  const int first = view.cursorForPosition(QPoint(0, 1)).position();
+  const int first = ui_test::top_row(view).start;
   const int last = view.cursorForPosition(QPoint(0, view.viewport()->height() - 1)).position();
   QStringList faults;
   for (QTextBlock block = document.findBlock(first); block.isValid(); block = block.next()) {
@@ -158,7 +159,7 @@ QStringList WholeLine::faults_in(const ResizeTextView& view) const {
                       .arg(view.held_offset(end))
                       .arg(whole.textStart())
                       .arg(whole.textStart() + whole.textLength());
-      } else {
+      } else if (compare == Compare::RowsAndPlaces) {
         for (int at = start; at < end; ++at) {
           // A position of the document that holds no character of the text (a mark of direction
           // before a piece) is not compared.

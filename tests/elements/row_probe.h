@@ -49,9 +49,12 @@ QTextBlock top_block(const elements::common::text_field::ResizeTextView& view);
 class WholeLine {
  public:
   WholeLine(const QString& line, const QFont& font, qreal width);
+  // What is compared: where the rows start and end, and where each character is drawn in them.
+  enum class Compare { RowsAndPlaces, Rows };
   // The rows the view draws from its top to its bottom that are not rows of the whole line, or
   // place a character elsewhere in the row, each described.
-  QStringList faults_in(const elements::common::text_field::ResizeTextView& view) const;
+  QStringList faults_in(const elements::common::text_field::ResizeTextView& view,
+                        Compare compare = Compare::RowsAndPlaces) const;
 
  private:
   std::unique_ptr<QTextLayout> layout_;

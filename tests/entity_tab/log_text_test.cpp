@@ -21,6 +21,7 @@
 
 #include "app/controls/fonts.h"
 #include "app/panels/entity/log_text.h"
+#include "ui/drawn_rows.h"
 #include "ui/ui_actions.h"
 
 namespace {
@@ -36,18 +37,8 @@ bool last_line_in_view(const LogText& text) {
 }
 
 // The characters of the row at the top of the view, found where the view draws them.
-struct Row {
-  int start;
-  int end;
-  bool holds(int position) const { return start <= position && position < end; }
-};
-Row top_row(const LogText& text) {
-  const QTextCursor at = text.cursorForPosition(QPoint(0, 1));
-  const QTextBlock block = at.block();
-  const QTextLine line = block.layout()->lineForTextPosition(at.position() - block.position());
-  if (!line.isValid()) return {at.position(), at.position() + 1};
-  return {block.position() + line.textStart(), block.position() + line.textStart() + std::max(line.textLength(), 1)};
-}
+using Row = ui_test::DrawnRow;
+using ui_test::top_row;
 
 std::unique_ptr<LogText> log_text(QSize size) {
   auto text = std::make_unique<LogText>();
@@ -80,6 +71,14 @@ std::string short_line(int number) { return "line " + std::to_string(number); }
 std::string wrapped_line(int number) {
   std::string text = std::to_string(number);
   for (int word = 0; word < 6 + number % 5 * 9; ++word) text += " word" + std::to_string(word);
+  return text;
+}
+
+// Words of Hebrew letters, wrapped as wrapped_line's.
+std::string right_to_left_line(int number) {
+  static const char* const words[] = {"שלום", "עולם", "בוקר", "טוב", "ספר", "מים", "לילה"};
+  std::string text = std::to_string(number);
+  for (int word = 0; word < 6 + number % 5 * 9; ++word) text += std::string(" ") + words[(word + number) % 7];
   return text;
 }
 
@@ -272,31 +271,36 @@ TEST(LogTextTest, TheSliderLetGoWhereTheEndShowsFollows) {
 }
 
 // A reader whose top row is inside a wrapped line: as the view gets narrower or wider, the
-// character at the top stays in the top row.
+// character at the top stays in the top row, in lines of either direction (a right-to-left row
+// starts at the view's right edge).
 TEST(LogTextTest, WidthChangesKeepTheReadersRowAtTheTop) {
-  auto text = log_text({600, 400});
-  add_lines(*text, 150, wrapped_line);
-  ASSERT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*text); }));
-  for (const int block_number : {37, 64, 98}) {
-    SCOPED_TRACE(block_number);
-    // A later row of a long line at the top, as the bar is dragged there.
-    const auto inside_a_line = [&] {
-      const int start = top_row(*text).start;
-      return start != text->document()->findBlock(start).position();
-    };
-    const QTextBlock block = text->document()->findBlockByNumber(block_number);
-    for (int tries = 0; tries == 0 || (tries < 5 && !inside_a_line()); ++tries) {
-      drag_bar(*text, block.firstLineNumber() + 1 + tries);
-      ASSERT_TRUE(ui_test::wait_for_posted());
-    }
-    ASSERT_TRUE(inside_a_line());
-    const int anchor = top_row(*text).start;
-    ASSERT_FALSE(text->following());
-    for (const int width : {520, 300, 450, 900, 250, 610, 333}) {
-      SCOPED_TRACE(width);
-      text->resize(width, 400);
-      EXPECT_TRUE(ui_test::wait_until([&] { return top_row(*text).holds(anchor); }, 3000))
-          << "the top row holds " << top_row(*text).start << ".." << top_row(*text).end << ", not " << anchor;
+  const std::function<std::string(int)> kinds[] = {wrapped_line, right_to_left_line};
+  for (const auto& line : kinds) {
+    auto text = log_text({600, 400});
+    add_lines(*text, 150, line);
+    ASSERT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*text); }));
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    for (const int block_number : {37, 64, 98}) {
+      SCOPED_TRACE(text->document()->findBlockByNumber(block_number).text().left(20).toStdString());
+      // A later row of a long line at the top, as the bar is dragged there.
+      const auto inside_a_line = [&] {
+        const int start = top_row(*text).start;
+        return start != text->document()->findBlock(start).position();
+      };
+      const QTextBlock block = text->document()->findBlockByNumber(block_number);
+      for (int tries = 0; tries == 0 || (tries < 5 && !inside_a_line()); ++tries) {
+        drag_bar(*text, block.firstLineNumber() + 1 + tries);
+        ASSERT_TRUE(ui_test::wait_for_posted());
+      }
+      ASSERT_TRUE(inside_a_line());
+      const int anchor = top_row(*text).start;
+      ASSERT_FALSE(text->following());
+      for (const int width : {520, 300, 450, 900, 250, 610, 333, 590, 600, 580}) {
+        SCOPED_TRACE(width);
+        text->resize(width, 400);
+        EXPECT_TRUE(ui_test::wait_until([&] { return top_row(*text).holds(anchor); }, 3000))
+            << "the top row holds " << top_row(*text).start << ".." << top_row(*text).end << ", not " << anchor;
+      }
     }
   }
 }

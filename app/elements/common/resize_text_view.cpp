@@ -7,7 +7,6 @@
 #include <tuple>
 #include <utility>
 
-#include <QAbstractTextDocumentLayout>
 #include <QDeadlineTimer>
 #include <QFocusEvent>
 #include <QMimeData>
@@ -248,18 +247,19 @@ void ResizeTextView::place_while(const std::function<bool()>& more) {
   // Placing tells no one (pieced_text.h): the scroll bar hears of a new number of blocks or rows
   // here. Pieces joined and split again may leave as many blocks in fewer rows: a range kept from
   // before would let the bar (held at its end) set Qt's top past the last row, where no block is.
-  if (document()->blockCount() != blocks || document()->lineCount() != lines) {
-    QAbstractTextDocumentLayout& layout = *document()->documentLayout();
-    emit layout.documentSizeChanged(layout.documentSize());
-  }
+  if (document()->blockCount() != blocks || document()->lineCount() != lines) controls::text_rows::recount(*this);
   // Blocks joined may leave Qt's top block past the document's end: it would draw nothing.
   if (!firstVisibleBlock().isValid()) set_top_line(verticalScrollBar()->value());
 }
 
+controls::text_rows::Row ResizeTextView::top_row() const {
+  return controls::text_rows::at_top(firstVisibleBlock(), contentOffset());
+}
+
 bool ResizeTextView::top_row_holds(qsizetype offset) const {
-  if (!firstVisibleBlock().isValid()) return false;
-  const auto [start, end] = controls::text_rows::row_of(controls::text_rows::at_top(*this));
-  return start < end && pieces_.offset_of(start) <= offset && offset < pieces_.offset_of(end);
+  const controls::text_rows::Row top = top_row();
+  return top.valid() && top.start() < top.end() && pieces_.offset_of(top.start()) <= offset &&
+         offset < pieces_.offset_of(top.end());
 }
 
 bool ResizeTextView::shows_kept_top() const { return top_text_ && top_row_holds(*top_text_); }
@@ -290,7 +290,7 @@ void ResizeTextView::put_back_kept() {
 }
 
 qsizetype ResizeTextView::top_offset() const {
-  if (firstVisibleBlock().isValid()) return pieces_.offset_of(controls::text_rows::at_top(*this).position());
+  if (firstVisibleBlock().isValid()) return pieces_.offset_of(top_row().start());
   // A top left past the document's end (blocks joined since): the line the bar stands at.
   QTextBlock block = document()->findBlockByLineNumber(verticalScrollBar()->value());
   if (!block.isValid()) block = document()->lastBlock();
@@ -309,8 +309,7 @@ void ResizeTextView::show_kept() {
          block = block.previous()) {
       above += blockBoundingRect(block).height();
     }
-    QAbstractTextDocumentLayout& layout = *document()->documentLayout();
-    emit layout.documentSizeChanged(layout.documentSize());
+    controls::text_rows::recount(*this);
     ensureCursorVisible();
     // Qt stops where any of the caret's row shows; the row is to show whole.
     QScrollBar& bar = *verticalScrollBar();
@@ -343,11 +342,9 @@ void ResizeTextView::set_top_line(int line) {
 
 bool ResizeTextView::draws_from(int line) const {
   const QTextBlock block = document()->findBlockByLineNumber(line);
-  if (!block.isValid() || firstVisibleBlock() != block || block.layout() == nullptr) return false;
-  const QTextCursor top = controls::text_rows::at_top(*this);
-  if (top.block() != block) return false;
-  const QTextLine row = block.layout()->lineForTextPosition(top.positionInBlock());
-  return row.isValid() && block.firstLineNumber() + row.lineNumber() == line;
+  if (!block.isValid() || firstVisibleBlock() != block) return false;
+  const controls::text_rows::Row top = top_row();
+  return top.valid() && top.block == block && block.firstLineNumber() + top.line.lineNumber() == line;
 }
 
 // The page the view is on (a detail page scrolls, and parts of it may) shows the caret's row.
@@ -414,7 +411,7 @@ void ResizeTextView::showEvent(QShowEvent* event) {
 void ResizeTextView::focusInEvent(QFocusEvent* event) {
   if (controls::reading_focus::taken_to_read(event->reason()) && !textCursor().hasSelection()) {
     QTextCursor caret = textCursor();
-    caret.setPosition(controls::text_rows::row_of(controls::text_rows::at_top(*this)).first);
+    caret.setPosition(top_row().start());
     setTextCursor(caret);
   }
   QPlainTextEdit::focusInEvent(event);

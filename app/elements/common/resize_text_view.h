@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include "app/controls/accessible/held_text.h"
+#include "app/controls/text_rows.h"
 #include "app/elements/common/pieced_text.h"
 
 namespace elements::common::text_field {
@@ -110,6 +111,8 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   void scrolled();
   void user_scrolled();
   void place_while(const std::function<bool()>& more);
+  // The row drawn at the top of the view.
+  controls::text_rows::Row top_row() const;
   // Where the text at the top of the view is, and a scroll that puts the row holding `offset` there.
   qsizetype top_offset() const;
   bool top_row_holds(qsizetype offset) const;

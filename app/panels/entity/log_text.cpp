@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include "app/controls/reading_focus.h"
 #include "app/controls/text_rows.h"
@@ -101,21 +98,14 @@ void LogText::scroll_to_end() {
     const int before = bar->value();
     bar->setValue(bar->maximum());
     if (bar->value() == before) {
-      recount_rows();
+      // After a width change the bar can stand at its maximum with the last lines below the
+      // view, and nothing else comes to count it again on a quiet log.
+      controls::text_rows::recount(*this);
       bar->setValue(std::max(bar->maximum(), before + 1));
     }
     if (bar->value() == before) break;
   }
   own_change_ = false;
-}
-
-// The view counts its range when the document's size changes, not when the lines it lays out
-// as they come into sight turn out to take more rows than counted: after a width change the
-// bar can stand at its maximum with the last lines below the view, and nothing else comes to
-// count it again on a quiet log. Told that the size changed, it counts the rows as laid out now.
-void LogText::recount_rows() {
-  QAbstractTextDocumentLayout* layout = document()->documentLayout();
-  emit layout->documentSizeChanged(layout->documentSize());
 }
 
 // The bar counts rows: those of the lines laid out, one for each other line; the view puts
@@ -130,14 +120,14 @@ void LogText::show_at_top(int position) {
     const int now = controls::text_rows::row_number(*this, top_position());
     if (wanted == now) break;
     const int before = bar->value();
-    if (before + wanted - now > bar->maximum()) recount_rows();
+    if (before + wanted - now > bar->maximum()) controls::text_rows::recount(*this);
     bar->setValue(before + wanted - now);
     if (bar->value() == before) break;
   }
   own_change_ = false;
 }
 
-int LogText::top_position() const { return controls::text_rows::row_of(controls::text_rows::at_top(*this)).first; }
+int LogText::top_position() const { return controls::text_rows::at_top(firstVisibleBlock(), contentOffset()).start(); }
 
 void LogText::keyPressEvent(QKeyEvent* event) {
   // A layout still pending moves the view first, so the key acts on what the user sees.

@@ -40,7 +40,6 @@ class LogText final : public QPlainTextEdit {
   void settle();
   void keep_place();
   void scroll_to_end();
-  void recount_rows();
   void show_at_top(int position);
   // Where the row drawn at the top starts.
   int top_position() const;
