@@ -64,6 +64,23 @@ struct ValueOnPage {
     return view->held_offset(row.start) <= offset && offset < view->held_offset(row.end);
   }
 
+  // Whether the value's last row shows whole in the view.
+  bool end_in_sight() const { return in_sight(view->shown_text().size()); }
+
+  // Whether the row holding `offset` shows whole in the view. Asked of the blocks the view laid
+  // out, as it draws them: the probe lays out none, which would tell the scroll bar of their rows.
+  bool in_sight(qsizetype offset) const {
+    QTextCursor at(view->document());
+    at.setPosition(view->document_position(static_cast<int>(offset)));
+    for (QTextBlock block = view->cursorForPosition(QPoint(0, 1)).block(); block.isValid() && block != at.block();
+         block = block.next()) {
+      if (block.layout()->lineCount() == 0) return false;
+    }
+    if (at.block().layout()->lineCount() == 0) return false;
+    const QRect caret = view->cursorRect(at);
+    return caret.top() >= 0 && caret.bottom() < view->viewport()->height();
+  }
+
   // Waits until every row in sight is the whole line's, as it places them.
   QStringList faults_when_placed(const QString& value,
                                  elements_test::WholeLine::Compare compare = elements_test::WholeLine::Compare::RowsAndPlaces) const {
@@ -120,6 +137,30 @@ TEST(LongValue, AnUpdateKeepsTheTextReadAtTheTop) {
     EXPECT_TRUE(ui_test::wait_until([&] { return shown.at_top(c.scrolled == 0 ? 0 : top + c.moved); }))
         << top + c.moved << " went to " << shown.top_offset();
     EXPECT_EQ(shown.view->held_offset(shown.view->textCursor().position()), 150'000 + c.moved);
+  }
+}
+
+// At the value's end (Ctrl+End), a copy one character shorter before the top keeps the text read
+// there, at narrow widths too, where a piece of the line takes hundreds of rows: it stays in the
+// top row, or in sight below it where the end shows. Pieces placed meanwhile may leave the bar's
+// maximum counted before the rows below are laid out; a bar at that maximum is not the end.
+TEST(LongValue, AnUpdateAtTheEndKeepsTheTextReadAtEveryWidth) {
+  QString value = elements_test::short_words(150'000);
+  ValueOnPage shown(value, 700);
+  for (const int width : {65, 80, 95, 110, 125, 140, 155, 170, 190, 225, 375}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(shown.laid_out_at(width));
+    shown.view->setFocus();
+    QTest::keyClick(shown.view, Qt::Key_End, Qt::ControlModifier);
+    // Read as soon as the end shows, while the rows above it may still be placed.
+    ASSERT_TRUE(ui_test::wait_until([&] { return shown.end_in_sight(); }));
+    const qsizetype read = shown.top_offset() - 1;
+    value.remove(10, 1);
+    shown.view->set_text(value);
+    EXPECT_TRUE(shown.faults_when_placed(value).isEmpty());
+    EXPECT_TRUE(holds_steadily([&] {
+      return shown.at_top(read) || (shown.end_in_sight() && shown.in_sight(read) && shown.top_offset() < read);
+    })) << read << " went to " << shown.top_offset() << ", the end in sight: " << shown.end_in_sight();
   }
 }
 

@@ -269,10 +269,25 @@ bool ResizeTextView::caret_in_sight() const {
   return caret.top() >= 0 && caret.bottom() < viewport()->height();
 }
 
+bool ResizeTextView::end_in_sight() const {
+  const QTextBlock last = document()->lastBlock();
+  qreal top = contentOffset().y();
+  for (QTextBlock block = firstVisibleBlock(); block.isValid() && top < viewport()->height(); block = block.next()) {
+    // A block not laid out is not drawn yet.
+    if (block.layout()->lineCount() == 0) return false;
+    const qreal height = blockBoundingRect(block).height();
+    if (block == last) {
+      const QTextLine row = block.layout()->lineAt(block.layout()->lineCount() - 1);
+      return top + block.layout()->position().y() + row.y() + row.height() <= viewport()->height();
+    }
+    top += height;
+  }
+  return false;
+}
+
 bool ResizeTextView::kept_moved() const {
   if (keep_caret_) return !caret_in_sight();
-  const QScrollBar& bar = *verticalScrollBar();
-  return top_text_ && !top_row_holds(*top_text_) && bar.value() < bar.maximum();
+  return top_text_ && !top_row_holds(*top_text_) && !end_in_sight();
 }
 
 void ResizeTextView::put_back_kept() {
@@ -332,6 +347,9 @@ void ResizeTextView::show_from(qsizetype offset) {
 void ResizeTextView::set_top_line(int line) {
   QScrollBar& bar = *verticalScrollBar();
   const QScopedValueRollback<bool> own(own_scroll_, true);
+  // The bar's range counts the rows of the blocks laid out when it was last told: a line past it
+  // may be one of rows laid out since.
+  if (line > bar.maximum()) controls::text_rows::recount(*this);
   line = std::clamp(line, bar.minimum(), bar.maximum());
   // A move there and back repaints the view: only when Qt's top is not that line.
   if (bar.value() == line && bar.maximum() > bar.minimum() && !draws_from(line)) {
@@ -453,8 +471,7 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // once the view shows it, has nothing left to place or stands at its end (where the kept text
   // could not come to the top), the row it shows at its top is what is read there. Taken before
   // the scroll bar is chosen: its range changing may put the kept text back later.
-  const QScrollBar& bar = *verticalScrollBar();
-  const bool placed = !placing_.isActive() || shows_kept_top() || bar.value() == bar.maximum();
+  const bool placed = !placing_.isActive() || shows_kept_top() || end_in_sight();
   const qsizetype seen = top_offset();
   choose_scroll_bar();
   // At another width the plain text edit keeps its top block and row, which then hold other

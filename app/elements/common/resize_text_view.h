@@ -119,6 +119,9 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   // Whether the text kept at the top is in the row drawn there.
   bool shows_kept_top() const;
   bool caret_in_sight() const;
+  // Whether the text's last row is laid out and drawn whole in the view. Not read off the bar:
+  // its maximum may have been counted before the rows below the view were laid out.
+  bool end_in_sight() const;
   // Whether what is kept in sight (the caret, or the text at the top where the view can take it)
   // is not there.
   bool kept_moved() const;
