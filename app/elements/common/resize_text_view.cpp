@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <tuple>
 #include <utility>
 
 #include <QDeadlineTimer>
@@ -130,9 +129,7 @@ ResizeTextView::ResizeTextView(QColor color, double font_size, QWidget* parent)
   // left at the value's end): the view makes sure it does.
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
     if (own_scroll_ || placing_now_) return;
-    keep_caret_ = true;
-    caret_by_key_ = false;
-    top_text_.reset();
+    kept_ = KeptInSight::keep_caret(false);
     const QScopedValueRollback<bool> own(own_scroll_, true);
     ensureCursorVisible();
   });
@@ -149,21 +146,20 @@ void ResizeTextView::set_runs(std::vector<TextRun> runs) {
   const bool keep_top = !before.isEmpty() && bar.maximum() > 0;
   // The text kept there while pieces are placed, unless the view could not take it to its top
   // (its end was in sight): then the text the user sees there.
-  const qsizetype top = bar.value() == 0 ? 0 : shows_kept_top() ? *top_text_ : top_offset();
+  const qsizetype top = bar.value() == 0 ? 0 : shows_kept_top() ? *kept_.top_text() : top_offset();
   // And the caret a screen reader reads from (a selection is of the text before).
   const qsizetype caret = pieces_.offset_of(textCursor().position());
   runs_ = std::move(runs);
   if (!hidden_) show_runs();
   content_changed();
   const QString& after = pieces_.text();
-  keep_caret_ = false;
-  top_text_.reset();
+  kept_ = {};
   if (!hidden_) {
     const QScopedValueRollback<bool> own(own_scroll_, true);
     QTextCursor kept(document());
     kept.setPosition(pieces_.position_of(kept_offset(before, after, caret)));
     setTextCursor(kept);
-    if (keep_top) top_text_ = kept_offset(before, after, top);
+    if (keep_top) kept_ = KeptInSight::keep_top_text(kept_offset(before, after, top));
   }
   controls::accessible::held_text::tell_change(*this, before, shown_text());
   place_in_sight();
@@ -217,14 +213,15 @@ void ResizeTextView::place_in_sight() {
   // Only once the document is laid out at the view's width (not yet while the plain text edit
   // scrolls as it takes a new one; at no width, a line would be one row).
   if (hidden_ || placing_now_ || placing_width_ <= 0 || placing_width_ != viewport()->width()) return;
-  if (pieces_.all_placed() && !top_text_ && !keep_caret_) return;
+  if (pieces_.all_placed() && kept_.nothing()) return;
   const QScopedValueRollback<bool> placing(placing_now_, true);
   // What Qt scrolls meanwhile, as it hears of the blocks placed, is not the user's.
   const QScopedValueRollback<bool> own(own_scroll_, true);
   const QDeadlineTimer deadline(PLACING_SLICE_MS);
-  if (!keep_caret_ && !top_text_) top_text_ = top_offset();
+  if (kept_.nothing()) kept_ = KeptInSight::keep_top_text(top_offset());
   while (!pieces_.all_placed() && !deadline.hasExpired()) {
-    const int kept = keep_caret_ ? textCursor().blockNumber() : document()->findBlock(pieces_.position_of(*top_text_)).blockNumber();
+    const int kept = kept_.caret() ? textCursor().blockNumber()
+                                   : document()->findBlock(pieces_.position_of(*kept_.top_text())).blockNumber();
     if (pieces_.placed() <= kept) {
       place_while([&] { return pieces_.placed() <= kept && !deadline.hasExpired(); });
       continue;
@@ -262,7 +259,7 @@ bool ResizeTextView::top_row_holds(qsizetype offset) const {
          offset < pieces_.offset_of(top.end());
 }
 
-bool ResizeTextView::shows_kept_top() const { return top_text_ && top_row_holds(*top_text_); }
+bool ResizeTextView::shows_kept_top() const { return kept_.top_text() && top_row_holds(*kept_.top_text()); }
 
 bool ResizeTextView::caret_in_sight() const {
   const QRect caret = cursorRect();
@@ -286,22 +283,18 @@ bool ResizeTextView::end_in_sight() const {
 }
 
 bool ResizeTextView::kept_moved() const {
-  if (keep_caret_) return !caret_in_sight();
-  return top_text_ && !top_row_holds(*top_text_) && !end_in_sight();
+  if (kept_.caret()) return !caret_in_sight();
+  return kept_.top_text() && !top_row_holds(*kept_.top_text()) && !end_in_sight();
 }
 
 void ResizeTextView::put_back_kept() {
   if (placing_now_ || !kept_moved()) {
-    put_back_.reset();
+    kept_.in_place();
     return;
   }
-  // Once from where it is, in a range: a kept text Qt would not draw at the top must not keep the
-  // view busy.
   const QScrollBar& bar = *verticalScrollBar();
-  const std::tuple at{keep_caret_ ? textCursor().position() : pieces_.position_of(*top_text_), bar.value(), bar.maximum()};
-  if (put_back_ == at) return;
-  put_back_ = at;
-  placing_.start();
+  const int at = kept_.caret() ? textCursor().position() : pieces_.position_of(*kept_.top_text());
+  if (kept_.put_back_from({at, bar.value(), bar.maximum()})) placing_.start();
 }
 
 qsizetype ResizeTextView::top_offset() const {
@@ -313,7 +306,7 @@ qsizetype ResizeTextView::top_offset() const {
 }
 
 void ResizeTextView::show_kept() {
-  if (keep_caret_) {
+  if (kept_.caret()) {
     const QScopedValueRollback<bool> own(own_scroll_, true);
     // Qt scrolls from its top block, which must be one of the document's.
     if (!firstVisibleBlock().isValid()) set_top_line(0);
@@ -332,8 +325,8 @@ void ResizeTextView::show_kept() {
       set_top_line(bar.value() + 1);
     }
     show_caret_on_page();
-  } else if (top_text_) {
-    show_from(*top_text_);
+  } else if (kept_.top_text()) {
+    show_from(*kept_.top_text());
   }
 }
 
@@ -378,8 +371,7 @@ void ResizeTextView::show_caret_on_page() {
 
 void ResizeTextView::user_scrolled() {
   // The text now at the top is the one to keep there.
-  top_text_.reset();
-  keep_caret_ = false;
+  kept_ = {};
 }
 
 void ResizeTextView::scrolled() {
@@ -409,9 +401,7 @@ void ResizeTextView::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
   if (!moves_caret(*event)) return;
   // The key took the view to the caret: it stays in sight while the pieces around it are placed.
-  keep_caret_ = true;
-  caret_by_key_ = true;
-  top_text_.reset();
+  kept_ = KeptInSight::keep_caret(true);
   place_in_sight();
 }
 
@@ -480,9 +470,8 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // The caret a key took the view to stays in sight if it is (a page that comes to scroll
   // narrows its views). One moved otherwise (the mouse, the program, an assistive tool) lets the
   // text at the top stay there, as after a scroll.
-  if (other_width && placing_width_ > 0 && !(keep_caret_ && caret_by_key_ && caret_in_sight())) {
-    if (!top_text_ || placed) top_text_ = seen;
-    keep_caret_ = false;
+  if (other_width && placing_width_ > 0 && !(kept_.caret_by_key() && caret_in_sight())) {
+    if (!kept_.top_text() || placed) kept_ = KeptInSight::keep_top_text(seen);
   }
   {
     // Not the user's scroll.

@@ -16,7 +16,6 @@
 #include <optional>
 #include <utility>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <QColor>
@@ -28,6 +27,7 @@
 
 #include "app/controls/accessible/held_text.h"
 #include "app/controls/text_rows.h"
+#include "app/elements/common/kept_in_sight.h"
 #include "app/elements/common/pieced_text.h"
 
 namespace elements::common::text_field {
@@ -153,17 +153,12 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   long_lines::PiecedText pieces_;
   // The width the pieces are placed for: the document's, once the view has had one.
   int placing_width_ = 0;
-  // The text kept at the top while pieces are placed, through scrolls that are not the user's;
-  // or, after a key moved the caret, the caret kept in sight.
-  std::optional<qsizetype> top_text_;
-  bool keep_caret_ = false;
-  // Whether a key moved the caret kept in sight.
-  bool caret_by_key_ = false;
+  // The text kept at the top while pieces are placed, through scrolls that are not the user's; or
+  // the caret.
+  KeptInSight kept_;
   bool own_scroll_ = false;
   bool placing_now_ = false;
   bool repairing_top_ = false;
-  // Where the kept text (or caret), the bar and its end were when it was last put back.
-  std::optional<std::tuple<int, int, int>> put_back_;
   // Runs the placing left for later.
   QTimer placing_;
   // The heights measured since the text last changed, by width (a page asks about a few widths).
