@@ -305,6 +305,30 @@ TEST(LogTextTest, WidthChangesKeepTheReadersRowAtTheTop) {
   }
 }
 
+// A reader above the end, then one batch as large as the bounds: every line they had goes, and
+// the first line kept is at the top, where the new lines are put in.
+TEST(LogTextTest, ABatchThatDropsEveryLineShowsTheFirstKeptLineAtTheTop) {
+  auto text = log_text({600, 300});
+  add_lines(*text, 200, short_line);
+  ASSERT_TRUE(ui_test::wait_until([&] { return last_line_in_view(*text); }));
+  for (int step = 0; step < 5; ++step) wheel(*text, -1);
+  ASSERT_TRUE(ui_test::wait_for_posted());
+  ASSERT_FALSE(text->following());
+  // As the page makes it: the old lines go, then the new ones come at the end.
+  text->change([&] {
+    QTextCursor cursor(text->document());
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    for (int i = 0; i < 200; ++i) {
+      if (i > 0) cursor.insertBlock();
+      cursor.insertText(QString::fromStdString("kept " + short_line(i)));
+    }
+  });
+  EXPECT_TRUE(ui_test::wait_until([&] { return top_row(*text).start == 0; }))
+      << text->document()->findBlock(top_row(*text).start).text().toStdString() << " is at the top";
+  EXPECT_FALSE(text->following());
+}
+
 // Random user actions, batches, lines dropped at the front, resizes and the focus coming back by
 // Tab, against what the user sees: after a user's action the text follows exactly when the last
 // line shows; while it follows, the last line is in view once the layout has settled; while not,

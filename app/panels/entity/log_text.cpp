@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include "app/controls/reading_focus.h"
@@ -58,9 +59,10 @@ bool LogText::end_in_view() const {
 
 void LogText::change(const std::function<void()>& edit) {
   settle();
-  own_change_ = true;
-  edit();
-  own_change_ = false;
+  {
+    const QScopedValueRollback<bool> own(own_change_, true);
+    edit();
+  }
   keep_place();
 }
 
@@ -79,6 +81,9 @@ void LogText::settle() {
   if (!following_) {
     top_ = QTextCursor(document());
     top_.setPosition(top_position());
+    // A batch that drops every line leaves it at 0, where the new lines go in: it stays before
+    // them, at the first kept line.
+    top_.setKeepPositionOnInsert(true);
   }
 }
 
@@ -92,7 +97,7 @@ void LogText::keep_place() {
 }
 
 void LogText::scroll_to_end() {
-  own_change_ = true;
+  const QScopedValueRollback<bool> own(own_change_, true);
   QScrollBar* bar = verticalScrollBar();
   for (int round = 0; round < MAX_SCROLL_ROUNDS && !end_in_view(); ++round) {
     const int before = bar->value();
@@ -105,7 +110,6 @@ void LogText::scroll_to_end() {
     }
     if (bar->value() == before) break;
   }
-  own_change_ = false;
 }
 
 // The bar counts rows: those of the lines laid out, one for each other line; the view puts
@@ -114,7 +118,7 @@ void LogText::scroll_to_end() {
 // away from it, counted now.
 void LogText::show_at_top(int position) {
   QScrollBar* bar = verticalScrollBar();
-  own_change_ = true;
+  const QScopedValueRollback<bool> own(own_change_, true);
   for (int round = 0; round < MAX_SCROLL_ROUNDS; ++round) {
     const int wanted = controls::text_rows::row_number(*this, position);
     const int now = controls::text_rows::row_number(*this, top_position());
@@ -124,7 +128,6 @@ void LogText::show_at_top(int position) {
     bar->setValue(before + wanted - now);
     if (bar->value() == before) break;
   }
-  own_change_ = false;
 }
 
 int LogText::top_position() const { return controls::text_rows::at_top(firstVisibleBlock(), contentOffset()).start(); }
@@ -144,11 +147,10 @@ void LogText::focusInEvent(QFocusEvent* event) {
   const QRect caret = cursorRect();
   if (controls::reading_focus::taken_to_read(event->reason()) &&
       !textCursor().hasSelection() && (caret.bottom() < 0 || caret.top() > viewport()->height())) {
-    own_change_ = true;
+    const QScopedValueRollback<bool> own(own_change_, true);
     QTextCursor at_top = textCursor();
     at_top.setPosition(top_position());
     setTextCursor(at_top);
-    own_change_ = false;
   }
   QPlainTextEdit::focusInEvent(event);
 }
