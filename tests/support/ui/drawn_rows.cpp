@@ -33,7 +33,10 @@ DrawnRow top_row(const QPlainTextEdit& view) {
   const int first = block.position();
   const int last = first + block.length() - 1;
   const int start = first_caret(view, first, last, [](const QRect& caret) { return caret.top() + caret.height() > 1; });
-  const int end = first_caret(view, start, last, [](const QRect& caret) { return caret.top() > 1; });
+  QTextCursor at_start(view.document());
+  at_start.setPosition(start);
+  const int row_top = view.cursorRect(at_start).top();
+  const int end = first_caret(view, start, last, [row_top](const QRect& caret) { return caret.top() > row_top; });
   return {start, end == start ? end + 1 : end};
 }
 
