@@ -271,14 +271,14 @@ QString mixed_words(int length) {
   return text;
 }
 
-// Words of one to seven letters of `letters` (and, where given, a word of `other` every fifth
-// word), one space between them.
-QString words_of(const QString& letters, int length, const QString& other = {}) {
+// Words of one to seven letters of `letters` (and, where given, every fifth word one of `others`
+// in turn), one space between them.
+QString words_of(const QString& letters, int length, const QStringList& others = {}) {
   QString text;
   for (int word = 0; text.size() < length; ++word) {
     if (!text.isEmpty()) text += QLatin1Char(' ');
-    if (!other.isEmpty() && word % 5 == 4) {
-      text += other;
+    if (!others.isEmpty() && word % 5 == 4) {
+      text += others[word / 5 % others.size()];
       continue;
     }
     for (int letter = 0; letter < 1 + (word * 5 + word / 7) % 7; ++letter) {
@@ -304,7 +304,9 @@ TEST(LongValue, ARightToLeftValueKeepsTheRowAtItsTop) {
   const Case cases[] = {
       {"Arabic words", words_of(arabic, 120'000)},
       {"Hebrew words", words_of(hebrew, 120'000)},
-      {"Arabic words with English ones", words_of(arabic, 120'000, QStringLiteral("kubectl"))},
+      {"Arabic words with English and Hebrew ones",
+       words_of(arabic, 120'000, {QStringLiteral("kubectl"), QStringLiteral("שלום"), QStringLiteral("v1.2.3"),
+                                  QStringLiteral("(pod)"), QStringLiteral("deploy/web")})},
   };
   const QString word = QStringLiteral("كلمة ");
   constexpr auto ROWS = elements_test::WholeLine::Compare::Rows;
@@ -317,7 +319,7 @@ TEST(LongValue, ARightToLeftValueKeepsTheRowAtItsTop) {
     QScrollBar& bar = *shown.view->verticalScrollBar();
     bar.setValue(bar.maximum() / 2);
     ASSERT_TRUE(shown.faults_when_placed(c.value, ROWS).isEmpty());
-    for (const int width : {1380, 1400, 1380, 1400}) {
+    for (const int width : {1380, 1400, 1380, 1400, 1000, 1400}) {
       SCOPED_TRACE(width);
       ASSERT_TRUE(ui_test::wait_for_posted());
       const qsizetype top = shown.top_offset();

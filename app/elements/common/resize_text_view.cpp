@@ -144,9 +144,10 @@ void ResizeTextView::set_runs(std::vector<TextRun> runs) {
   // (its start too: the caret kept below must not take the view there).
   const QScrollBar& bar = *verticalScrollBar();
   const bool keep_top = !before.isEmpty() && bar.maximum() > 0;
-  // The text kept there while pieces are placed, unless the view could not take it to its top
-  // (its end was in sight): then the text the user sees there.
-  const qsizetype top = bar.value() == 0 ? 0 : shows_kept_top() ? *kept_.top_text() : top_offset();
+  // The row the user sees there, from its start: a text kept from a width before may end it, and
+  // the rows of the new copy may break elsewhere. While pieces are placed, the text kept to be
+  // shown there.
+  const qsizetype top = bar.value() == 0 ? 0 : kept_.top_text() && kept_moved() ? *kept_.top_text() : top_offset();
   // And the caret a screen reader reads from (a selection is of the text before).
   const qsizetype caret = pieces_.offset_of(textCursor().position());
   runs_ = std::move(runs);
