@@ -106,6 +106,8 @@ TEST_P(TableTabTest, TabAndShiftTabLeaveTheTableAndArrowsMoveInsideIt) {
   Table* table = GetParam().open(window);
   ASSERT_NE(table, nullptr);
   ASSERT_TRUE(ui_test::wait_until([&] { return table->table_model().rowCount() > 0; }));
+  // A screen reader names the table the focus enters.
+  EXPECT_FALSE(table->accessibleName().isEmpty());
   table->window()->resize(1400, 330);
   QWidget* before = ui_test::tab_stop(*table, false);
   QWidget* after = ui_test::tab_stop(*table, true);

@@ -224,6 +224,7 @@ bool EntityView::show_page(EntityViewState state) {
         auto backend = setup_.background.lock();
         auto rows = backend->take_row_set(*events);
         auto* table = new controls::table::Table(setup_.style, rows, nullptr, this);
+        table->setAccessibleName(QStringLiteral("Events"));
         table->set_target(this);
         connect(table, &controls::table::Table::select_panel, this, [this] { select_panel(); });
         events_handler_ = controls::table::follow_rows(rows, *table);
