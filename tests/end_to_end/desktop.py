@@ -332,6 +332,25 @@ class Desktop:
         return True
 
 
+# A table's cells are walked too, up to this many children of one node.
+MOST_CHILDREN = 1000
+
+
+def focused_nodes(screen):
+    """Every node of the program that says it is focused, in tree order."""
+    found = []
+    stack = [screen.application()]
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        if node.getState().contains(screen.pyatspi.STATE_FOCUSED):
+            found.append(node)
+        count = min(node.childCount, MOST_CHILDREN)
+        stack.extend(node.getChildAtIndex(i) for i in reversed(range(count)))
+    return found
+
+
 def shot(screen, name):
     """A screenshot kept in TIRZO_END_TO_END_SHOTS, where that is set."""
     folder = os.environ.get("TIRZO_END_TO_END_SHOTS")

@@ -15,25 +15,12 @@ import sys
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 import desktop as d  # noqa: E402
-from desktop import shot  # noqa: E402
-
-# A table's cells are walked too, up to this many children of one node.
-MOST_CHILDREN = 1000
+from desktop import focused_nodes, shot  # noqa: E402
 
 
 def focused(screen):
     """Role and name of every node of the program that says it is focused, in tree order."""
-    found = []
-    stack = [screen.application()]
-    while stack:
-        node = stack.pop()
-        if node is None:
-            continue
-        if node.getState().contains(screen.pyatspi.STATE_FOCUSED):
-            found.append(f"{node.getRoleName()} {node.name!r}")
-        count = min(node.childCount, MOST_CHILDREN)
-        stack.extend(node.getChildAtIndex(i) for i in reversed(range(count)))
-    return found
+    return [f"{node.getRoleName()} {node.name!r}" for node in focused_nodes(screen)]
 
 
 def only_focused(screen, step, expected):

@@ -17,10 +17,8 @@ import sys
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 import desktop as d  # noqa: E402
-from desktop import kubectl, shot  # noqa: E402
+from desktop import focused_nodes, kubectl, shot  # noqa: E402
 
-# A table's cells are walked too, up to this many children of one node.
-MOST_CHILDREN = 1000
 PODS = ("web-a", "web-b")
 
 
@@ -28,21 +26,6 @@ def pod(name):
     return {"apiVersion": "v1", "kind": "Pod",
             "metadata": {"name": name, "namespace": "default", "labels": {"app": "web"}},
             "spec": {"containers": [{"name": "nginx", "image": "nginx"}]}}
-
-
-def focused(screen):
-    """Every node of the program that says it is focused, in tree order."""
-    found = []
-    stack = [screen.application()]
-    while stack:
-        node = stack.pop()
-        if node is None:
-            continue
-        if node.getState().contains(screen.pyatspi.STATE_FOCUSED):
-            found.append(node)
-        count = min(node.childCount, MOST_CHILDREN)
-        stack.extend(node.getChildAtIndex(i) for i in reversed(range(count)))
-    return found
 
 
 def told(node):
@@ -64,7 +47,7 @@ def focus_is(screen, step, where, expected):
 
     def one():
         nonlocal last
-        nodes = focused(screen)
+        nodes = focused_nodes(screen)
         last = [holders(node) for node in nodes]
         return len(nodes) == 1 and expected in last[0]
 
