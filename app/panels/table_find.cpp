@@ -87,8 +87,10 @@ void TableFind::paintEvent(QPaintEvent*) {
 }
 
 bool TableFind::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == field_ || watched == table_) && is_open() && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  // The type first: this sees every event of the table, those its destructor sends among them,
+  // when the table is no longer one and its QPointer must not be read.
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      (watched == field_ || watched == table_) && is_open()) {
     done();
     return true;
   }
