@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ struct ContainerSeed {
 // A pod of the pod list with its containers running (ready or not).
 entity::Entity pod(const std::string& name, const std::string& uid, std::vector<ContainerSeed> containers = {{"app"}},
                    int restarts = 0, const std::string& namespace_ = "default");
+// A pod created at `created` whose one container, when `restarted` is given, came back at that
+// time from a crash (its Last restart).
+entity::Entity pod_since(const std::string& name, const std::string& uid, std::chrono::system_clock::time_point created,
+                         std::optional<std::chrono::system_clock::time_point> restarted);
 entity::Entity deployment(const std::string& name, const std::string& uid);
 entity::Entity replica_set(const std::string& name, const std::string& uid);
 entity::Entity daemon_set(const std::string& name, const std::string& uid);

@@ -60,8 +60,8 @@ CellDelegate::CellDelegate(style::Style style, const TableModel& model, QObject*
       wrapped_(font_, WRAPPED_TEXTS) {}
 
 void CellDelegate::clear_painted() const {
-  painted_ages_ = QRegion();
-  painted_dots_ = QRegion();
+  painted_ages_ = false;
+  painted_dots_ = false;
 }
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -87,7 +87,8 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         } else if constexpr (std::is_same_v<T, CellView::TitleLink>) {
           paint_text(*painter, text_area(rect, false), cell_text(*cell, model_.now()), color, hovered_link_ == index);
         } else if constexpr (std::is_same_v<T, CellView::Warn> || std::is_same_v<T, CellView::WarnLink>) {
-          painted_dots_ += paint_dot(*painter, rect);
+          painted_dots_ = true;
+          paint_dot(*painter, rect);
           paint_text(*painter, text_area(rect, true), cell_text(*cell, model_.now()), color,
                      std::is_same_v<T, CellView::WarnLink> && hovered_link_ == index);
         } else if constexpr (std::is_same_v<T, CellView::Status> || std::is_same_v<T, CellView::Tags>) {
@@ -95,7 +96,7 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         } else if constexpr (std::is_same_v<T, CellView::Containers>) {
           paint_containers(*painter, rect, value.containers);
         } else {
-          if constexpr (std::is_same_v<T, CellView::Age>) painted_ages_ += rect;
+          if constexpr (std::is_same_v<T, CellView::Age>) painted_ages_ = true;
           paint_text(*painter, text_area(rect, false), cell_text(*cell, model_.now()), color, false);
         }
       },
@@ -168,13 +169,15 @@ const QPixmap& CellDelegate::dot_pixmap(qreal device_pixel_ratio) const {
   return dot_;
 }
 
-QRect CellDelegate::paint_dot(QPainter& painter, const QRect& rect) const {
-  const QRect dot(rect.left() + TEXT_INSET, rect.top() + (rect.height() - DOT_SIZE) / 2, DOT_SIZE, DOT_SIZE);
+QRect CellDelegate::dot_rect(const QRect& cell_rect) {
+  return {cell_rect.left() + TEXT_INSET, cell_rect.top() + (cell_rect.height() - DOT_SIZE) / 2, DOT_SIZE, DOT_SIZE};
+}
+
+void CellDelegate::paint_dot(QPainter& painter, const QRect& rect) const {
   painter.save();
   painter.setOpacity(pulse_opacity_);
-  painter.drawPixmap(dot, dot_pixmap(painter.device()->devicePixelRatioF()));
+  painter.drawPixmap(dot_rect(rect), dot_pixmap(painter.device()->devicePixelRatioF()));
   painter.restore();
-  return dot;
 }
 
 QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
