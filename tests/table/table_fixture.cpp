@@ -79,11 +79,16 @@ entity::Entity pod_since(const std::string& name, const std::string& uid_text,
                   name, uid_text, stamp(created), restarted ? 1 : 0, last_state, stamp(restarted.value_or(created))));
 }
 
-entity::Entity deployment(const std::string& name, const std::string& uid_text) {
+entity::Entity deployment(const std::string& name, const std::string& uid_text,
+                          const std::vector<std::string>& conditions) {
+  std::string held;
+  for (const auto& type : conditions) {
+    held += fmt::format(R"({}{{"type":"{}","status":"True"}})", held.empty() ? "" : ",", type);
+  }
   return convert(EntityType::DeploymentList{},
                  fmt::format(R"({{"apiVersion":"apps/v1","kind":"Deployment",{},"spec":{{"replicas":2,)"
-                             R"("selector":{{"matchLabels":{{"app":"{}"}}}}}},"status":{{"replicas":2}}}})",
-                             meta(name, uid_text, "default"), name));
+                             R"("selector":{{"matchLabels":{{"app":"{}"}}}}}},"status":{{"replicas":2,"conditions":[{}]}}}})",
+                             meta(name, uid_text, "default"), name, held));
 }
 
 entity::Entity replica_set(const std::string& name, const std::string& uid_text) {

@@ -36,7 +36,8 @@ entity::Entity pod(const std::string& name, const std::string& uid, std::vector<
 // time from a crash (its Last restart).
 entity::Entity pod_since(const std::string& name, const std::string& uid, std::chrono::system_clock::time_point created,
                          std::optional<std::chrono::system_clock::time_point> restarted);
-entity::Entity deployment(const std::string& name, const std::string& uid);
+// A deployment whose conditions of these types hold.
+entity::Entity deployment(const std::string& name, const std::string& uid, const std::vector<std::string>& conditions = {});
 entity::Entity replica_set(const std::string& name, const std::string& uid);
 entity::Entity daemon_set(const std::string& name, const std::string& uid);
 entity::Entity cron_job(const std::string& name, const std::string& uid, bool suspended);
