@@ -1,13 +1,15 @@
 // What a live table leaves on screen is what a fresh paint of its rows draws at the same clock,
 // whatever moved its pixels since: rows coming, going, changing and sorted, a filter, the user's
 // scrolling, resizing, selecting and pointing, the table hidden and shown again; and as time
-// passes, ages and last restarts tick wherever their rows went.
+// passes, ages and last restarts tick and warning dots pulse wherever their rows went.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "app/controls/style.h"
+#include "app/controls/table/cell_delegate.h"
 #include "app/controls/table/table.h"
 #include "app/controls/table/table_feed.h"
 #include "app/qt_main_thread.h"
@@ -48,14 +51,27 @@ constexpr int YOUNG = 999;
 
 // Pod `number`, named to sort with the number: its age and last restart differ from its
 // neighbours', from seconds to minutes; `restarted_later` moves its last restart on (a change).
-entity::Entity numbered_pod(int number, std::chrono::seconds restarted_later = 0s) {
-  if (number == YOUNG) return table_test::pod_since("zz-young", table_test::uid(YOUNG), START - 20s, START - 9s);
+entity::Entity numbered_pod(int number, std::chrono::seconds restarted_later = 0s, bool warned = false) {
+  if (number == YOUNG) return table_test::pod_since("zz-young", table_test::uid(YOUNG), START - 20s, START - 9s, warned);
   const auto created = START - std::chrono::seconds(7 * number + 3);
   auto restarted = START - std::chrono::seconds(5 * number + 2) + restarted_later;
   const bool has_restarted = number % 2 == 1 || restarted_later > 0s;
   return table_test::pod_since(table_test::pod_name(number), table_test::uid(number), created,
-                               has_restarted ? std::optional(restarted) : std::nullopt);
+                               has_restarted ? std::optional(restarted) : std::nullopt, warned);
 }
+
+// What a widget repaints.
+class PaintedRegion final : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
 
 QImage as_rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
@@ -171,10 +187,10 @@ class ScreenPixels : public ::testing::Test {
 
   // A table of `count` pods (every other number, so that others can come between them) and the
   // young pod after them, at the top; wide enough for every column when `size` is.
-  void show_pods(int count, QSize size) {
+  void show_pods(int count, QSize size, bool warned = false) {
     std::vector<entity::Entity> objects;
-    for (int i = 1; i <= count; ++i) objects.push_back(numbered_pod(2 * i));
-    objects.push_back(numbered_pod(YOUNG));
+    for (int i = 1; i <= count; ++i) objects.push_back(numbered_pod(2 * i, 0s, warned));
+    objects.push_back(numbered_pod(YOUNG, 0s, warned));
     rows_ = table_test::listed(PODS, objects);
     table_ = std::make_unique<Table>(controls::style::Style::dark(), rows_);
     table_->set_clock([this] { return now_; });
@@ -333,6 +349,42 @@ TEST_F(ScreenPixels, EachMoveOfTheRowsShowsAFreshPaintAsTimePasses) {
       pass(time);
       expect_fresh("time passing");
     }
+  }
+}
+
+// The warning dots pulse on a clock of their own, which a fresh paint cannot share: each one is
+// repainted where its row is drawn now, whatever moved its pixels.
+TEST_F(ScreenPixels, WarningDotsPulseWhereTheirRowsAreDrawnNow) {
+  const struct Case {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"the bar dragged a few pixels", [&] { table_->verticalScrollBar()->setValue(13); }},
+      {"scrolled sideways", [&] { table_->horizontalScrollBar()->setValue(7); }},
+      {"a pod coming in above", [&] { rows_.handle(HandleEvent::Apply{numbered_pod(1, 0s, true)}); }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    close_table();
+    show_pods(40, {950, 300}, true);
+    // Activated and painted whole before the move: nothing repaints every dot but their clock.
+    ASSERT_TRUE(ui_test::wait_until([&] { return table_->isActiveWindow(); }));
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    table_->viewport()->repaint();
+    test.act();
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    table_->catch_up();
+    PaintedRegion repainted(table_->viewport());
+    QRegion dots;
+    const int name = table_test::column_of(*table_, "name");
+    for (int row = table_->rowAt(0); row >= 0 && row < table_->table_model().rowCount(); ++row) {
+      const QRect cell = table_->visualRect(table_->table_model().index(row, name));
+      if (cell.top() >= table_->viewport()->height()) break;
+      dots += controls::table::CellDelegate::dot_rect(cell) & table_->viewport()->rect();
+    }
+    ASSERT_FALSE(dots.isEmpty());
+    EXPECT_TRUE(ui_test::wait_until([&] { return (dots - repainted.painted).isEmpty(); }, 3000))
+        << "a dot not repainted, the first at y = " << (dots - repainted.painted).boundingRect().top();
   }
 }
 
