@@ -3,10 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "app/controls/style.h"
 #include "app/controls/table/cell_text.h"
@@ -24,6 +34,72 @@ using controls::style::Style;
 using controls::table::Table;
 using row_set::CellView;
 using row_set::State;
+
+// A paint device that keeps the shapes and texts drawn on it with their boxes, for what pixels
+// cannot tell: which word a chip shows.
+class DrawingRecorder final : public QPaintDevice {
+ public:
+  struct Text {
+    QString text;
+    QRectF box;
+  };
+
+  explicit DrawingRecorder(QSize size) : size_(size) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  const std::vector<Text>& texts() const { return engine_.texts; }
+  const std::vector<QRectF>& shapes() const { return engine_.shapes; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    // Measured as the screen measures, so that texts are laid out as the table lays them out.
+    const int dpi = static_cast<int>(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    switch (metric) {
+      case PdmWidth:
+        return size_.width();
+      case PdmHeight:
+        return size_.height();
+      case PdmWidthMM:
+        return size_.width() * 254 / (10 * dpi);
+      case PdmHeightMM:
+        return size_.height() * 254 / (10 * dpi);
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return dpi;
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return std::numeric_limits<int>::max();
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+    }
+    return 0;
+  }
+
+ private:
+  class Engine final : public QPaintEngine {
+   public:
+    Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath& path) override { shapes.push_back(path.boundingRect()); }
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+      texts.push_back({item.text(), QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent())});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    std::vector<Text> texts;
+    std::vector<QRectF> shapes;
+  };
+
+  QSize size_;
+  mutable Engine engine_;
+};
 
 // Kept layouts show cluster texts as they are, elided to their column, and a text seen again in
 // another width is laid out for that width.
@@ -100,6 +176,56 @@ TEST(TableCells, LastRestartReadsAsAnElapsedTimeInTwoUnits) {
   const CellView::Time restart(now - 90s);
   EXPECT_EQ(controls::table::cell_text(CellView::Age{restart, true}, now), QStringLiteral("1m 30s"));
   EXPECT_EQ(controls::table::cell_text(CellView::Age{restart, false}, now), QStringLiteral("1m"));
+}
+
+// A deployment's conditions in a column too narrow for them: each chip stays inside the cell and
+// shows its word whole or shortened with an ellipsis, and a row of chips that does not show every
+// word whole ends in one.
+TEST(TableCells, ChipsThatDoNotFitEndInAnEllipsis) {
+  const std::vector<QString> words = {QStringLiteral("Available"), QStringLiteral("Progressing")};
+  const auto rows = table_test::listed(entity::EntityType::DeploymentList{},
+                                       {table_test::deployment("web", table_test::uid(1), {"Available", "Progressing"})});
+  Table table(Style::dark(), rows);
+  table.resize(1000, 200);
+  table.show();
+  const int column = table_test::column_of(table, "conditions");
+  const QChar ellipsis(0x2026);
+  for (int width = 16; width <= 200; width += 3) {
+    SCOPED_TRACE(testing::Message() << "a column " << width << " wide");
+    table.horizontalHeader()->resizeSection(column, width);
+    const QModelIndex index = table.table_model().index(0, column);
+    QStyleOptionViewItem option;
+    option.rect = table.visualRect(index);
+    DrawingRecorder drawn(table.viewport()->size());
+    {
+      QPainter painter(&drawn);
+      table.itemDelegate()->paint(&painter, option, index);
+    }
+    // The words as the chips show them, left to right; a chip's text may come in several runs.
+    auto chips = drawn.shapes();
+    std::sort(chips.begin(), chips.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+    std::vector<QString> shown(chips.size());
+    for (const auto& text : drawn.texts()) {
+      const auto chip = std::find_if(chips.begin(), chips.end(), [&](const QRectF& box) {
+        return box.left() <= text.box.left() && text.box.right() <= box.right() + 0.5;
+      });
+      ASSERT_NE(chip, chips.end()) << "drawn outside every chip: " << text.text.toStdString();
+      shown[static_cast<std::size_t>(chip - chips.begin())] += text.text;
+    }
+    for (const auto& chip : chips) EXPECT_LE(chip.right(), option.rect.right() + 1.0) << "a chip past its cell";
+    ASSERT_LE(shown.size(), words.size());
+    bool all_whole = shown.size() == words.size();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      SCOPED_TRACE(shown[i].toStdString());
+      if (shown[i] == words[i]) continue;
+      all_whole = false;
+      ASSERT_TRUE(shown[i].endsWith(ellipsis));
+      EXPECT_TRUE(words[i].startsWith(shown[i].chopped(1)));
+    }
+    if (!all_whole && !shown.empty()) {
+      EXPECT_TRUE(shown.back().endsWith(ellipsis)) << "chips left out without a mark";
+    }
+  }
 }
 
 class TableOfPods : public ::testing::Test {

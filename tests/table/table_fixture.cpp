@@ -1,5 +1,6 @@
 #include "table_fixture.h"
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "app/controls/table/table.h"
@@ -60,11 +61,38 @@ entity::Entity pod(const std::string& name, const std::string& uid_text, std::ve
                              meta(name, uid_text, namespace_), specs, restarts % 250, statuses));
 }
 
-entity::Entity deployment(const std::string& name, const std::string& uid_text) {
+entity::Entity pod_since(const std::string& name, const std::string& uid_text,
+                         std::chrono::system_clock::time_point created,
+                         std::optional<std::chrono::system_clock::time_point> restarted, bool warned) {
+  const auto stamp = [](std::chrono::system_clock::time_point time) {
+    return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", std::chrono::floor<std::chrono::seconds>(time));
+  };
+  const std::string last_state =
+      restarted ? fmt::format(R"("lastState":{{"terminated":{{"exitCode":1,"finishedAt":"{}"}}}},)", stamp(*restarted))
+                : std::string();
+  const std::string conditions =
+      warned ? R"("conditions":[{"type":"Ready","status":"False","reason":"ContainersNotReady","message":"not ready"}],)"
+             : std::string();
+  return convert(
+      EntityType::PodListWithMetrics{},
+      fmt::format(R"({{"apiVersion":"v1","kind":"Pod","metadata":{{"name":"{}","namespace":"default","uid":"{}",)"
+                  R"("creationTimestamp":"{}"}},"spec":{{"nodeName":"node-a","containers":[{{"name":"app"}}]}},)"
+                  R"("status":{{"phase":"Running","podIP":"10.0.0.1",{}"containerStatuses":[{{"name":"app","ready":true,)"
+                  R"("restartCount":{},{}"state":{{"running":{{"startedAt":"{}"}}}}}}]}}}})",
+                  name, uid_text, stamp(created), conditions, restarted ? 1 : 0, last_state,
+                  stamp(restarted.value_or(created))));
+}
+
+entity::Entity deployment(const std::string& name, const std::string& uid_text,
+                          const std::vector<std::string>& conditions) {
+  std::string held;
+  for (const auto& type : conditions) {
+    held += fmt::format(R"({}{{"type":"{}","status":"True"}})", held.empty() ? "" : ",", type);
+  }
   return convert(EntityType::DeploymentList{},
                  fmt::format(R"({{"apiVersion":"apps/v1","kind":"Deployment",{},"spec":{{"replicas":2,)"
-                             R"("selector":{{"matchLabels":{{"app":"{}"}}}}}},"status":{{"replicas":2}}}})",
-                             meta(name, uid_text, "default"), name));
+                             R"("selector":{{"matchLabels":{{"app":"{}"}}}}}},"status":{{"replicas":2,"conditions":[{}]}}}})",
+                             meta(name, uid_text, "default"), name, held));
 }
 
 entity::Entity replica_set(const std::string& name, const std::string& uid_text) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,13 @@ struct ContainerSeed {
 // A pod of the pod list with its containers running (ready or not).
 entity::Entity pod(const std::string& name, const std::string& uid, std::vector<ContainerSeed> containers = {{"app"}},
                    int restarts = 0, const std::string& namespace_ = "default");
-entity::Entity deployment(const std::string& name, const std::string& uid);
+// A pod created at `created` whose one container, when `restarted` is given, came back at that
+// time from a crash (its Last restart); a `warned` pod has a condition with a message (its name
+// shows the warning dot).
+entity::Entity pod_since(const std::string& name, const std::string& uid, std::chrono::system_clock::time_point created,
+                         std::optional<std::chrono::system_clock::time_point> restarted, bool warned = false);
+// A deployment whose conditions of these types hold.
+entity::Entity deployment(const std::string& name, const std::string& uid, const std::vector<std::string>& conditions = {});
 entity::Entity replica_set(const std::string& name, const std::string& uid);
 entity::Entity daemon_set(const std::string& name, const std::string& uid);
 entity::Entity cron_job(const std::string& name, const std::string& uid, bool suspended);

@@ -60,8 +60,8 @@ CellDelegate::CellDelegate(style::Style style, const TableModel& model, QObject*
       wrapped_(font_, WRAPPED_TEXTS) {}
 
 void CellDelegate::clear_painted() const {
-  painted_ages_ = QRegion();
-  painted_dots_ = QRegion();
+  painted_ages_ = false;
+  painted_dots_ = false;
 }
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -87,7 +87,8 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         } else if constexpr (std::is_same_v<T, CellView::TitleLink>) {
           paint_text(*painter, text_area(rect, false), cell_text(*cell, model_.now()), color, hovered_link_ == index);
         } else if constexpr (std::is_same_v<T, CellView::Warn> || std::is_same_v<T, CellView::WarnLink>) {
-          painted_dots_ += paint_dot(*painter, rect);
+          painted_dots_ = true;
+          paint_dot(*painter, rect);
           paint_text(*painter, text_area(rect, true), cell_text(*cell, model_.now()), color,
                      std::is_same_v<T, CellView::WarnLink> && hovered_link_ == index);
         } else if constexpr (std::is_same_v<T, CellView::Status> || std::is_same_v<T, CellView::Tags>) {
@@ -95,7 +96,7 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         } else if constexpr (std::is_same_v<T, CellView::Containers>) {
           paint_containers(*painter, rect, value.containers);
         } else {
-          if constexpr (std::is_same_v<T, CellView::Age>) painted_ages_ += rect;
+          if constexpr (std::is_same_v<T, CellView::Age>) painted_ages_ = true;
           paint_text(*painter, text_area(rect, false), cell_text(*cell, model_.now()), color, false);
         }
       },
@@ -127,19 +128,50 @@ void CellDelegate::paint_chips(QPainter& painter, const QRect& rect, const CellV
       colors.push_back(style_.table.text);
     }
   }
+  // The chips stand in a row, inset by their spacing on both sides. One that does not fit whole is
+  // shortened to the room left and ends in an ellipsis; where too little room is left even for that,
+  // the chip before it gives up its last letters for the ellipsis. No word is cut without a mark, and
+  // a row that does not show all its chips whole ends in one.
+  struct Placed {
+    int x;
+    QString text;
+    QColor color;
+  };
+  std::vector<Placed> placed;
+  const int right = rect.right() + 1 - CHIP_SPACING;
+  const QString ellipsis(QChar(0x2026));
+  const int shortest = metrics_.horizontalAdvance(ellipsis) + 2 * CHIP_PADDING;
+  const auto shortened = [&](const QString& text, int width) {
+    const QString elided = metrics_.elidedText(text, Qt::ElideRight, width);
+    return elided.isEmpty() ? ellipsis : elided;
+  };
+  int x = rect.left() + CHIP_SPACING;
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    const QColor& color = colors[static_cast<std::size_t>(i)];
+    const int width = metrics_.horizontalAdvance(texts[i]) + 2 * CHIP_PADDING;
+    if (x + width <= right) {
+      placed.push_back({x, texts[i], color});
+      x += width + CHIP_SPACING;
+      continue;
+    }
+    if (const int room = right - x; room >= shortest) {
+      placed.push_back({x, shortened(texts[i], room - 2 * CHIP_PADDING), color});
+    } else if (!placed.empty()) {
+      auto& last = placed.back();
+      last.text = shortened(last.text, metrics_.horizontalAdvance(last.text) - 1);
+    }
+    break;
+  }
   painter.setRenderHint(QPainter::Antialiasing);
   const int height = std::min(rect.height() - 6, metrics_.height() + 2);
   const int top = rect.top() + (rect.height() - height) / 2;
-  int x = rect.left() + CHIP_SPACING;
-  for (qsizetype i = 0; i < texts.size() && x < rect.right(); ++i) {
-    const int width = metrics_.horizontalAdvance(texts[i]) + 2 * CHIP_PADDING;
-    const QRectF chip(x, top, width, height);
+  for (const auto& chip : placed) {
+    const QRectF box(chip.x, top, metrics_.horizontalAdvance(chip.text) + 2 * CHIP_PADDING, height);
     painter.setPen(Qt::NoPen);
     painter.setBrush(style_.table.chip_background);
-    painter.drawRoundedRect(chip, CHIP_RADIUS, CHIP_RADIUS);
-    painter.setPen(colors[static_cast<std::size_t>(i)]);
-    painter.drawText(chip, Qt::AlignCenter, texts[i]);
-    x += width + CHIP_SPACING;
+    painter.drawRoundedRect(box, CHIP_RADIUS, CHIP_RADIUS);
+    painter.setPen(chip.color);
+    painter.drawText(box, Qt::AlignCenter, chip.text);
   }
 }
 
@@ -168,13 +200,15 @@ const QPixmap& CellDelegate::dot_pixmap(qreal device_pixel_ratio) const {
   return dot_;
 }
 
-QRect CellDelegate::paint_dot(QPainter& painter, const QRect& rect) const {
-  const QRect dot(rect.left() + TEXT_INSET, rect.top() + (rect.height() - DOT_SIZE) / 2, DOT_SIZE, DOT_SIZE);
+QRect CellDelegate::dot_rect(const QRect& cell_rect) {
+  return {cell_rect.left() + TEXT_INSET, cell_rect.top() + (cell_rect.height() - DOT_SIZE) / 2, DOT_SIZE, DOT_SIZE};
+}
+
+void CellDelegate::paint_dot(QPainter& painter, const QRect& rect) const {
   painter.save();
   painter.setOpacity(pulse_opacity_);
-  painter.drawPixmap(dot, dot_pixmap(painter.device()->devicePixelRatioF()));
+  painter.drawPixmap(dot_rect(rect), dot_pixmap(painter.device()->devicePixelRatioF()));
   painter.restore();
-  return dot;
 }
 
 QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -13,7 +13,6 @@
 #include <QFontMetrics>
 #include <QPersistentModelIndex>
 #include <QPixmap>
-#include <QRegion>
 #include <QStyledItemDelegate>
 
 #include "app/controls/style.h"
@@ -51,11 +50,14 @@ class CellDelegate final : public QStyledItemDelegate {
   // The opacity the warning dots are painted with now.
   void set_pulse_opacity(double opacity) { pulse_opacity_ = opacity; }
 
-  // What the last paints drew that changes with time: the age cells and the warning dots. The table
-  // repaints just these on its clocks and clears them before painting again.
-  const QRegion& painted_ages() const { return painted_ages_; }
-  const QRegion& painted_dots() const { return painted_dots_; }
+  // Whether the paints since the last clear drew cells that change as time passes: ages (and last
+  // restarts) or warning dots. The table then runs its clocks, which find such cells where the
+  // rows in view have them at each tick, wherever the rows' pixels were moved since.
+  bool painted_ages() const { return painted_ages_; }
+  bool painted_dots() const { return painted_dots_; }
   void clear_painted() const;
+  // Where a warning cell draws its dot.
+  static QRect dot_rect(const QRect& cell_rect);
 
  private:
   void paint_text(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
@@ -63,7 +65,7 @@ class CellDelegate final : public QStyledItemDelegate {
   void paint_chips(QPainter& painter, const QRect& rect, const row_set::CellView& cell) const;
   void paint_containers(QPainter& painter, const QRect& rect,
                         const std::vector<row_set::cell_view::Container>& containers) const;
-  QRect paint_dot(QPainter& painter, const QRect& rect) const;
+  void paint_dot(QPainter& painter, const QRect& rect) const;
   const QPixmap& dot_pixmap(qreal device_pixel_ratio) const;
 
   style::Style style_;
@@ -75,8 +77,8 @@ class CellDelegate final : public QStyledItemDelegate {
   QPersistentModelIndex hovered_link_;
   double pulse_opacity_ = 1.0;
   mutable QPixmap dot_;
-  mutable QRegion painted_ages_;
-  mutable QRegion painted_dots_;
+  mutable bool painted_ages_ = false;
+  mutable bool painted_dots_ = false;
 };
 
 }  // namespace controls::table

@@ -109,12 +109,18 @@ Table::Table(style::Style style, row_set::RowSet rows, std::shared_ptr<TableActi
     restore_selection();
     keep_place();
     schedule_fit();
+    follow_pointer();
   });
   connect(model_, &TableModel::sort_changed, this, [this] { show_sort(); });
   show_sort();
   connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { schedule_fit(); });
   connect(model_, &QAbstractItemModel::dataChanged, this, [this] { schedule_fit(); });
-  connect(header_, &QHeaderView::sectionResized, this, [this] { schedule_fit(); });
+  connect(header_, &QHeaderView::sectionResized, this, [this] {
+    schedule_fit();
+    follow_pointer();
+  });
+  connect(header_, &QHeaderView::sectionMoved, this, [this] { follow_pointer(); });
+  connect(rows_header, &QHeaderView::sectionResized, this, [this] { follow_pointer(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { schedule_fit(); });
   connect(model_, &TableModel::changes_waiting, this, [this] { schedule_catch_up(); });
   frame_timer_.setSingleShot(true);
@@ -136,7 +142,10 @@ void Table::set_clock(Now now) {
   viewport()->update();
 }
 
-void Table::set_filter(const QString& text) { model_->set_filter(text); }
+void Table::set_filter(const QString& text) {
+  model_->set_filter(text);
+  follow_pointer();
+}
 
 void Table::schedule_catch_up() {
   // A table out of sight (a tab behind another, a minimised window) takes the changes when shown.
@@ -151,7 +160,8 @@ std::vector<Table::Drawn> Table::drawn() const {
   for (int row = std::max(rowAt(0), 0); row < model_->rowCount(); ++row) {
     const int top = rowViewportPosition(row);
     if (top >= bottom) break;
-    rows.push_back({model_->row_at(row).get(), top, rowHeight(row), selectionModel()->isRowSelected(row, {})});
+    rows.push_back({model_->row_at(row).get(), top, rowHeight(row), selectionModel()->isRowSelected(row, {}),
+                    hovered_link_.isValid() && hovered_link_.row() == row});
   }
   return rows;
 }
@@ -195,6 +205,9 @@ void Table::catch_up() {
   catching_up_ = false;
   area->setAttribute(Qt::WA_UpdatesDisabled, held);
 
+  // Rows moved under a pointer at rest: the underline goes to the link under it now, drawn below
+  // with the rows whose underline came or went.
+  set_hovered_link(link_under_pointer());
   redraw(before, drawn());
 }
 
@@ -217,11 +230,12 @@ void Table::redraw(const std::vector<Drawn>& before, const std::vector<Drawn>& a
     if (found != was.end()) {
       const auto& then = before[found->second];
       const int delta = now.top - then.top;
-      if (then.height == now.height && then.selected == now.selected && delta == 0) {
+      const bool alike = then.height == now.height && then.selected == now.selected && then.hovered == now.hovered;
+      if (alike && delta == 0) {
         previous = NONE;
         continue;
       }
-      if (then.height == now.height && then.selected == now.selected) {
+      if (alike) {
         if (previous != NONE && previous + 1 == found->second && runs.back().delta == delta) {
           runs.back().bottom = then.top + then.height;
         } else {
@@ -243,13 +257,9 @@ void Table::redraw(const std::vector<Drawn>& before, const std::vector<Drawn>& a
   // repainted. A move repaints what it uncovers.
   const auto [moves, repainted] = order_pixel_moves(std::move(runs));
   for (const auto& run : repainted) changed += QRect(0, run.top + run.delta, width, run.bottom - run.top);
+  // Ages and warning dots move with their rows: the clocks find them where they are at each tick.
   for (const auto& run : moves) {
     const QRect from(0, run.top, width, run.bottom - run.top);
-    // Pulsing dots are drawn at the places they were painted: rows holding one are repainted.
-    if (delegate_->painted_dots().intersects(from)) {
-      changed += from.translated(0, run.delta);
-      continue;
-    }
     area->scroll(0, run.delta, from.united(from.translated(0, run.delta)));
   }
   if (!changed.isEmpty()) area->update(changed);
@@ -258,6 +268,14 @@ void Table::redraw(const std::vector<Drawn>& before, const std::vector<Drawn>& a
 void Table::scrollContentsBy(int dx, int dy) {
   if (!catching_up_) {
     QTableView::scrollContentsBy(dx, dy);
+    // A selected row's band spans the viewport, not the columns: moved sideways with them, its ends
+    // would stand inside the view.
+    if (dx != 0) {
+      for (const auto& row : drawn()) {
+        if (row.selected) viewport()->update(QRect(0, row.top, viewport()->width(), row.height));
+      }
+    }
+    follow_pointer();
     return;
   }
   // While catching up, what changed on screen is repainted afterwards: the headers follow the bars,
@@ -461,8 +479,7 @@ std::optional<entity::EntityType> Table::link_at(const QPoint& pos) const {
 
 void Table::paintEvent(QPaintEvent* event) {
   auto* area = viewport();
-  // A full repaint tells anew which cells age and pulse; a partial one adds to what is known.
-  if (event->rect().contains(area->rect())) delegate_->clear_painted();
+  delegate_->clear_painted();
   delegate_->set_pulse_opacity(pulse_opacity(pulse_clock_.elapsed()));
   {
     QPainter painter(area);
@@ -480,24 +497,50 @@ void Table::paintEvent(QPaintEvent* event) {
   }
   QTableView::paintEvent(event);
   if (!isVisible()) return;
-  if (!delegate_->painted_ages().isEmpty() && !age_timer_.isActive()) age_timer_.start();
-  if (!delegate_->painted_dots().isEmpty() && !pulse_timer_.isActive()) pulse_timer_.start();
+  if (delegate_->painted_ages() && !age_timer_.isActive()) age_timer_.start();
+  if (delegate_->painted_dots() && !pulse_timer_.isActive()) pulse_timer_.start();
+}
+
+QRegion Table::ticking_in_view(Ticking cells) const {
+  // A few dozen rows in view, whatever the table holds: found anew at each tick, they are where the
+  // rows are drawn now, however their pixels were moved.
+  QRegion region;
+  const QRect area = viewport()->rect();
+  for (int row = std::max(rowAt(0), 0); row < model_->rowCount(); ++row) {
+    const int top = rowViewportPosition(row);
+    if (top > area.bottom()) break;
+    const auto shown = model_->row_at(row);
+    for (std::size_t column = 0; column < shown->cells.size(); ++column) {
+      const auto& value = shown->cells[column].value;
+      const bool ticks = cells == Ticking::Ages ? std::holds_alternative<row_set::CellView::Age>(value)
+                                                : std::holds_alternative<row_set::CellView::Warn>(value) ||
+                                                      std::holds_alternative<row_set::CellView::WarnLink>(value);
+      const int logical = static_cast<int>(column);
+      if (!ticks || isColumnHidden(logical)) continue;
+      const QRect cell(columnViewportPosition(logical), top, columnWidth(logical), rowHeight(row));
+      if (!cell.intersects(area)) continue;
+      region += cells == Ticking::Ages ? cell : CellDelegate::dot_rect(cell);
+    }
+  }
+  return region;
 }
 
 void Table::tick_ages() {
-  if (delegate_->painted_ages().isEmpty()) {
+  const QRegion ages = ticking_in_view(Ticking::Ages);
+  if (ages.isEmpty()) {
     age_timer_.stop();
     return;
   }
-  viewport()->update(delegate_->painted_ages());
+  viewport()->update(ages);
 }
 
 void Table::tick_pulse() {
-  if (delegate_->painted_dots().isEmpty()) {
+  const QRegion dots = ticking_in_view(Ticking::Dots);
+  if (dots.isEmpty()) {
     pulse_timer_.stop();
     return;
   }
-  viewport()->update(delegate_->painted_dots());
+  viewport()->update(dots);
 }
 
 void Table::showEvent(QShowEvent* event) {
@@ -518,6 +561,11 @@ void Table::hideEvent(QHideEvent* event) {
 bool Table::viewportEvent(QEvent* event) {
   // Only the first column follows the width of the table (scroll bars coming and going included).
   if (event->type() == QEvent::Resize) fit_first_column();
+  // The pointer leaves the rows also for the table's own bars, where the table hears of no leaving.
+  if (event->type() == QEvent::Leave) {
+    pointer_.reset();
+    follow_pointer();
+  }
   return QTableView::viewportEvent(event);
 }
 
@@ -561,22 +609,29 @@ void Table::mousePressEvent(QMouseEvent* event) {
 }
 
 void Table::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
-  const QModelIndex index = link_at(pos) ? indexAt(pos) : QModelIndex();
-  delegate_->set_hovered_link(QPersistentModelIndex(index));
-  if (hovered_link_ != index) {
-    if (hovered_link_.isValid()) viewport()->update(visualRect(hovered_link_));
-    if (index.isValid()) viewport()->update(visualRect(index));
-    hovered_link_ = index;
-  }
+  pointer_ = event->position().toPoint();
+  follow_pointer();
   QTableView::mouseMoveEvent(event);
 }
 
-void Table::leaveEvent(QEvent* event) {
+QModelIndex Table::link_under_pointer() const {
+  const bool in_view = pointer_ && viewport()->rect().contains(*pointer_);
+  return in_view && link_at(*pointer_) ? indexAt(*pointer_) : QModelIndex();
+}
+
+void Table::follow_pointer() {
+  // A catch-up moves the underline with the rows it redraws, once it is done.
+  if (catching_up_) return;
+  const QModelIndex index = link_under_pointer();
+  if (hovered_link_ == index) return;
   if (hovered_link_.isValid()) viewport()->update(visualRect(hovered_link_));
-  hovered_link_ = QPersistentModelIndex();
+  if (index.isValid()) viewport()->update(visualRect(index));
+  set_hovered_link(index);
+}
+
+void Table::set_hovered_link(const QModelIndex& index) {
+  hovered_link_ = index;
   delegate_->set_hovered_link(hovered_link_);
-  QTableView::leaveEvent(event);
 }
 
 void Table::contextMenuEvent(QContextMenuEvent* event) {

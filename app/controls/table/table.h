@@ -26,7 +26,9 @@
 
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>
+#include <QPoint>
 #include <QPointer>
+#include <QRegion>
 #include <QTableView>
 #include <QTimer>
 
@@ -83,7 +85,6 @@ class Table final : public QTableView {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -99,6 +100,7 @@ class Table final : public QTableView {
     int top;
     int height;
     bool selected;
+    bool hovered;  // its link underlined
   };
 
   void schedule_catch_up();
@@ -132,8 +134,17 @@ class Table final : public QTableView {
   void fit_first_column();
   // The link target under the point, when the point is on a link's text.
   std::optional<entity::EntityType> link_at(const QPoint& pos) const;
+  // The cells in view that change as time passes, found where the rows in view hold them now:
+  // the age cells, or the warning cells' dots.
+  enum class Ticking { Ages, Dots };
+  QRegion ticking_in_view(Ticking cells) const;
   void tick_ages();
   void tick_pulse();
+  // The link under the pointer is the one underlined, also after rows or columns moved under a
+  // pointer at rest, so that the underline shows what a click there opens.
+  QModelIndex link_under_pointer() const;
+  void follow_pointer();
+  void set_hovered_link(const QModelIndex& index);
 
   std::shared_ptr<const MenuSelection> menu_selection() const;
   std::vector<context_menu::ContextMenuItem> menu_items(std::shared_ptr<const MenuSelection> chosen);
@@ -148,6 +159,8 @@ class Table final : public QTableView {
   TableHeader* header_;
   QPointer<QObject> target_;
   QPersistentModelIndex hovered_link_;
+  // Where the pointer rests in the viewport, while it is there.
+  std::optional<QPoint> pointer_;
 
   // Where rows in view were drawn before a reset: the first one's row number and the tops of it
   // and of the rows after it.
