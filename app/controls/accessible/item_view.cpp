@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QTreeView>
 #include <QAccessibleInterface>
 #include <QHash>
 #include <QMenu>
@@ -327,6 +328,36 @@ QAccessibleInterface* item_view_factory(const QString& class_name, QObject* obje
 void install() {
   static std::once_flag installed;
   std::call_once(installed, [] { QAccessible::installFactory(item_view_factory); });
+}
+
+QAccessibleInterface* item_of(const QWidget& widget) {
+  QWidget* viewport = widget.parentWidget();
+  auto* view = viewport != nullptr ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+  // A tree's items are placed by its own rows, not the model's.
+  if (view == nullptr || view->viewport() != viewport || view->model() == nullptr ||
+      qobject_cast<QTreeView*>(view) != nullptr) {
+    return nullptr;
+  }
+  QModelIndex index = view->indexAt(widget.geometry().center());
+  if (view->indexWidget(index) != &widget) {
+    // Placed elsewhere than its item for now (out of sight): looked for.
+    const QAbstractItemModel& model = *view->model();
+    index = {};
+    for (int row = 0; row < model.rowCount(view->rootIndex()) && !index.isValid(); ++row) {
+      for (int column = 0; column < model.columnCount(view->rootIndex()); ++column) {
+        const QModelIndex at = model.index(row, column, view->rootIndex());
+        if (view->indexWidget(at) == &widget) {
+          index = at;
+          break;
+        }
+      }
+    }
+    if (!index.isValid()) return nullptr;
+  }
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+  QAccessibleTableInterface* table = iface != nullptr ? iface->tableInterface() : nullptr;
+  QAccessibleInterface* item = table != nullptr ? table->cellAt(index.row(), index.column()) : nullptr;
+  return item != nullptr && item->isValid() ? item : nullptr;
 }
 
 }  // namespace controls::accessible::item_view

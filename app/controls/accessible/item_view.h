@@ -16,10 +16,17 @@
 // An open menu of the view (view_menu.h) is its last child; a widget set on an item of a table
 // or list is that item's child.
 
+class QAccessibleInterface;
+class QWidget;
+
 namespace controls::accessible::item_view {
 
 // Every QTableView, QTreeView and QListView answers with this interface. Call once QApplication
 // is constructed.
 void install();
+
+// The item of a table or list that `widget` is set on (setIndexWidget), as assistive tools see
+// it: the parent an interface of such a widget names. Null when the widget is set on none.
+QAccessibleInterface* item_of(const QWidget& widget);
 
 }  // namespace controls::accessible::item_view
