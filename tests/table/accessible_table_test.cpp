@@ -76,9 +76,7 @@ class Client {
     ui_test::act_on(held_[random_() % held_.size()].id, static_cast<int>(random_() % 60) - 5);
   }
 
-  std::size_t held() const { return held_.size(); }
   long questions() const { return questions_; }
-  long found() const { return found_; }
   long valid() const { return valid_; }
 
  private:
@@ -109,7 +107,6 @@ class Client {
         held_.push_back({id, std::nullopt, -1});
       }
     }
-    if (answers.found) ++found_;
     if (answers.valid) ++valid_;
   }
 
@@ -117,7 +114,6 @@ class Client {
   std::mt19937& random_;
   std::vector<Held> held_;
   long questions_ = 0;
-  long found_ = 0;
   long valid_ = 0;
 };
 
@@ -218,7 +214,8 @@ TEST(AccessibleTable, HeldObjectsAnswerSafelyAndTrulyWhileTheRowsChange) {
   }
   RecordProperty("questions", static_cast<int>(client.questions()));
   RecordProperty("rows_churned", static_cast<int>(churned));
-  EXPECT_GT(client.held(), 10U);
+  // The client held valid objects all along: the run asked what a client asks.
+  EXPECT_GT(client.valid(), static_cast<long>(steps));
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ class ChildAccessible final : public OnQtOwn {
     QAccessibleInterface* own = live();
     const QAccessible::Role role = own != nullptr ? own->role() : QAccessible::NoRole;
     if (role != QAccessible::Cell && role != QAccessible::ListItem) return nullptr;
+    // Widgets set on items stand on the viewport: without any, no look-up by index (which makes a
+    // persistent index of it, at every question a client asks of every cell).
+    if (view_->viewport()->children().isEmpty()) return nullptr;
     const QAccessibleTableCellInterface* cell = own->tableCellInterface();
     const QAbstractItemModel* model = view_->model();
     if (cell == nullptr || model == nullptr) return nullptr;
@@ -198,6 +201,7 @@ class ViewAccessible final : public OnQtOwn, public QAccessibleTableInterface {
 
   void modelChange(QAccessibleTableModelChangeEvent* event) override {
     if (QAccessibleTableInterface* table = qt_table(); table != nullptr) table->modelChange(event);
+    keep_headers(event->modelChangeType());
     let_go();
   }
 
@@ -225,6 +229,36 @@ class ViewAccessible final : public OnQtOwn, public QAccessibleTableInterface {
   bool table_do(Method method, int at) const {
     QAccessibleTableInterface* table = qt_table();
     return table != nullptr && (table->*method)(at);
+  }
+
+  // Qt lets go of its column headers and its corner as rows are removed (of its row headers as
+  // columns are), without deleting them: they stay valid while Qt makes new ones for their places
+  // when asked, one more at each removal. Ours stand on the ones Qt holds for their places now,
+  // and those it let go of are deleted.
+  void keep_headers(QAccessibleTableModelChangeEvent::ModelChangeType change) const {
+    QAccessibleInterface* own = OnQtOwn::live();
+    if (own == nullptr || own->role() == QAccessible::Tree ||
+        (change != QAccessibleTableModelChangeEvent::RowsRemoved &&
+         change != QAccessibleTableModelChangeEvent::ColumnsRemoved)) {
+      return;
+    }
+    const auto known = children_;
+    for (auto child = known.cbegin(); child != known.cend(); ++child) {
+      QAccessibleInterface* qt_child = QAccessible::accessibleInterface(child.key());
+      auto* ours = static_cast<ChildAccessible*>(QAccessible::accessibleInterface(child.value()));
+      if (qt_child == nullptr || ours == nullptr || is_item(qt_child->role()) || !qt_child->isValid()) continue;
+      const int index = own->indexOfChild(qt_child);
+      QAccessibleInterface* held = index >= 0 ? own->child(index) : nullptr;
+      if (held == nullptr || held == qt_child) continue;
+      const QAccessible::Id held_id = QAccessible::uniqueId(held);
+      if (const auto other = children_.constFind(held_id); other != children_.cend()) {
+        QAccessible::deleteAccessibleInterface(*other);
+      }
+      ours->stand_on(held_id);
+      children_.remove(child.key());
+      children_.insert(held_id, child.value());
+      QAccessible::deleteAccessibleInterface(child.key());
+    }
   }
 
   // Children whose interfaces Qt let go of go with them. Only as the model changes, never within
@@ -279,6 +313,7 @@ class ViewAccessible final : public OnQtOwn, public QAccessibleTableInterface {
       return [this, type](const QModelIndex&, int first, int last) {
         if (QAccessible::isActive()) return;
         tell_qt(type, first, last);
+        keep_headers(type);
         let_go();
       };
     };

@@ -23,6 +23,8 @@ class OnQtOwn : public QAccessibleInterface {
   OnQtOwn(QAccessible::Id qt_own, QObject* object) : qt_own_(qt_own), object_(object) {}
 
   QAccessible::Id qt_id() const { return qt_own_; }
+  // From now on, stands on this interface of Qt's.
+  void stand_on(QAccessible::Id qt_own) { qt_own_ = qt_own; }
   // Qt's interface while it exists and is valid; null otherwise.
   virtual QAccessibleInterface* live() const {
     QAccessibleInterface* own = QAccessible::accessibleInterface(qt_own_);

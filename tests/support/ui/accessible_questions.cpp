@@ -85,8 +85,7 @@ void ask_parents(QAccessibleInterface& object, Answers& answers) {
   if (parent != nullptr) {
     const int index = parent->indexOfChild(&object);
     const bool listed = parent->role() == QAccessible::Table || parent->role() == QAccessible::List;
-    const bool cell = answers.role == QAccessible::Cell || answers.role == QAccessible::ListItem;
-    if (answers.valid && listed && cell && (index < 0 || parent->child(index) != &object)) {
+    if (answers.valid && listed && (index < 0 || parent->child(index) != &object)) {
       answers.faults.push_back("a child of its table that its table does not find at " + std::to_string(index));
     }
   }
