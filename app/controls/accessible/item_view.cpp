@@ -2,11 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QTreeView>
 #include <QAccessibleInterface>
 #include <QHash>
 #include <QMenu>
 #include <QPointer>
+#include <QTreeView>
 
 #include <memory>
 #include <mutex>
