@@ -301,6 +301,41 @@ TEST(AccessibleItemView, APlaceWithoutACellAnswersACellThatSaysSo) {
   }
 }
 
+// A client asks a cell for its column's and row's headers (GetColumnHeader, GetRowHeader). Qt
+// made a new header at every question and left it to the bridge, which keeps every object it
+// hands out: a screen reader moving along a row grew the program by a header at each step. The
+// headers are the ones the table lists among its children, the same at every question.
+TEST(AccessibleItemView, ACellsHeadersAreTheOnesItsTableLists) {
+  controls::accessible::install();
+  ui_test::ScreenReader reader;
+  Rows rows(FIVE);
+  QTableView view;
+  view.setModel(&rows);
+  view.show();
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&view);
+  QAccessibleTableCellInterface* cell = table_of(view).cellAt(1, 2)->tableCellInterface();
+  ASSERT_NE(cell, nullptr);
+  // With the rows' header, each row begins with its own header: row 1 of 3 columns at (1 + 1) * 4.
+  const struct {
+    const char* name;
+    QList<QAccessibleInterface*> asked;
+    QList<QAccessibleInterface*> again;
+    QAccessibleInterface* listed;
+    QAccessible::Role role;
+  } cases[] = {
+      {"column", cell->columnHeaderCells(), cell->columnHeaderCells(), iface->child(2 + 1), QAccessible::ColumnHeader},
+      {"row", cell->rowHeaderCells(), cell->rowHeaderCells(), iface->child((1 + 1) * 4), QAccessible::RowHeader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.asked.size(), 1);
+    ASSERT_NE(c.listed, nullptr);
+    EXPECT_EQ(c.listed->role(), c.role);
+    EXPECT_EQ(c.asked.front(), c.listed);
+    EXPECT_EQ(c.again.front(), c.listed);
+  }
+}
+
 // Qt lists each row of a table without columns as a row header alone, and the bridge divides a
 // row header's index by the table's columns to tell its row (GetRowAtIndex): by zero. A table
 // without columns has no children; every question asked of it and of what it hands out is safe.

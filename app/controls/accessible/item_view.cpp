@@ -4,8 +4,10 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QHash>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
+#include <QTableView>
 #include <QTreeView>
 
 #include <memory>
@@ -31,10 +33,30 @@ bool is_item(QAccessible::Role role) {
 
 // A child of Qt's description of a view (a cell, tree or list item, a header, the corner): an
 // item focused only while its view has the keyboard; a table's or list's item with a widget set
-// on it (setIndexWidget) has that widget as its one child, the only way a client reaches it.
-class ChildAccessible final : public OnQtOwn {
+// on it (setIndexWidget) has that widget as its one child, the only way a client reaches it. A
+// cell's headers are those its view lists: Qt makes new ones at every question and leaves them
+// to the caller, and the bridge's caller never lets go.
+class ChildAccessible final : public OnQtOwn, public QAccessibleTableCellInterface {
  public:
   ChildAccessible(QAbstractItemView* view, QAccessible::Id qt_own) : OnQtOwn(qt_own, nullptr), view_(view) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TableCellInterface) {
+      return qt_cell() != nullptr ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+    }
+    return OnQtOwn::interface_cast(type);
+  }
+
+  bool isSelected() const override { return cell_ask(&QAccessibleTableCellInterface::isSelected, false); }
+  int rowIndex() const override { return cell_ask(&QAccessibleTableCellInterface::rowIndex, -1); }
+  int columnIndex() const override { return cell_ask(&QAccessibleTableCellInterface::columnIndex, -1); }
+  int rowExtent() const override { return cell_ask(&QAccessibleTableCellInterface::rowExtent, 0); }
+  int columnExtent() const override { return cell_ask(&QAccessibleTableCellInterface::columnExtent, 0); }
+  QAccessibleInterface* table() const override {
+    return live() != nullptr ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
+  }
+  QList<QAccessibleInterface*> columnHeaderCells() const override;
+  QList<QAccessibleInterface*> rowHeaderCells() const override;
 
   QAccessibleInterface* live() const override { return view_ != nullptr ? OnQtOwn::live() : nullptr; }
 
@@ -75,6 +97,16 @@ class ChildAccessible final : public OnQtOwn {
     const QAbstractItemModel* model = view_->model();
     if (cell == nullptr || model == nullptr) return nullptr;
     return view_->indexWidget(model->index(cell->rowIndex(), cell->columnIndex(), view_->rootIndex()));
+  }
+
+  QAccessibleTableCellInterface* qt_cell() const {
+    QAccessibleInterface* own = live();
+    return own != nullptr ? own->tableCellInterface() : nullptr;
+  }
+  template <class Answer>
+  Answer cell_ask(Answer (QAccessibleTableCellInterface::*question)() const, Answer none) const {
+    const QAccessibleTableCellInterface* cell = qt_cell();
+    return cell != nullptr ? (cell->*question)() : none;
   }
 
   QPointer<QAbstractItemView> view_;
@@ -205,7 +237,29 @@ class ViewAccessible final : public OnQtOwn, public QAccessibleTableInterface {
     let_go();
   }
 
+  // The header of a column and of a row as listed among the children; null where there is none.
+  QAccessibleInterface* column_header(int column) const {
+    if (const auto* table = qobject_cast<const QTableView*>(view_.data()); table != nullptr) {
+      return header_at(column + (table->verticalHeader() != nullptr ? 1 : 0), QAccessible::ColumnHeader);
+    }
+    if (const auto* tree = qobject_cast<const QTreeView*>(view_.data()); tree != nullptr && tree->header() != nullptr) {
+      return header_at(column, QAccessible::ColumnHeader);
+    }
+    return nullptr;
+  }
+  QAccessibleInterface* row_header(int row) const {
+    const auto* table = qobject_cast<const QTableView*>(view_.data());
+    if (table == nullptr || table->verticalHeader() == nullptr || row < 0) return nullptr;
+    const int first = table->horizontalHeader() != nullptr ? 1 : 0;
+    return header_at((row + first) * (columnCount() + 1), QAccessible::RowHeader);
+  }
+
  private:
+  QAccessibleInterface* header_at(int index, QAccessible::Role role) const {
+    QAccessibleInterface* header = index >= 0 && index < qt_child_count() ? child(index) : nullptr;
+    return header != nullptr && header->role() == role ? header : nullptr;
+  }
+
   QAccessibleTableInterface* qt_table() const {
     QAccessibleInterface* own = live();
     return own != nullptr ? own->tableInterface() : nullptr;
@@ -343,6 +397,20 @@ class ViewAccessible final : public OnQtOwn, public QAccessibleTableInterface {
   std::unique_ptr<QObject> follower_ = std::make_unique<QObject>();
   mutable QPointer<QAbstractItemModel> followed_;
 };
+
+QList<QAccessibleInterface*> ChildAccessible::columnHeaderCells() const {
+  const QAccessibleTableCellInterface* cell = qt_cell();
+  const auto* view = cell != nullptr ? dynamic_cast<ViewAccessible*>(table()) : nullptr;
+  QAccessibleInterface* header = view != nullptr ? view->column_header(cell->columnIndex()) : nullptr;
+  return header != nullptr ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>();
+}
+
+QList<QAccessibleInterface*> ChildAccessible::rowHeaderCells() const {
+  const QAccessibleTableCellInterface* cell = qt_cell();
+  const auto* view = cell != nullptr ? dynamic_cast<ViewAccessible*>(table()) : nullptr;
+  QAccessibleInterface* header = view != nullptr ? view->row_header(cell->rowIndex()) : nullptr;
+  return header != nullptr ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>();
+}
 
 QAccessibleInterface* item_view_factory(const QString& class_name, QObject* object) {
   // The classes Qt describes as tables, trees and lists; Qt asks with each class of the object
