@@ -1,9 +1,13 @@
 #include "app/shell/notification_view.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <mutex>
+
+#include "app/controls/accessible/item_view.h"
 #include "app/controls/fonts.h"
 #include "app/elements/common/resize_text_view.h"
 #include "app/symbols/symbol_render.h"
@@ -36,6 +40,29 @@ QPixmap symbol_of(const NotificationType& notification, qreal device_pixel_ratio
                                      SYMBOL_SIZE, device_pixel_ratio);
 }
 
+QString kind_of(const NotificationType& notification) {
+  return notification.is_error() ? QStringLiteral("Error") : QStringLiteral("Information");
+}
+
+// What assistive tools see of a notification: a notification named by its kind and title, whose
+// parts are its symbol (named by the kind), its title and its message, a text they read whole.
+// It stands on an item of the inspector's list, which lists it as its child: that item is its
+// parent (its widget's parent is the list's viewport, which nothing lists).
+class NotificationAccessible final : public QAccessibleWidget {
+ public:
+  explicit NotificationAccessible(QWidget* view) : QAccessibleWidget(view, QAccessible::Notification) {}
+
+  QAccessibleInterface* parent() const override {
+    QAccessibleInterface* item = controls::accessible::item_view::item_of(*widget());
+    return item != nullptr ? item : QAccessibleWidget::parent();
+  }
+};
+
+QAccessibleInterface* notification_accessible(const QString&, QObject* object) {
+  auto* view = dynamic_cast<NotificationView*>(object);
+  return view != nullptr ? new NotificationAccessible(view) : nullptr;
+}
+
 }  // namespace
 
 NotificationView::NotificationView(const controls::style::Style& style, const NotificationType& notification,
@@ -44,6 +71,8 @@ NotificationView::NotificationView(const controls::style::Style& style, const No
       symbol_(new QLabel(this)),
       title_(new QLabel(this)),
       message_(new elements::common::text_field::ResizeTextView(style.detail.value_text, TEXT_SIZE, this)) {
+  static std::once_flag accessible;
+  std::call_once(accessible, [] { QAccessible::installFactory(notification_accessible); });
   setObjectName("notification");
   symbol_->setFixedSize(SYMBOL_SIZE, SYMBOL_SIZE);
   title_->setTextFormat(Qt::PlainText);
@@ -72,7 +101,10 @@ NotificationView::NotificationView(const controls::style::Style& style, const No
 
 void NotificationView::set_notification(const NotificationType& notification) {
   symbol_->setPixmap(symbol_of(notification, devicePixelRatioF()));
+  symbol_->setAccessibleName(kind_of(notification));
   title_->setText(QString::fromStdString(notification.title()));
+  setAccessibleName(title_->text().isEmpty() ? kind_of(notification)
+                                             : kind_of(notification) + QStringLiteral(": ") + title_->text());
   const QString message = QString::fromStdString(notification.message());
   // The message is read under its title.
   message_->setAccessibleName(title_->text());

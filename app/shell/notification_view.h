@@ -3,6 +3,8 @@
 // One notification of the inspector: the kind's symbol and the title on one line, the message
 // wrapped below. Title and message are plain text that the user can select and copy (an error
 // goes into a ticket as it reads); they come from the cluster and are never read as markup.
+// Assistive tools find it under its item of the inspector's list, named by its kind and title,
+// its message a text they read whole.
 
 #include <QWidget>
 

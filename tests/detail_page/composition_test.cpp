@@ -152,6 +152,35 @@ TEST(Composition, EveryKindHoldsItsElementsInOrder) {
   if (objects == 0) GTEST_SKIP() << "TIRZO_SHARED_DIR fixtures are not present";
 }
 
+// A screen reader meets every table of a page named by what it holds, as a list tab's: a node's
+// pods, a slice's endpoints (whose kind has no display name of its own).
+TEST(Composition, TablesAreNamedByWhatTheyHold) {
+  controls::accessible::install();
+  struct Case {
+    ET self;
+    const char* json;
+    std::vector<std::string> tables;
+  };
+  const Case cases[] = {
+      {ET::NodeWithMetric{"u1", "node-1"}, R"({"apiVersion":"v1","kind":"Node","metadata":{"name":"node-1","uid":"u1"}})",
+       {"Pods"}},
+      {ET::EndpointSlice{"u2", "web-abc", "shop"},
+       R"({"apiVersion":"discovery.k8s.io/v1","kind":"EndpointSlice","addressType":"IPv4",
+           "metadata":{"name":"web-abc","namespace":"shop","uid":"u2"},
+           "endpoints":[{"addresses":["10.0.0.1"],"conditions":{"ready":true}}]})",
+       {"Endpoints"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.self.to_string());
+    auto list = elements::detail::ToDetail::to_detail(c.self, "node-1", controls::style::Style::dark(), {}, nullptr);
+    const auto object = detail_page_test::object(c.json);
+    auto copy = c.self.convert(object.value());
+    ASSERT_TRUE(copy.has_value()) << copy.error().to_string();
+    auto page = detail_page_test::stack(std::move(list), *copy);
+    EXPECT_EQ(ui_test::names_of(*page.root, QAccessible::Table), c.tables);
+  }
+}
+
 // A screen reader meets every value text of a page by what it shows: the caption above it, or
 // what it is where it has none (the object's and a container's name).
 TEST(Composition, ValueTextsAreNamedByWhatTheyShow) {

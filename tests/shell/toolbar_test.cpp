@@ -227,13 +227,17 @@ TEST(ToolbarTest, NotificationTextsAreSelectablePlainText) {
 }
 
 // A screen reader reaches a notification as an item of the list named "Notifications": its name
-// is the title and its description the message, whatever the text holds; the message's text
-// view is named by the title above it.
+// is the title and its description the message, whatever the text holds. Under the item stands
+// the notification, named by its kind and title: its symbol named by the kind, and its message a
+// text read whole through the text interface, named by the title above it. Each names the one
+// above as its parent, which lists it as its child.
 TEST(ToolbarTest, NotificationsAreReadWholeThroughAccessibility) {
   const NotificationType sent[] = {
       NotificationType{NotificationType::Error{"error update yaml", "<b>spec.replicas</b>: Invalid value: -1"}},
       NotificationType{NotificationType::Info{"warning update yaml", "line one\nline two"}},
   };
+  const char* const names[] = {"Information: warning update yaml", "Error: error update yaml"};  // newest first
+  const char* const kinds[] = {"Information", "Error"};
   controls::accessible::install();
   NotifierFixture f;
   f.notifications.resize(280, 400);
@@ -250,10 +254,28 @@ TEST(ToolbarTest, NotificationsAreReadWholeThroughAccessibility) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(QAccessible::Name).toStdString(), expected.title());
     EXPECT_EQ(item->text(QAccessible::Description).toStdString(), expected.message());
-    auto* view = f.notifications.item_view(row);
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(&view->message())->text(QAccessible::Name).toStdString(),
-              expected.title());
+
+    ASSERT_EQ(item->childCount(), 1);
+    QAccessibleInterface* notification = item->child(0);
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_EQ(notification->text(QAccessible::Name).toStdString(), names[row]);
+    EXPECT_EQ(notification->parent(), item);
+    EXPECT_EQ(item->indexOfChild(notification), 0);
+    std::string symbol;
+    QAccessibleInterface* message = nullptr;
+    for (int i = 0; i < notification->childCount(); ++i) {
+      QAccessibleInterface* part = notification->child(i);
+      EXPECT_EQ(part->parent(), notification);
+      EXPECT_EQ(notification->indexOfChild(part), i);
+      if (part->role() == QAccessible::Graphic) symbol = part->text(QAccessible::Name).toStdString();
+      if (part->textInterface() != nullptr && part->role() != QAccessible::StaticText) message = part;
+    }
+    EXPECT_EQ(symbol, kinds[row]);
+    ASSERT_NE(message, nullptr) << "the message is a text of the notification";
+    EXPECT_EQ(message->text(QAccessible::Name).toStdString(), expected.title());
+    QAccessibleTextInterface* text = message->textInterface();
+    EXPECT_EQ(text->text(0, text->characterCount()).toStdString(), expected.message());
   }
   EXPECT_EQ(list->text(QAccessible::Name).toStdString(), "Notifications");
   EXPECT_EQ(ui_test::unnamed_controls(f.notifications), std::vector<std::string>{});

@@ -1,8 +1,9 @@
-// The context menu: its entries for each kind of row and selection, what each entry sends, and that
-// an entry acts on the objects selected when the menu opened.
+// The context menu: its entries for each kind of row and selection, what each entry sends, that
+// an entry acts on the objects selected when the menu opened, and that a screen reader reads it.
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/controls/accessible/install.h"
 #include "app/controls/style.h"
 #include "app/controls/table/table.h"
 #include "app/controls/table/table_feed.h"
@@ -275,6 +277,63 @@ TEST_F(TableMenu, ARowNumberMeansTheObjectDrawnThereWhileTheRowsMove) {
   ASSERT_EQ(actions->calls.size(), 1U);
   EXPECT_EQ(describe(actions->calls.front()), "scale web");
   rows.drop_handler(handler);
+}
+
+// A pop-up menu is a window that Qt lists under no object: a screen reader heard its items
+// focused and found them nowhere. While the menu is open it is the table's last child, the table
+// its parent, its items named by their titles as shown (an "&" in a container's name is no
+// mnemonic), each a menu item that presses, or opens its submenu.
+TEST_F(TableMenu, AScreenReaderReadsTheOpenMenuUnderTheTable) {
+  using namespace table_test;
+  controls::accessible::install();
+  auto actions = std::make_shared<RecordingActions>();
+  auto table = make_table(listed(entity::EntityType::PodListWithMetrics{}, {pod("api", uid(1), {{"a&b", true}})}), actions);
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(table.get());
+  ASSERT_NE(view, nullptr);
+  const int cells = view->childCount();
+
+  // Each item as "name: role, actions".
+  Strings items;
+  Strings submenu;
+  const auto read = [](QAccessibleInterface& menu) {
+    Strings read;
+    for (int i = 0; i < menu.childCount(); ++i) {
+      QAccessibleInterface* item = menu.child(i);
+      EXPECT_EQ(menu.indexOfChild(item), i);
+      EXPECT_EQ(item->parent(), &menu);
+      const char* role = item->role() == QAccessible::MenuItem ? "menu item" : "other";
+      const QStringList actions = item->actionInterface() != nullptr ? item->actionInterface()->actionNames() : QStringList();
+      read.push_back(item->text(QAccessible::Name).toStdString() + ": " + role + ", " +
+                     actions.join(QLatin1Char(' ')).toStdString());
+    }
+    return read;
+  };
+  open_menu(*table, row_point(*table, 0), {}, [&] {
+    ASSERT_EQ(view->childCount(), cells + 1);
+    QAccessibleInterface* menu = view->child(cells);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(menu->object(), QApplication::activePopupWidget());
+    EXPECT_EQ(menu->parent(), view);
+    EXPECT_EQ(view->indexOfChild(menu), cells);
+    items = read(*menu);
+    ASSERT_EQ(items.size(), 8U);
+    QAccessibleInterface* shell = menu->child(1);
+    ASSERT_EQ(shell->childCount(), 1);
+    submenu = read(*shell->child(0));
+    // Pressing "Logs" as a screen reader does.
+    menu->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  });
+  EXPECT_EQ(items, (Strings{"Open: menu item, Press", "Shell: menu item, ShowMenu", "Logs: menu item, Press",
+                             "Events: menu item, Press", "Open in new tab: menu item, Press",
+                             "Open in new panel: menu item, Press", "Yaml: menu item, Press",
+                             "Delete: menu item, Press"}));
+  EXPECT_EQ(submenu, Strings{"a&b: menu item, Press"});
+  ASSERT_EQ(receiver_.events.size(), 1U);
+  EXPECT_EQ(receiver_.events.front().tab, 1);
+  // Closed, the menu is no child any more.
+  EXPECT_EQ(view->childCount(), cells);
+  EXPECT_EQ(view->child(cells), nullptr);
 }
 
 TEST_F(TableMenu, TableWithoutActionsShowsNoMenu) {

@@ -5,10 +5,14 @@
 
 #include <boost/uuid/random_generator.hpp>
 
+#include <QAccessible>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/controls/accessible/install.h"
 #include "app/controls/outline/outline.h"
 #include "app/controls/outline/outline_feed.h"
 #include "app/controls/outline/outline_model.h"
@@ -18,6 +22,7 @@
 #include "background/common/main_thread.h"
 #include "background/entity/entity.h"
 #include "background/row_set/entities/custom_resource_definition.h"
+#include "ui/accessible_names.h"
 #include "ui/pictures.h"
 #include "ui/ui_actions.h"
 
@@ -181,6 +186,25 @@ TEST_F(SidebarOutline, ClickSelectsTheRowAndHandsItsKindToTheTarget) {
   EXPECT_FALSE(outline->isExpanded(storage));
   ui_test::click(outline->viewport(), QPoint(100, outline->viewport()->height() - 2));
   EXPECT_TRUE(target_.clicked.empty());
+}
+
+// A custom resource listed once per version is drawn with its version beside its kind, and a
+// screen reader hears it so: two versions of one kind are two names, not one twice.
+TEST_F(SidebarOutline, CustomResourcesAreNamedWithTheirVersionsForAssistiveTools) {
+  controls::accessible::install();
+  apply(definition("stable.example.com", "Backup", {"v1", "v1beta1"}));
+  const auto outline = make_outline();
+  outline->collapse(outline->index_of(EntityType::Configuration{}));
+  outline->collapse(outline->index_of(EntityType::Networking{}));
+  outline->collapse(outline->index_of(EntityType::Storage{}));
+  outline->collapse(outline->index_of(EntityType::AccessControl{}));
+  outline->collapse(outline->index_of(EntityType::Administration{}));
+  outline->show();
+  const auto names = ui_test::names_of(*outline, QAccessible::TreeItem);
+  const std::vector<std::string> last(names.end() - std::min<std::ptrdiff_t>(3, std::ssize(names)), names.end());
+  EXPECT_EQ(last, (std::vector<std::string>{"stable.example.com", "Backup v1", "Backup v1beta1"}));
+  // Kinds of their own keep their names.
+  EXPECT_NE(std::find(names.begin(), names.end(), "Pods"), names.end());
 }
 
 TEST_F(SidebarOutline, GallerySidebarWithCustomResourceGroups) {

@@ -58,8 +58,15 @@ int OutlineModel::columnCount(const QModelIndex&) const { return 1; }
 
 QVariant OutlineModel::data(const QModelIndex& index, int role) const {
   const auto* found = item(index);
-  if (!found || role != Qt::DisplayRole) return {};
-  return QString::fromStdString(found->entity_type.name());
+  if (!found) return {};
+  if (role == Qt::DisplayRole) return QString::fromStdString(found->entity_type.name());
+  // A custom resource is drawn with its version beside its kind, and so named for assistive
+  // tools: one kind is listed once per version.
+  const auto* custom = found->entity_type.get_if<entity::EntityType::CustomResourceDefinitionEntityList>();
+  if (role == Qt::AccessibleTextRole && custom != nullptr) {
+    return QString::fromStdString(custom->kind + ' ' + custom->version);
+  }
+  return {};
 }
 
 }  // namespace controls::outline

@@ -29,7 +29,7 @@ class OutlineModel final : public QAbstractItemModel {
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
-  // The display name of the item's kind.
+  // The display name of the item's kind; for assistive tools, a custom resource's with its version.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:

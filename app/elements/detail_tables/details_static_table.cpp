@@ -31,8 +31,9 @@ DetailsStaticTable::DetailsStaticTable(controls::style::Style style, entity::Ent
                                        QWidget* parent)
     : QWidget(parent), rows_(entity_type) {
   table_ = new controls::table::Table(std::move(style), rows_);
-  // A screen reader names the table by the kind it lists, as a list tab's.
-  table_->setAccessibleName(QString::fromStdString(entity_type.name()));
+  // A screen reader names the table by what it lists, as a list tab's: a slice's endpoints, whose
+  // kind has no display name of its own.
+  table_->setAccessibleName(QStringLiteral("Endpoints"));
   set_navigation_target(*table_, target);
   dress(*this, *table_);
 }
