@@ -81,6 +81,7 @@ struct ValueOnPage {
     return caret.top() >= 0 && caret.bottom() < view->viewport()->height();
   }
 
+  // The rows in sight that are not the whole line's, as the view draws them now.
   QStringList faults_in_sight(const QString& value) const {
     return elements_test::WholeLine(value, view->base_font(), view->viewport()->width()).faults_in(*view);
   }
@@ -379,6 +380,65 @@ TEST(LongValue, TheCharacterReadAtTheTopStaysThereUntilTheReaderScrolls) {
     EXPECT_GT(scrolled, moved);
     kept_through(updated, scrolled, {1380, 1400, 1390, 1400});
     EXPECT_EQ(shown.top_offset(), scrolled) << "back at the first width after the scroll";
+  }
+}
+
+// A new copy of the value that comes while the rows of a new width are still being placed (a slice
+// at a time, on the event loop), amid widths that follow each other before the rows of each are
+// placed (a window's edge dragged), keeps the text read at the top there: back at the first width,
+// the row read is at the top again.
+TEST(LongValue, AnUpdateWhileNewWidthsArePlacedKeepsTheTextReadAtTheTop) {
+  const QString arabic = QStringLiteral("ابتثجحخدذرزسشصضطظعغفقكلمنهوي");
+  struct Update {
+    const char* name;
+    QString (*make)(const QString&);
+    qsizetype moved;
+  };
+  const Update updates[] = {
+      {"a character more at the end", [](const QString& v) { return v + QStringLiteral("x"); }, 0},
+      {"a word more at the start", [](const QString& v) { return QStringLiteral("word ") + v; }, 5},
+  };
+  struct Value {
+    const char* name;
+    QString text;
+  };
+  const Value values[] = {{"Arabic words", words_of(arabic, 400'000)},
+                          {"English words", elements_test::short_words(400'000)}};
+  constexpr auto ROWS = elements_test::WholeLine::Compare::Rows;
+  for (const auto& v : values) {
+    for (const auto& u : updates) {
+      // Turns of the event loop (each runs a slice of the placing) before each width and the update.
+      for (const int passes : {0, 1, 3}) {
+        SCOPED_TRACE(testing::Message() << v.name << ", " << u.name << ", " << passes << " passes");
+        ValueOnPage shown(v.text, 1400);
+        ASSERT_TRUE(shown.laid_out_at(1400));
+        QScrollBar& bar = *shown.view->verticalScrollBar();
+        bar.setValue(bar.maximum() * 9 / 10);
+        ASSERT_TRUE(shown.faults_when_placed(v.text, ROWS).isEmpty());
+        ASSERT_TRUE(ui_test::wait_for_posted());
+        const qsizetype read = shown.top_offset();
+        const auto run = [&] {
+          for (int i = 0; i < passes; ++i) QCoreApplication::processEvents();
+        };
+        const QString updated = u.make(v.text);
+        for (const int width : {1380, 1390}) {
+          shown.page.resize(width, 1000);
+          run();
+        }
+        shown.view->set_text(updated);
+        for (const int width : {1000, 1380, 1400}) {
+          run();
+          shown.page.resize(width, 1000);
+        }
+        ASSERT_TRUE(shown.laid_out_at(1400));
+        EXPECT_TRUE(shown.faults_when_placed(updated, ROWS).isEmpty());
+        EXPECT_TRUE(holds_steadily([&] { return shown.at_top(read + u.moved); }))
+            << read + u.moved << " went to " << shown.top_offset();
+        if (u.moved == 0) {
+          EXPECT_EQ(shown.top_offset(), read) << "the row read";
+        }
+      }
+    }
   }
 }
 
