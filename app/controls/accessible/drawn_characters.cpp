@@ -114,10 +114,11 @@ std::optional<int> under(const QTextLayout& layout, QStringView text, const QTex
   // right-to-left run after the tab): there the glyphs' own bounds count too.
   const QRectF natural = row.naturalTextRect();
   std::optional<Span> drawn_text = Span{natural.left(), natural.right()};
-  if (text.mid(start, end - start).contains(QLatin1Char('\t'))) {
+  const auto beside = [&] { return x < drawn_text->left - ROUNDING || x >= drawn_text->right + ROUNDING; };
+  if (beside() && text.mid(start, end - start).contains(QLatin1Char('\t'))) {
     for (const QGlyphRun& run : row.glyphRuns()) drawn_text = united(drawn_text, bounds_of(run));
   }
-  if (x < drawn_text->left - ROUNDING || x >= drawn_text->right + ROUNDING) return std::nullopt;
+  if (beside()) return std::nullopt;
   const auto next = [&](int position) {
     return std::min(layout.nextCursorPosition(position, QTextLayout::SkipCharacters), end);
   };

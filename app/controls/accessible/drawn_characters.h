@@ -33,7 +33,8 @@ std::optional<Span> drawn(const QTextLine& row, int start, int end);
 // tried first, with the characters beside it: Qt's own answer is one of them but at the edges of
 // runs and beside the spaces a row wraps after. Otherwise the row is halved, never inside a
 // ligature, until the character is found: a question costs at most three glyph runs of the row
-// for each halving, whatever the text around it (and all of the row's, once, in a row with a tab).
+// for each halving, whatever the text around it (and all of the row's, once, for a point past
+// Qt's width of a row with a tab).
 std::optional<int> under(const QTextLayout& layout, QStringView text, const QTextLine& row, qreal x, int guess);
 
 }  // namespace controls::accessible::drawn_characters
