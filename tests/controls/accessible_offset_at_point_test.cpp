@@ -223,8 +223,9 @@ TEST_F(OffsetAtPoint, APointAcrossACharacterIsThatCharacter) {
 // (the caret at a run's first character stands at the run's far edge): the middle of each
 // character's glyphs as painted, and the points a quarter and three quarters across them, answer
 // that character, and its place holds its glyphs, in a left-to-right and a right-to-left
-// paragraph, at each change of direction, in numbers inside a right-to-left run, and in a mixed
-// row that wraps.
+// paragraph, at each change of direction, in numbers inside a right-to-left run, in a mixed
+// row that wraps, and in wrapped rows with tabs (Qt's natural width of such a row may end before
+// the glyphs of a right-to-left run after a tab).
 TEST_F(OffsetAtPoint, PointsAcrossACharactersGlyphsAreThatCharacterInEitherDirection) {
   const QString mixed = QString::fromUtf8("alpha שלום beta עולם gamma ספר delta");
   const Text texts[] = {
@@ -235,6 +236,9 @@ TEST_F(OffsetAtPoint, PointsAcrossACharactersGlyphsAreThatCharacterInEitherDirec
       {"Arabic with digits", QString::fromUtf8("abc مرحبا 42 بالعالم xyz")},
       {"signed numbers and commas in a right-to-left paragraph", QString::fromUtf8("עולם -7 ספר 10% سلام, שלום, 4.5")},
       {"a mixed row that wraps", (mixed + QLatin1Char(' ')).repeated(3)},
+      {"a left-to-right paragraph with tabs and right-to-left words that wraps",
+       QString::fromUtf8("x بالعالم שלום سلام\t-7 ב web-01 שלום\tעולם 2024 بالعالم 123 עולם\tweb-01\t4.5 pod 123 بالعالم "
+                         "سلام مرحبا سلام alpha\tمرحبا 123 4.5")},
   };
   struct Group {
     const Kind* kinds;
@@ -324,7 +328,8 @@ TEST_F(OffsetAtPoint, ALigatureIsSharedAmongItsCharactersInReadingOrder) {
 
 // Beside a row the offset at that end of it: past a line's end its line feed, past the text's
 // end the end; beside a wrapped row, its own last character, never the next row's first (right
-// to left, the row's end is on its left).
+// to left, the row's end is on its left); beside a right-to-left row's start, its first, never
+// the row before's last (Qt's answer right of a row that follows a wrapped one).
 TEST_F(OffsetAtPoint, BesideARowIsTheOffsetAtThatEnd) {
   const QString hebrew = QString::fromUtf8("שלום עולם ").repeated(6) + QString::fromUtf8("שלום");
   // Where no offset is given, the row's first or last character.
@@ -348,6 +353,8 @@ TEST_F(OffsetAtPoint, BesideARowIsTheOffsetAtThatEnd) {
       {"right of the last line", view, QStringLiteral("kind: Pod\nspec: {}"), 12, false, 18},
       {"left of a wrapped right-to-left row", view, hebrew, 0, true, ROWS_LAST},
       {"right of the last right-to-left row", view, hebrew, static_cast<int>(hebrew.size()) - 1, false, ROWS_FIRST},
+      {"right of a wrapped right-to-left row after a wrapped one", view, hebrew.repeated(2),
+       static_cast<int>(hebrew.size()), false, ROWS_FIRST},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -427,10 +434,10 @@ TEST_F(OffsetAtPoint, RandomPointsAnswerTheCharacterWhosePlaceHoldsThem) {
   EXPECT_GT(checked, 2000);
 }
 
-// Random texts of Latin, Hebrew and Arabic words and numbers, in paragraphs of either direction,
-// at random widths, and random points in sight: wherever the glyphs of exactly one character are
-// painted under a point, the answer is that character, and each character's place holds its
-// glyphs.
+// Random texts of Latin, Hebrew and Arabic words and numbers between spaces and tabs, in
+// paragraphs of either direction, at random widths, and random points in sight: wherever the
+// glyphs of exactly one character are painted under a point, the answer is that character, and
+// each character's place holds its glyphs.
 TEST_F(OffsetAtPoint, RandomMixedTextsAnswerTheCharacterPaintedUnderAPoint) {
   const QString latin[] = {QStringLiteral("alpha"), QStringLiteral("pod"), QStringLiteral("web-01"),
                            QStringLiteral("Running"), QStringLiteral("x")};
@@ -463,7 +470,7 @@ TEST_F(OffsetAtPoint, RandomMixedTextsAnswerTheCharacterPaintedUnderAPoint) {
     for (int line = 0; line < lines; ++line) {
       // The first word sets the paragraph's direction.
       value += word(pick(3));
-      for (int words = 2 + pick(24); words > 0; --words) value += QLatin1Char(' ') + word(pick(4));
+      for (int words = 2 + pick(24); words > 0; --words) value += (pick(4) == 0 ? u'\t' : u' ') + word(pick(4));
       if (line + 1 < lines) value += QLatin1Char('\n');
     }
     const Kind& kind = single ? SINGLE_LINE[0] : MULTI_LINE[static_cast<std::size_t>(pick(std::size(MULTI_LINE)))];

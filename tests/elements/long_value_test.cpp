@@ -81,6 +81,11 @@ struct ValueOnPage {
     return caret.top() >= 0 && caret.bottom() < view->viewport()->height();
   }
 
+  // The rows in sight that are not the whole line's, as the view draws them now.
+  QStringList faults_in_sight(const QString& value) const {
+    return elements_test::WholeLine(value, view->base_font(), view->viewport()->width()).faults_in(*view);
+  }
+
   // Waits until every row in sight is the whole line's, as it places them.
   QStringList faults_when_placed(const QString& value,
                                  elements_test::WholeLine::Compare compare = elements_test::WholeLine::Compare::RowsAndPlaces) const {
@@ -193,23 +198,32 @@ TEST(LongValue, TheRowDrawnAtTheTopIsTheOneKept) {
   }
 }
 
-// At the value's end a wider view shows rows from further up; made narrower again, the row it
-// showed at the top stays there, not the text first read at the end.
-TEST(LongValue, TheRowSeenAtTheEndStaysThroughWidthChanges) {
+// At the value's end a wider view shows rows from further up: the row read at the top before stays
+// the one kept there, and comes back to the top at a narrower width, and at the width it was read at.
+TEST(LongValue, TheRowReadAtTheEndStaysThroughWidthChanges) {
   const QString value = elements_test::short_words(150'000);
   ValueOnPage shown(value, 700);
   ASSERT_TRUE(shown.laid_out_at(700));
   QScrollBar& bar = *shown.view->verticalScrollBar();
-  bar.setValue(bar.maximum());
-  ASSERT_TRUE(shown.faults_when_placed(value).isEmpty());
+  // The bar dragged to its end until the rows above are counted and it stays there.
+  ASSERT_TRUE(ui_test::wait_until([&] {
+    if (bar.value() != bar.maximum()) bar.setValue(bar.maximum());
+    return bar.value() == bar.maximum() && shown.end_in_sight() && shown.faults_in_sight(value).isEmpty();
+  }));
+  ASSERT_TRUE(ui_test::wait_for_posted());
+  const qsizetype read = shown.top_offset();
   ASSERT_TRUE(shown.laid_out_at(1200));
   ASSERT_TRUE(shown.faults_when_placed(value).isEmpty());
-  ASSERT_TRUE(ui_test::wait_until([&] { return bar.value() == bar.maximum(); }));
-  ASSERT_TRUE(ui_test::wait_for_posted());
-  const qsizetype top = shown.top_offset();
-  ASSERT_TRUE(shown.laid_out_at(520));
-  EXPECT_TRUE(shown.faults_when_placed(value).isEmpty());
-  EXPECT_TRUE(ui_test::wait_until([&] { return shown.at_top(top); })) << top << " went to " << shown.top_offset();
+  EXPECT_TRUE(holds_steadily([&] { return shown.end_in_sight() && shown.in_sight(read) && !shown.at_top(read); }))
+      << read << " went to " << shown.top_offset();
+  for (const int width : {520, 700}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(shown.laid_out_at(width));
+    EXPECT_TRUE(shown.faults_when_placed(value).isEmpty());
+    EXPECT_TRUE(holds_steadily([&] { return shown.at_top(read); })) << read << " went to " << shown.top_offset();
+  }
+  EXPECT_EQ(shown.top_offset(), read);
+  EXPECT_TRUE(shown.end_in_sight());
 }
 
 // Ctrl+End takes the view to the value's last row, and the page (its view runs past the
@@ -289,54 +303,142 @@ QString words_of(const QString& letters, int length, const QStringList& others =
   return text.trimmed();
 }
 
-// A value in a right-to-left script draws each row from the view's right edge, where the row
-// starts. It opens at its first row, keeps the row at its top through width changes and updates,
-// and the caret the keyboard brings (Tab) is put on that row. (Only where rows end is compared
-// with the whole line: Qt aligns the last row of a block with its trailing space counted, a row of
-// the whole line without it.)
-TEST(LongValue, ARightToLeftValueKeepsTheRowAtItsTop) {
+// A reader's place in a long value, in either direction (a right-to-left row starts at the view's
+// right edge): the value opens at its first row; the character at the top when the reader last
+// scrolled stays the one kept there through a series of width changes (the row holding it at
+// another width may start a row earlier, and is not taken for the reader's), so that widths there
+// and back give back the very row; a new copy of the value keeps that character at the top; the
+// caret the keyboard brings (Tab) is put on the top row; a scroll of the reader's (the wheel, a
+// click in the bar) takes the row it shows instead. (Only where rows end is compared with
+// the whole line: Qt aligns the last row of a block with its trailing space counted, a row of the
+// whole line without it.)
+TEST(LongValue, TheCharacterReadAtTheTopStaysThereUntilTheReaderScrolls) {
   const QString arabic = QStringLiteral("ابتثجحخدذرزسشصضطظعغفقكلمنهوي");
   const QString hebrew = QStringLiteral("אבגדהוזחטיכלמנסעפצקרשת");
+  enum class Scroll { Wheel, Bar };
   struct Case {
     const char* name;
     QString value;
+    Scroll scroll;
   };
   const Case cases[] = {
-      {"Arabic words", words_of(arabic, 120'000)},
-      {"Hebrew words", words_of(hebrew, 120'000)},
+      {"Arabic words", words_of(arabic, 400'000), Scroll::Wheel},
+      {"Hebrew words", words_of(hebrew, 120'000), Scroll::Bar},
       {"Arabic words with English and Hebrew ones",
        words_of(arabic, 120'000, {QStringLiteral("kubectl"), QStringLiteral("שלום"), QStringLiteral("v1.2.3"),
-                                  QStringLiteral("(pod)"), QStringLiteral("deploy/web")})},
+                                  QStringLiteral("(pod)"), QStringLiteral("deploy/web")}),
+       Scroll::Wheel},
+      {"English words", elements_test::short_words(120'000), Scroll::Bar},
   };
   const QString word = QStringLiteral("كلمة ");
   constexpr auto ROWS = elements_test::WholeLine::Compare::Rows;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ValueOnPage shown(c.value, 1400);
+    // At each width the view's rows are the line's, and `read` stays in its top row.
+    const auto kept_through = [&shown](const QString& value, qsizetype read, std::initializer_list<int> widths) {
+      for (const int width : widths) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(shown.laid_out_at(width));
+        const QStringList faults = shown.faults_when_placed(value, ROWS);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(holds_steadily([&] { return shown.at_top(read); })) << read << " went to " << shown.top_offset();
+      }
+    };
     ASSERT_TRUE(shown.laid_out_at(1400));
     EXPECT_TRUE(shown.faults_when_placed(c.value, ROWS).isEmpty());
     EXPECT_TRUE(holds_steadily([&] { return shown.at_top(0); })) << "opened at " << shown.top_offset();
     QScrollBar& bar = *shown.view->verticalScrollBar();
     bar.setValue(bar.maximum() / 2);
     ASSERT_TRUE(shown.faults_when_placed(c.value, ROWS).isEmpty());
-    for (const int width : {1380, 1400, 1380, 1400, 1000, 1400}) {
-      SCOPED_TRACE(width);
-      ASSERT_TRUE(ui_test::wait_for_posted());
-      const qsizetype top = shown.top_offset();
-      ASSERT_TRUE(shown.laid_out_at(width));
-      EXPECT_TRUE(shown.faults_when_placed(c.value, ROWS).isEmpty());
-      EXPECT_TRUE(holds_steadily([&] { return shown.at_top(top); })) << top << " went to " << shown.top_offset();
-    }
-    const qsizetype top = shown.top_offset() + word.size();
-    shown.view->set_text(word + c.value);
-    EXPECT_TRUE(shown.faults_when_placed(word + c.value, ROWS).isEmpty());
-    EXPECT_TRUE(holds_steadily([&] { return shown.at_top(top); })) << top << " went to " << shown.top_offset();
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    const qsizetype read = shown.top_offset();
+    kept_through(c.value, read, {1380, 1400, 1380, 1400, 1390, 1380, 1400, 1380, 1000, 1400});
+    EXPECT_EQ(shown.top_offset(), read) << "back at the first width";
+
+    const QString updated = word + c.value;
+    const qsizetype moved = read + word.size();
+    shown.view->set_text(updated);
+    EXPECT_TRUE(shown.faults_when_placed(updated, ROWS).isEmpty());
+    EXPECT_TRUE(holds_steadily([&] { return shown.at_top(moved); })) << moved << " went to " << shown.top_offset();
     QFocusEvent focus_in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(shown.view, &focus_in);
     EXPECT_TRUE(holds_steadily([&] { return ui_test::top_row(*shown.view).holds(shown.view->textCursor().position()); }))
         << "the caret at " << shown.view->held_offset(shown.view->textCursor().position()) << ", the top row from "
         << shown.top_offset();
-    EXPECT_TRUE(shown.at_top(top)) << "the view moved to " << shown.top_offset();
+    kept_through(updated, moved, {1380, 1400});
+
+    // The reader scrolls on.
+    if (c.scroll == Scroll::Wheel) {
+      ASSERT_TRUE(ui_test::wheel(shown.view->viewport()));
+    } else {
+      bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    }
+    ASSERT_TRUE(shown.faults_when_placed(updated, ROWS).isEmpty());
+    ASSERT_TRUE(ui_test::wait_for_posted());
+    const qsizetype scrolled = shown.top_offset();
+    EXPECT_GT(scrolled, moved);
+    kept_through(updated, scrolled, {1380, 1400, 1390, 1400});
+    EXPECT_EQ(shown.top_offset(), scrolled) << "back at the first width after the scroll";
+  }
+}
+
+// A new copy of the value that comes while the rows of a new width are still being placed (a slice
+// at a time, on the event loop), amid widths that follow each other before the rows of each are
+// placed (a window's edge dragged), keeps the text read at the top there: back at the first width,
+// the row read is at the top again.
+TEST(LongValue, AnUpdateWhileNewWidthsArePlacedKeepsTheTextReadAtTheTop) {
+  const QString arabic = QStringLiteral("ابتثجحخدذرزسشصضطظعغفقكلمنهوي");
+  struct Update {
+    const char* name;
+    QString (*make)(const QString&);
+    qsizetype moved;
+  };
+  const Update updates[] = {
+      {"a character more at the end", [](const QString& v) { return v + QStringLiteral("x"); }, 0},
+      {"a word more at the start", [](const QString& v) { return QStringLiteral("word ") + v; }, 5},
+  };
+  struct Value {
+    const char* name;
+    QString text;
+  };
+  const Value values[] = {{"Arabic words", words_of(arabic, 400'000)},
+                          {"English words", elements_test::short_words(400'000)}};
+  constexpr auto ROWS = elements_test::WholeLine::Compare::Rows;
+  for (const auto& v : values) {
+    for (const auto& u : updates) {
+      // Turns of the event loop (each runs a slice of the placing) before each width and the update.
+      for (const int passes : {0, 1, 3}) {
+        SCOPED_TRACE(testing::Message() << v.name << ", " << u.name << ", " << passes << " passes");
+        ValueOnPage shown(v.text, 1400);
+        ASSERT_TRUE(shown.laid_out_at(1400));
+        QScrollBar& bar = *shown.view->verticalScrollBar();
+        bar.setValue(bar.maximum() * 9 / 10);
+        ASSERT_TRUE(shown.faults_when_placed(v.text, ROWS).isEmpty());
+        ASSERT_TRUE(ui_test::wait_for_posted());
+        const qsizetype read = shown.top_offset();
+        const auto run = [&] {
+          for (int i = 0; i < passes; ++i) QCoreApplication::processEvents();
+        };
+        const QString updated = u.make(v.text);
+        for (const int width : {1380, 1390}) {
+          shown.page.resize(width, 1000);
+          run();
+        }
+        shown.view->set_text(updated);
+        for (const int width : {1000, 1380, 1400}) {
+          run();
+          shown.page.resize(width, 1000);
+        }
+        ASSERT_TRUE(shown.laid_out_at(1400));
+        EXPECT_TRUE(shown.faults_when_placed(updated, ROWS).isEmpty());
+        EXPECT_TRUE(holds_steadily([&] { return shown.at_top(read + u.moved); }))
+            << read + u.moved << " went to " << shown.top_offset();
+        if (u.moved == 0) {
+          EXPECT_EQ(shown.top_offset(), read) << "the row read";
+        }
+      }
+    }
   }
 }
 

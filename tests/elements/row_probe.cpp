@@ -120,18 +120,46 @@ struct TopOfPlainTextEdit : QPlainTextEdit {
 
 QTextBlock top_block(const ResizeTextView& view) { return TopOfPlainTextEdit::of(view); }
 
-WholeLine::WholeLine(const QString& line, const QFont& font, qreal width)
-    : layout_(std::make_unique<QTextLayout>(line, font)) {
+namespace {
+
+// Shorter than Qt's longest item.
+constexpr qsizetype RUN = 4000;
+// No word of the tests' texts is as long: the rows of a run that end this far before its cut are
+// the whole line's (which row a word goes to depends on where it ends).
+constexpr qsizetype CUT_REACH = 1000;
+
+}  // namespace
+
+WholeLine::WholeLine(const QString& line, const QFont& font, qreal width) {
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTextDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-  layout_->setTextOption(option);
-  layout_->beginLayout();
-  for (QTextLine row = layout_->createLine(); row.isValid(); row = layout_->createLine()) {
-    row.setLeadingIncluded(true);
-    row.setLineWidth(width);
+  for (qsizetype start = 0; start < line.size();) {
+    qsizetype cut = std::min(start + RUN, line.size());
+    if (cut < line.size() && line.at(cut - 1).isHighSurrogate()) --cut;
+    auto layout = std::make_unique<QTextLayout>(line.mid(start, cut - start), font);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+      row.setLeadingIncluded(true);
+      row.setLineWidth(width);
+    }
+    layout->endLayout();
+    qsizetype end = cut;
+    if (cut < line.size()) {
+      int rows = layout->lineCount();
+      while (rows > 1 && start + layout->lineAt(rows - 1).textStart() > cut - CUT_REACH) --rows;
+      end = start + layout->lineAt(rows - 1).textStart();
+    }
+    runs_.push_back({start, end, std::move(layout)});
+    start = end;
   }
-  layout_->endLayout();
+}
+
+std::pair<QTextLine, qsizetype> WholeLine::row_at(qsizetype offset) const {
+  const auto run = std::find_if(runs_.begin(), runs_.end(), [offset](const Run& r) { return offset < r.end; });
+  if (run == runs_.end()) return {QTextLine(), 0};
+  return {run->layout->lineForTextPosition(static_cast<int>(offset - run->start)), run->start};
 }
 
 QStringList WholeLine::faults_in(const ResizeTextView& view, Compare compare) const {
@@ -152,20 +180,21 @@ QStringList WholeLine::faults_in(const ResizeTextView& view, Compare compare) co
       const int end = start + line.textLength();
       if (end <= first && start < first) continue;
       const int offset = view.held_offset(start);
-      const QTextLine whole = layout_->lineForTextPosition(offset);
-      if (!whole.isValid() || whole.textStart() != offset || whole.textLength() != view.held_offset(end) - offset) {
+      const auto [whole, run_start] = row_at(offset);
+      const qsizetype whole_start = run_start + (whole.isValid() ? whole.textStart() : 0);
+      if (!whole.isValid() || whole_start != offset || whole.textLength() != view.held_offset(end) - offset) {
         faults << QStringLiteral("the row [%1, %2) where the whole line has [%3, %4)")
                       .arg(offset)
                       .arg(view.held_offset(end))
-                      .arg(whole.textStart())
-                      .arg(whole.textStart() + whole.textLength());
+                      .arg(whole_start)
+                      .arg(whole_start + (whole.isValid() ? whole.textLength() : 0));
       } else if (compare == Compare::RowsAndPlaces) {
         for (int at = start; at < end; ++at) {
           // A position of the document that holds no character of the text (a mark of direction
           // before a piece) is not compared.
           if (view.held_offset(at + 1) == view.held_offset(at)) continue;
           const qreal drawn = glyph_x(line, at - block.position());
-          const qreal placed = glyph_x(whole, static_cast<int>(view.held_offset(at)));
+          const qreal placed = glyph_x(whole, static_cast<int>(view.held_offset(at) - run_start));
           // A space that ends a row has no glyph.
           if (drawn == NO_GLYPH || placed == NO_GLYPH) continue;
           if (std::abs(drawn - placed) > ROUNDING) {

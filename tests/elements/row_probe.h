@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace elements::common::text_field {
@@ -43,9 +44,13 @@ QStringList rows_that_end_short(const std::vector<Row>& rows, const elements::co
 // The block the view draws from its top (the plain text edit keeps it to itself).
 QTextBlock top_block(const elements::common::text_field::ResizeTextView& view);
 
-// A text of one line laid out whole, in one layout, as the view lays out a line at `width` (in
-// the direction of its first strong character): the rows and the places of the characters the
-// view should draw, however it holds the line.
+// A text of one line laid out whole, as the view lays out a line at `width` (in the direction of
+// its first strong character): the rows and the places of the characters the view should draw,
+// however it holds the line.
+// Qt shapes a layout's text in items of at most 4096 characters, cut wherever that falls: a word
+// cut in two is shaped as two, and a layout of a longer line ends the row across the cut early
+// (seen in Arabic). So the line is laid out in runs shorter than that, each from a row start of
+// the run before, of which it keeps only the rows that end well before the run's cut.
 class WholeLine {
  public:
   WholeLine(const QString& line, const QFont& font, qreal width);
@@ -57,7 +62,16 @@ class WholeLine {
                         Compare compare = Compare::RowsAndPlaces) const;
 
  private:
-  std::unique_ptr<QTextLayout> layout_;
+  struct Run {
+    qsizetype start = 0;
+    // Where the rows kept end.
+    qsizetype end = 0;
+    std::unique_ptr<QTextLayout> layout;
+  };
+  // The row holding `offset`, and where its run starts; an invalid row past the line's end.
+  std::pair<QTextLine, qsizetype> row_at(qsizetype offset) const;
+
+  std::vector<Run> runs_;
 };
 
 }  // namespace elements_test

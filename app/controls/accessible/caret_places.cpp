@@ -155,7 +155,7 @@ int CaretPlaces::character_under(qreal place) const {
   const QTextLine laid = layout_.lineAt(static_cast<int>(line));
   const int found = laid.xToCursor(place - line_shifts_[line], QTextLine::CursorOnCharacter);
   if (!short_lines_) {
-    if (const auto drawn = drawn_characters::under(layout_, laid, place, found)) return *drawn;
+    if (const auto drawn = drawn_characters::under(layout_, shown_, laid, place, found)) return *drawn;
   }
   // Where two characters meet, Qt answers either: the character's own place decides (its left
   // edge in, its right edge out), looked for beside Qt's answer.

@@ -14,15 +14,17 @@ constexpr int NEAR = 4;
 
 }  // namespace
 
-int in_row(const QTextLayout& layout, const QTextLine& row, qreal x) {
+int in_row(const QTextLayout& layout, QStringView text, const QTextLine& row, qreal x) {
   const int start = row.textStart();
   const int end = start + row.textLength();
   const bool wraps = row.lineNumber() + 1 < layout.lineCount();
   // Qt's character under x; beside a wrapped row's logical end (its left, right to left), it
-  // answers the next row's first character where the row's own last one is meant.
-  int found = row.xToCursor(x, QTextLine::CursorOnCharacter);
+  // answers the next row's first character where the row's own last one is meant, and beside a
+  // right-to-left row's start (its right), when the row follows a wrapped one, the row before's
+  // last character.
+  int found = std::max(row.xToCursor(x, QTextLine::CursorOnCharacter), start);
   if (wraps && found >= end) found = layout.previousCursorPosition(end);
-  if (const auto drawn = drawn_characters::under(layout, row, x, found)) return *drawn;
+  if (const auto drawn = drawn_characters::under(layout, text, row, x, found)) return *drawn;
 
   // No glyph there. On a right-to-left row that wraps after spaces, Qt's answer is off by their
   // width from where it places the caret: the place between a character's caret places decides,

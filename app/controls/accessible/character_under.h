@@ -6,11 +6,13 @@
 // Beside the row, the offset at that end of it: the row's last character where the row wraps,
 // the offset after it where its line ends.
 
+#include <QStringView>
 #include <QTextLayout>
 
 namespace controls::accessible::character_under {
 
-// `x` in the layout's coordinates; the answer is a position of `layout`'s text.
-int in_row(const QTextLayout& layout, const QTextLine& row, qreal x);
+// `x` in the layout's coordinates; the answer is a position of `layout`'s text, `text` (a block's
+// layout does not hand its text out).
+int in_row(const QTextLayout& layout, QStringView text, const QTextLine& row, qreal x);
 
 }  // namespace controls::accessible::character_under

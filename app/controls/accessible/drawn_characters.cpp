@@ -105,13 +105,20 @@ std::optional<Span> drawn(const QTextLine& row, int start, int end) {
   return span;
 }
 
-std::optional<int> under(const QTextLayout& layout, const QTextLine& row, qreal x, int guess) {
+std::optional<int> under(const QTextLayout& layout, QStringView text, const QTextLine& row, qreal x, int guess) {
   const int start = row.textStart();
   const int end = start + row.textLength();
+  if (start >= end) return std::nullopt;
   // Beside the row's text nothing is drawn (nor is anything past its last glyph, spaces a row
-  // wraps after).
-  const QRectF text = row.naturalTextRect();
-  if (start >= end || x < text.left() - ROUNDING || x >= text.right() + ROUNDING) return std::nullopt;
+  // wraps after). Qt's natural width of a row with a tab may leave out glyphs it draws (a
+  // right-to-left run after the tab): there the glyphs' own bounds count too.
+  const QRectF natural = row.naturalTextRect();
+  std::optional<Span> drawn_text = Span{natural.left(), natural.right()};
+  const auto beside = [&] { return x < drawn_text->left - ROUNDING || x >= drawn_text->right + ROUNDING; };
+  if (beside() && text.mid(start, end - start).contains(QLatin1Char('\t'))) {
+    for (const QGlyphRun& run : row.glyphRuns()) drawn_text = united(drawn_text, bounds_of(run));
+  }
+  if (beside()) return std::nullopt;
   const auto next = [&](int position) {
     return std::min(layout.nextCursorPosition(position, QTextLayout::SkipCharacters), end);
   };

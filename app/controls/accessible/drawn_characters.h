@@ -9,6 +9,7 @@
 // among them in the order they read, a part for each character as Qt's caret steps through it;
 // the bounds Qt 6.4 gives such a part are off (right to left, and the middle one of three).
 
+#include <QStringView>
 #include <QTextLayout>
 
 #include <optional>
@@ -28,10 +29,12 @@ struct Span {
 std::optional<Span> drawn(const QTextLine& row, int start, int end);
 
 // The character drawn at `x`, as the position of its start; none where no glyph of the row is
-// drawn there. `guess` is tried first, with the characters beside it: Qt's own answer is one of
-// them but at the edges of runs and beside the spaces a row wraps after. Otherwise the row is
-// halved, never inside a ligature, until the character is found: a question costs at most three
-// glyph runs of the row for each halving, whatever the text around it.
-std::optional<int> under(const QTextLayout& layout, const QTextLine& row, qreal x, int guess);
+// drawn there. `text` is the layout's (a block's layout does not hand its text out). `guess` is
+// tried first, with the characters beside it: Qt's own answer is one of them but at the edges of
+// runs and beside the spaces a row wraps after. Otherwise the row is halved, never inside a
+// ligature, until the character is found: a question costs at most three glyph runs of the row
+// for each halving, whatever the text around it (and all of the row's, once, for a point past
+// Qt's width of a row with a tab).
+std::optional<int> under(const QTextLayout& layout, QStringView text, const QTextLine& row, qreal x, int guess);
 
 }  // namespace controls::accessible::drawn_characters

@@ -175,23 +175,26 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
     const QPoint inside = edit()->viewport()->mapFromGlobal(point);
     if (!edit()->viewport()->rect().contains(inside)) return -1;
     const QPlainTextEdit& view = *edit();
-    // The row under the point, as the view finds it. At the end of a row that wraps, its caret
-    // place is the next row's start.
+    // The block under the point, as the view finds it, and the row of it that the point's pixel
+    // row is in. The view's caret place nearest to the point may be on another row: at the end of
+    // a row that wraps it is the next row's start, and right of a right-to-left row that follows a
+    // wrapped one (over its first glyphs, where a tab shortens Qt's width of the row) the row
+    // before's last character.
     const QTextCursor nearest = view.cursorForPosition(inside);
     const QTextBlock block = nearest.block();
     const QTextLayout* rows = block.layout();
-    const int in_block = nearest.positionInBlock();
     if (rows == nullptr || rows->lineCount() == 0) return offset_of(nearest.position());
-    QTextLine row = rows->lineForTextPosition(in_block);
+    QTextLine row = rows->lineForTextPosition(nearest.positionInBlock());
     if (!row.isValid()) return offset_of(nearest.position());
-    const QRect caret = view.cursorRect(nearest);
-    if (inside.y() < caret.top() && row.lineNumber() > 0 && in_block == row.textStart()) {
-      row = rows->lineAt(row.lineNumber() - 1);
-    } else if (inside.y() < caret.top() || inside.y() > caret.bottom()) {
-      return offset_of(nearest.position());
-    }
+    const qreal block_top = view.cursorRect(nearest).top() - row.y();
+    const qreal y = inside.y() + 0.5;
+    const auto above = [&](const QTextLine& r) { return y < block_top + r.y(); };
+    const auto below = [&](const QTextLine& r) { return y >= block_top + r.y() + r.height(); };
+    while (above(row) && row.lineNumber() > 0) row = rows->lineAt(row.lineNumber() - 1);
+    while (below(row) && row.lineNumber() + 1 < rows->lineCount()) row = rows->lineAt(row.lineNumber() + 1);
+    if (above(row) || below(row)) return offset_of(nearest.position());
     // The point stands for its pixel's middle.
-    const int found = character_under::in_row(*rows, row, inside.x() + 0.5 + horizontal_scroll());
+    const int found = character_under::in_row(*rows, block.text(), row, inside.x() + 0.5 + horizontal_scroll());
     return offset_of(block.position() + found);
   }
 

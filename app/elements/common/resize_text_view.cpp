@@ -144,10 +144,9 @@ void ResizeTextView::set_runs(std::vector<TextRun> runs) {
   // (its start too: the caret kept below must not take the view there).
   const QScrollBar& bar = *verticalScrollBar();
   const bool keep_top = !before.isEmpty() && bar.maximum() > 0;
-  // The row the user sees there, from its start: a text kept from a width before may end it, and
-  // the rows of the new copy may break elsewhere. While pieces are placed, the text kept to be
-  // shown there.
-  const qsizetype top = bar.value() == 0 ? 0 : kept_.top_text() && kept_moved() ? *kept_.top_text() : top_offset();
+  // The character the reader had there, kept through width changes, or the one they see there
+  // now; while pieces are placed, the text kept to be shown there.
+  const KeptInSight top = kept_.top_text() ? kept_ : bar.value() == 0 ? KeptInSight::keep_top_text(0, true) : seen_at_top();
   // And the caret a screen reader reads from (a selection is of the text before).
   const qsizetype caret = pieces_.offset_of(textCursor().position());
   runs_ = std::move(runs);
@@ -160,7 +159,7 @@ void ResizeTextView::set_runs(std::vector<TextRun> runs) {
     QTextCursor kept(document());
     kept.setPosition(pieces_.position_of(kept_offset(before, after, caret)));
     setTextCursor(kept);
-    if (keep_top) kept_ = KeptInSight::keep_top_text(kept_offset(before, after, top));
+    if (keep_top) kept_ = top.moved_to(kept_offset(before, after, *top.top_text()));
   }
   controls::accessible::held_text::tell_change(*this, before, shown_text());
   place_in_sight();
@@ -219,7 +218,7 @@ void ResizeTextView::place_in_sight() {
   // What Qt scrolls meanwhile, as it hears of the blocks placed, is not the user's.
   const QScopedValueRollback<bool> own(own_scroll_, true);
   const QDeadlineTimer deadline(PLACING_SLICE_MS);
-  if (kept_.nothing()) kept_ = KeptInSight::keep_top_text(top_offset());
+  if (kept_.nothing()) kept_ = seen_at_top();
   while (!pieces_.all_placed() && !deadline.hasExpired()) {
     const int kept = kept_.caret() ? textCursor().blockNumber()
                                    : document()->findBlock(pieces_.position_of(*kept_.top_text())).blockNumber();
@@ -235,6 +234,11 @@ void ResizeTextView::place_in_sight() {
     viewport()->update();
   }
   show_kept();
+  // The row the kept text came to is placed: where it starts is what the reader sees at the top
+  // (at the value's end, where the kept text could not come to the top, the row there).
+  if (kept_.top_text() && !kept_.read() && top_placed() && (shows_kept_top() || end_in_sight())) {
+    kept_ = KeptInSight::keep_top_text(top_offset(), true);
+  }
   if (deadline.hasExpired() && !pieces_.all_placed()) placing_.start();
 }
 
@@ -297,6 +301,12 @@ void ResizeTextView::put_back_kept() {
   const int at = kept_.caret() ? textCursor().position() : pieces_.position_of(*kept_.top_text());
   if (kept_.put_back_from({at, bar.value(), bar.maximum()})) placing_.start();
 }
+
+bool ResizeTextView::top_placed() const {
+  return firstVisibleBlock().isValid() && firstVisibleBlock().blockNumber() < pieces_.placed();
+}
+
+KeptInSight ResizeTextView::seen_at_top() const { return KeptInSight::keep_top_text(top_offset(), top_placed()); }
 
 qsizetype ResizeTextView::top_offset() const {
   if (firstVisibleBlock().isValid()) return pieces_.offset_of(top_row().start());
@@ -419,6 +429,8 @@ void ResizeTextView::showEvent(QShowEvent* event) {
 // it where the user left it.
 void ResizeTextView::focusInEvent(QFocusEvent* event) {
   if (controls::reading_focus::taken_to_read(event->reason()) && !textCursor().hasSelection()) {
+    // Put where the reader reads, not moved by them: the text kept at the top stays kept.
+    const QScopedValueRollback<bool> own(own_scroll_, true);
     QTextCursor caret = textCursor();
     caret.setPosition(top_row().start());
     setTextCursor(caret);
@@ -458,12 +470,11 @@ void ResizeTextView::set_scrollable(bool scrollable) {
 }
 
 void ResizeTextView::resizeEvent(QResizeEvent* event) {
-  // The text kept through a resize still being placed (a drag of the window's edge) stays kept;
-  // once the view shows it, has nothing left to place or stands at its end (where the kept text
-  // could not come to the top), the row it shows at its top is what is read there. Taken before
-  // the scroll bar is chosen: its range changing may put the kept text back later.
-  const bool placed = !placing_.isActive() || shows_kept_top() || end_in_sight();
-  const qsizetype seen = top_offset();
+  // The text kept at the top stays kept through a series of width changes, until the user
+  // scrolls: the row holding it at another width may start a row earlier, and that start, kept
+  // instead, would be in the row before it at the width after. With none kept, the row seen at the
+  // top from its start, taken before the scroll bar is chosen: its range changing may scroll.
+  const KeptInSight seen = seen_at_top();
   choose_scroll_bar();
   // At another width the plain text edit keeps its top block and row, which then hold other
   // text; and the pieces above the top are placed anew: the text now at the top stays there.
@@ -472,7 +483,7 @@ void ResizeTextView::resizeEvent(QResizeEvent* event) {
   // narrows its views). One moved otherwise (the mouse, the program, an assistive tool) lets the
   // text at the top stay there, as after a scroll.
   if (other_width && placing_width_ > 0 && !(kept_.caret_by_key() && caret_in_sight())) {
-    if (!kept_.top_text() || placed) kept_ = KeptInSight::keep_top_text(seen);
+    if (!kept_.top_text()) kept_ = seen;
   }
   {
     // Not the user's scroll.

@@ -115,6 +115,10 @@ class ResizeTextView final : public QPlainTextEdit, public controls::accessible:
   controls::text_rows::Row top_row() const;
   // Where the text at the top of the view is, and a scroll that puts the row holding `offset` there.
   qsizetype top_offset() const;
+  // Whether the row at the top is one of the whole line's: its block is placed.
+  bool top_placed() const;
+  // The text at the top, the reader's where its row is placed.
+  KeptInSight seen_at_top() const;
   bool top_row_holds(qsizetype offset) const;
   // Whether the text kept at the top is in the row drawn there.
   bool shows_kept_top() const;
