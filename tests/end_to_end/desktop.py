@@ -500,19 +500,20 @@ def open_find_field(screen):
         and n.getState().contains(screen.pyatspi.STATE_FOCUSED)])[0]
 
 
-def run(case):
-    """Runs one case on a fresh desktop; the process's exit status for ctest."""
+def run(case, window_manager=False):
+    """Runs one case on a fresh desktop (with openbox where asked); the process's exit status for
+    ctest."""
     if len(sys.argv) != 3:
         print(f"usage: {sys.argv[0]} TIRZO API_SERVER", file=sys.stderr)
         return 2
-    missing = missing_tools()
+    missing = missing_tools(window_manager)
     if missing:
         print("SKIPPED: the end-to-end test needs the Debian packages " + " ".join(missing) +
               " (scripts/install-deps installs them)")
         return SKIP
     started = time.monotonic()
     try:
-        with Desktop(sys.argv[1], sys.argv[2]) as desktop:
+        with Desktop(sys.argv[1], sys.argv[2], window_manager=window_manager) as desktop:
             case(desktop)
     except Failure as failure:
         print(f"FAILED: {failure}")

@@ -22,9 +22,11 @@ at the end; the exit status is 0 only when nothing was found.
 
 The seed and the duration may also come from TIRZO_RANDOM_RUN_SEED and
 TIRZO_RANDOM_RUN_SECONDS. DIR (by default a new folder under the temporary folder, printed) keeps
-the program's logs, the steps taken and, after a crash, its core dump (Tirzo runs in DIR/cores
-with unlimited core dumps, where the kernel's core_pattern is a plain name such as "core") and a
-backtrace of every thread read from it with gdb (DIR/backtrace.txt). A long run by hand:
+the program's logs, the steps taken (steps.txt), the figures (figures.txt) and, after each
+crash, its core dump (Tirzo runs in DIR/cores with the largest core dumps allowed, so where the
+kernel's core_pattern is a plain name such as "core" the dump lands there; it is kept as
+DIR/cores/core.crash-N) and a backtrace of every thread read from it with gdb
+(DIR/backtrace-N.txt). A long run by hand:
 
     tests/end_to_end/random_run.py build/app/tirzo build/tests/support/api_server/tirzo-test-apiserver \\
         --seed 7 --minutes 60 --keep /tmp/random-run-7
@@ -90,7 +92,6 @@ QT_WARNINGS = {
 }
 # Roles of the windows of the program that the oracle looks into.
 WINDOW_ROLES = ("frame", "dialog", "alert", "window", "file chooser")
-TABLE_ROLES = ("table", "tree table", "tree", "list", "tree item")
 # Detail tab buttons a click may press (Shell starts a terminal outside the desktop).
 PAGE_BUTTONS = ("Back", "Logs", "Yaml", "Events", "Delete", "Split")
 TOOLBAR_TOGGLES = ("Show or hide the sidebar", "Notifications")
@@ -339,6 +340,17 @@ class Run:
             key = self.rng.choice(LETTERS)
         self.press(key)
 
+    def popups(self):
+        """The program's showing menus that the tree holds beside its windows."""
+        app = self.screen.application()
+        found = []
+        for index in range(app.childCount if app is not None else 0):
+            child = app.getChildAtIndex(index)
+            if child is not None and child.getRoleName() in ("popup menu", "menu") and \
+                    child.getState().contains(self.pyatspi.STATE_SHOWING):
+                found.append(child)
+        return found
+
     def windows(self):
         """The program's showing windows, and the active one among them (or None)."""
         app = self.screen.application()
@@ -379,10 +391,20 @@ class Run:
         return found
 
     def click_node(self, node, button="1", where=None):
+        """A click on the node (at `where`, else its centre), where that is inside the active
+        window: a cell scrolled out of its table has a place outside it, and a click on the
+        desktop would open the window manager's menu."""
         x, y, width, height = self.screen.extents(node)
         if width <= 0 or height <= 0:
             return False
         px, py = where if where is not None else (x + width // 2, y + height // 2)
+        _, active = self.windows()
+        if active is None:
+            return False
+        left, top, window_width, window_height = self.screen.extents(active)
+        if not (left <= px < left + window_width and top <= py < top + window_height):
+            self.figures["clicks left out (outside the window)"] += 1
+            return False
         self.screen.xdotool("mousemove", "--sync", str(px), str(py))
         self.screen.xdotool("click", button)
         self.figures["clicks"] += 1
@@ -470,7 +492,8 @@ class Run:
 
     def focused_in(self, window):
         """The first node under the window that says it is focused, or None. Tables are asked
-        for their selected rows' cells, then their first cells."""
+        for their selected rows' cells, then their first cells and their last children (where a
+        menu of theirs would be)."""
         focused = self.pyatspi.STATE_FOCUSED
         stack = [window]
         while stack:
@@ -491,18 +514,28 @@ class Run:
                             cell = table.getAccessibleAt(row, column)
                             if cell is not None and cell.getState().contains(focused):
                                 return cell
-                stack.extend(node.getChildAtIndex(i) for i in reversed(range(min(count, d.MOST_CHILDREN))))
+                walked = list(range(min(count, d.MOST_CHILDREN)))
+                if count > d.MOST_CHILDREN:
+                    walked += range(count - 3, count)
+                stack.extend(node.getChildAtIndex(i) for i in reversed(walked))
             except Exception:  # gone while read
                 continue
         return None
 
     def focus(self):
-        """The focused object of the active window, waited for; None when there is none."""
+        """The focused object of the active window or of a popup menu over it, waited for; None
+        when there is none."""
         deadline = time.monotonic() + SETTLE_SECONDS
         while True:
             self.alive()
             _, active = self.windows()
-            node = self.focused_in(active) if active is not None else None
+            node = None
+            if active is not None:
+                node = self.focused_in(active)
+                for popup in self.popups() if node is None else ():
+                    node = self.focused_in(popup)
+                    if node is not None:
+                        break
             if node is not None or time.monotonic() > deadline:
                 return active, node
             time.sleep(0.2)
