@@ -62,7 +62,8 @@ class Keeper final : public QObject {
   void focus_moved(QWidget* now) {
     if (now != nullptr) {
       trail_.clear();
-      for (QWidget* part = now; part != nullptr && !part->isWindow(); part = part->parentWidget()) trail_.emplace_back(part);
+      for (QWidget* part = now; part != nullptr && !part->isWindow(); part = part->parentWidget())
+        trail_.emplace_back(part);
     }
     schedule();
   }

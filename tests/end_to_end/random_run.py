@@ -709,14 +709,15 @@ class Run:
             return
         out = os.path.join(self.keep, f"backtrace-{number}.txt")
         with open(out, "w") as trace:
-            subprocess.run(["gdb", "-batch", "-ex", "info threads", "-ex", "thread apply all bt", self.screen.tirzo, core],
-                           stdout=trace, stderr=subprocess.STDOUT, timeout=600)
+            subprocess.run(["gdb", "-batch", "-ex", "info threads", "-ex", "thread apply all bt",
+                            self.screen.tirzo, core], stdout=trace, stderr=subprocess.STDOUT, timeout=600)
         print(f"core dump {core}, backtraces in {out}")
         with open(out, errors="replace") as trace:
             text = trace.read()
         crashed = re.search(r"^\* \d+\s+Thread \S+ \(LWP (\d+)\)", text, re.M)
         if crashed:
-            stack = re.search(r"^Thread \d+ \(Thread \S+ \(LWP " + crashed.group(1) + r"\)\):\n((?:#.*\n)+)", text, re.M)
+            thread = r"^Thread \d+ \(Thread \S+ \(LWP " + crashed.group(1) + r"\)\):\n((?:#.*\n)+)"
+            stack = re.search(thread, text, re.M)
             if stack:
                 print("the thread that crashed:\n" + "".join(stack.group(1).splitlines(True)[:16]))
 
