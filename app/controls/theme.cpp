@@ -6,6 +6,7 @@
 #include <QToolTip>
 
 #include "app/controls/focus_in_sight.h"
+#include "app/controls/focus_keeper.h"
 #include "app/controls/focus_ring.h"
 #include "app/controls/fonts.h"
 
@@ -71,6 +72,7 @@ void apply(QApplication& application, const style::Style& style) {
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(new TirzoStyle(fusion));
   focus_ring::follow(application, style.focus, style.background);
   focus_in_sight::follow(application);
+  focus_keeper::keep(application);
   const QPalette palette = dark_palette(style);
   QApplication::setPalette(palette);
   QToolTip::setPalette(palette);

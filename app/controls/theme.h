@@ -2,8 +2,8 @@
 
 // The application-wide look: the Fusion style with a dark palette built from the theme, and
 // the interface font, so that menus, tool tips, scroll bars and dialogs match the windows on
-// any desktop; and the focus, which wears its ring and is brought into sight wherever Tab takes
-// it.
+// any desktop; and the focus, which wears its ring, is brought into sight wherever Tab takes it
+// and is never lost.
 
 #include <QPalette>
 

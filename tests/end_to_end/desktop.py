@@ -1,10 +1,12 @@
 """The built program on a desktop of its own, driven as a user drives it.
 
 A Desktop starts, in a private temporary folder: an X server (Xvfb, on a display that no other
-run holds, so that parallel runs never meet), a D-Bus session with the accessibility bus, the
-test API server with the sample cluster, and Tirzo on it with a configuration that names only
-that cluster. It clicks and types with real X input events (xdotool) and reads what the program
-shows through its accessibility tree (AT-SPI). Every wait polls until a generous time limit, so
+run holds, so that parallel runs never meet), a window manager where asked (openbox, with no key
+bindings of its own, so that every key reaches the program), a D-Bus session with the
+accessibility bus, the test API server with the sample cluster, and Tirzo on it with a
+configuration that names only that cluster; Tirzo can be started again after it ended. It
+clicks and types with real X input events (xdotool) and reads what the program shows through
+its accessibility tree (AT-SPI). Every wait polls until a generous time limit, so
 a loaded machine is slow, not wrong. Leaving the `with` block ends every process it started.
 """
 
@@ -12,6 +14,7 @@ import importlib
 import importlib.util
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -41,16 +44,24 @@ TOOLS = {
     "/usr/libexec/at-spi-bus-launcher": "at-spi2-core",
     "kubectl": "kubernetes-client",
 }
+WINDOW_MANAGER_TOOLS = {"openbox": "openbox"}
+
+# openbox's own configuration, without its key bindings: they would take Alt+Tab, Alt+F4 and
+# others before the program sees them.
+OPENBOX_RC = "/etc/xdg/openbox/rc.xml"
 
 
 class Failure(Exception):
     """A check of the test did not hold."""
 
 
-def missing_tools():
-    missing = [package for tool, package in TOOLS.items() if shutil.which(tool) is None]
+def missing_tools(window_manager=False):
+    tools = dict(TOOLS, **WINDOW_MANAGER_TOOLS) if window_manager else TOOLS
+    missing = [package for tool, package in tools.items() if shutil.which(tool) is None]
     if importlib.util.find_spec("pyatspi") is None:
         missing.append("python3-pyatspi")
+    if window_manager and importlib.util.find_spec("Xlib") is None:
+        missing.append("python3-xlib")
     return missing
 
 
@@ -74,9 +85,17 @@ def wait_for(what, probe, timeout=WAIT_SECONDS, interval=0.2):
 
 
 class Desktop:
-    def __init__(self, tirzo, api_server):
-        self.tirzo = tirzo
-        self.api_server = api_server
+    def __init__(self, tirzo, api_server, window_manager=False, core_folder=None):
+        """window_manager: openbox manages the windows. core_folder: Tirzo runs in it with the
+        largest core dumps allowed (where the kernel's core_pattern is a plain file name, a core
+        dump lands there)."""
+        self.tirzo = os.path.abspath(tirzo)
+        self.api_server = os.path.abspath(api_server)
+        self.window_manager = window_manager
+        self.core_folder = core_folder
+        self.app_env = None
+        self.tirzo_process = None
+        self.tirzo_starts = 0
         self.folder = None
         self.processes = []  # (name, Popen), each the leader of a process group of its own
         self.env = None
@@ -98,7 +117,7 @@ class Desktop:
 
     def __exit__(self, exc_type, exc, traceback):
         if exc_type is not None:
-            for name in ("tirzo", "server", "atspi", "dbus"):
+            for name in (self.tirzo_log(), "server", "atspi", "dbus", "openbox"):
                 tail = self.log_tail(name, 10)
                 if tail:
                     print(f"--- end of the {name} log ---\n{tail}")
@@ -212,6 +231,8 @@ class Desktop:
             "DBUS_SESSION_BUS_ADDRESS": bus,
             "LANG": "C.UTF-8",
         }
+        if self.window_manager:
+            self._start_window_manager(env)
         self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus], env=env)
         wait_for("the D-Bus session", lambda: os.path.exists(self._path("runtime", "bus")), timeout=30)
         self._spawn("atspi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
@@ -241,18 +262,57 @@ class Desktop:
         # A program built with sanitizers reports as its caller asks (log_path keeps the report
         # past the temporary folder).
         app_env.update({name: value for name, value in self.caller_env.items() if name in SANITIZER_OPTIONS})
+        self.app_env = app_env
         self.env = env
         if not self._x_server_answers():
             raise Failure(f"{self.x_server_state()} and does not set up a client")
-        self._spawn("tirzo", [self.tirzo], env=app_env)
+        self.start_tirzo()
+
+    def _start_window_manager(self, env):
+        """openbox without its key bindings; waits until it manages the screen (it has set the
+        root window's _NET_SUPPORTING_WM_CHECK)."""
+        config = self._path("openbox-rc.xml")
+        with open(OPENBOX_RC) as rc, open(config, "w") as without_keys:
+            without_keys.write(re.sub(r"<keyboard>.*?</keyboard>", "<keyboard></keyboard>", rc.read(), flags=re.S))
+        self._spawn("openbox", ["openbox", "--sm-disable", "--config-file", config], env=env)
+
+        from Xlib import display as xdisplay  # python3-xlib
+
+        screen = xdisplay.Display(env["DISPLAY"])
+        try:
+            check = screen.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            wait_for("openbox to manage the screen",
+                     lambda: screen.screen().root.get_full_property(check, 0) is not None, timeout=60)
+        finally:
+            screen.close()
+
+    def tirzo_log(self):
+        """The name of the log of Tirzo's latest start (tirzo, tirzo-2, …)."""
+        return "tirzo" if self.tirzo_starts <= 1 else f"tirzo-{self.tirzo_starts}"
+
+    def log_path(self, name):
+        return self._path(name + ".log")
+
+    def start_tirzo(self):
+        """Starts Tirzo (again, after it ended) and waits until it is on the accessibility bus."""
+        if self.tirzo_process is not None and self.tirzo_process.poll() is None:
+            raise Failure("Tirzo runs already")
+        self.tirzo_starts += 1
+        extra = {}
+        if self.core_folder is not None:
+            def unlimited_cores():
+                _, most = resource.getrlimit(resource.RLIMIT_CORE)
+                resource.setrlimit(resource.RLIMIT_CORE, (most, most))
+            extra = {"cwd": self.core_folder, "preexec_fn": unlimited_cores}
+        self.tirzo_process = self._spawn(self.tirzo_log(), [self.tirzo], env=self.app_env, **extra)
         wait_for("Tirzo on the accessibility bus", self.application, timeout=WAIT_SECONDS)
 
     # -- reading -------------------------------------------------------------------------------
 
     def application(self):
-        if self.processes and self.processes[-1][1].poll() is not None:
-            raise Failure(f"Tirzo ended with status {self.processes[-1][1].returncode} "
-                          f"({self.x_server_state()}): " + self.log_tail("tirzo"))
+        if self.tirzo_process is not None and self.tirzo_process.poll() is not None:
+            raise Failure(f"Tirzo ended with status {self.tirzo_process.returncode} "
+                          f"({self.x_server_state()}): " + self.log_tail(self.tirzo_log()))
         desktop = self.pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
@@ -440,19 +500,20 @@ def open_find_field(screen):
         and n.getState().contains(screen.pyatspi.STATE_FOCUSED)])[0]
 
 
-def run(case):
-    """Runs one case on a fresh desktop; the process's exit status for ctest."""
+def run(case, window_manager=False):
+    """Runs one case on a fresh desktop (with openbox where asked); the process's exit status for
+    ctest."""
     if len(sys.argv) != 3:
         print(f"usage: {sys.argv[0]} TIRZO API_SERVER", file=sys.stderr)
         return 2
-    missing = missing_tools()
+    missing = missing_tools(window_manager)
     if missing:
         print("SKIPPED: the end-to-end test needs the Debian packages " + " ".join(missing) +
               " (scripts/install-deps installs them)")
         return SKIP
     started = time.monotonic()
     try:
-        with Desktop(sys.argv[1], sys.argv[2]) as desktop:
+        with Desktop(sys.argv[1], sys.argv[2], window_manager=window_manager) as desktop:
             case(desktop)
     except Failure as failure:
         print(f"FAILED: {failure}")

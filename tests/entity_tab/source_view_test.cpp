@@ -5,6 +5,9 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -217,6 +220,23 @@ TEST_F(SourceViewTest, ValuesTheUserDidNotTouchAreSavedUnchanged) {
     SCOPED_TRACE(i);
     EXPECT_EQ(back->value()["data"]["v" + std::to_string(i)].string(), values[i]);
   }
+}
+
+// A paste from a clipboard with nothing in it (empty, or its owner gone) changes nothing; Qt 6.4
+// alone would read a format it does not have and crash.
+TEST_F(SourceViewTest, APasteOfNothingChangesNothing) {
+  const QString loaded = QStringLiteral("apiVersion: v1\nkind: Pod\n");
+  editor().set_loaded_text(loaded);
+  editor().setFocus();
+  QGuiApplication::clipboard()->setMimeData(new QMimeData);
+  ui_test::key(&editor(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(page_.text(), loaded);
+  EXPECT_FALSE(page_.edited());
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("# pasted\n"));
+  ui_test::key(&editor(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(page_.text(), QStringLiteral("# pasted\n") + loaded);
+  QGuiApplication::clipboard()->clear();
 }
 
 TEST(YamlCheck, RefusedTextNamesLineAndColumn) {

@@ -71,7 +71,8 @@ void Tile::reload(const QString& value) {
     return;
   }
   value_->set_text(value);
-  show();
+  // A tile not in its row yet would show as a window of its own; the row shows it.
+  if (parentWidget() != nullptr) show();
 }
 
 void Tile::update_from(const TileTypeView& record) {
@@ -92,7 +93,8 @@ void TileState::reload(const QString& value, std::optional<row_set::State> state
   const auto shown = state ? std::move(*state) : row_set::State::from(value.toStdString());
   set_text_color(*value_, style_.state_color(shown.kind()));
   value_->set_text(value);
-  show();
+  // A tile not in its row yet would show as a window of its own; the row shows it.
+  if (parentWidget() != nullptr) show();
 }
 
 void TileState::update_from(const TileTypeView& record) {

@@ -82,8 +82,10 @@ QWidget* loading_page(const controls::style::Style& style, const EntityType& ent
   auto* text = elements::common::text_field::title_text_field(QColor(128, 128, 128), 18);
   text->setText(loading_text(entity_type));
   auto* spinner = new panels::LoadSpinner;
+  QWidget* page = message_page(style, spinner, {text}, parent);
+  // Shown once on the page: without a parent it would show as a window of its own.
   spinner->show();
-  return message_page(style, spinner, {text}, parent);
+  return page;
 }
 
 QString unreadable_text(const EntityType& entity_type) {

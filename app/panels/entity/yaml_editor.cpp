@@ -1,5 +1,6 @@
 #include "app/panels/entity/yaml_editor.h"
 
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -84,6 +85,11 @@ void Yaml::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
   const QRect area = contentsRect();
   ruler_->setGeometry(area.left(), area.top(), YamlRuler::THICKNESS, area.height());
+}
+
+void Yaml::insertFromMimeData(const QMimeData* source) {
+  if (source == nullptr || source->formats().isEmpty()) return;
+  QPlainTextEdit::insertFromMimeData(source);
 }
 
 }  // namespace panels::entity

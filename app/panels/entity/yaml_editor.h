@@ -43,6 +43,9 @@ class Yaml final : public QPlainTextEdit {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Qt 6.4 reads the first of a paste's formats without looking whether it has any, and an
+  // empty clipboard, or one whose owner went, has none: such a paste inserts nothing.
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   YamlRuler* ruler_;
