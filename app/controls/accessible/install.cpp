@@ -9,7 +9,7 @@
 #include "app/controls/accessible/plain_text_edit.h"
 #include "app/controls/accessible/removed_text.h"
 #include "app/controls/accessible/scroll_area.h"
-#include "app/controls/accessible/view_menu.h"
+#include "app/controls/accessible/owned_menu.h"
 #include "app/controls/accessible/viewport.h"
 
 namespace controls::accessible {
@@ -22,7 +22,7 @@ void install() {
   removed_text::install();
   item_list::install();
   item_view::install();
-  view_menu::install();
+  owned_menu::install();
   listed_item::install();
   link::install();
   held_text::install();

@@ -15,7 +15,7 @@
 
 #include "app/controls/accessible/gone_cell.h"
 #include "app/controls/accessible/on_qt_own.h"
-#include "app/controls/accessible/view_menu.h"
+#include "app/controls/accessible/owned_menu.h"
 
 namespace controls::accessible::item_view {
 
@@ -112,7 +112,7 @@ class ChildAccessible final : public OnQtOwn, public QAccessibleTableCellInterfa
   QPointer<QAbstractItemView> view_;
 };
 
-// The view: Qt's description, with every child ours, the menu it opened (view_menu.h) as its
+// The view: Qt's description, with every child ours, the menu it opened (owned_menu.h) as its
 // last child, and no question ever answered from what the rows were.
 //
 // Qt's description keeps the interfaces of cells in a cache by their place (row and column), and
@@ -152,20 +152,20 @@ class ViewAccessible final : public OnQtOwn, public QAccessibleTableInterface {
   }
   int childCount() const override {
     if (live() == nullptr) return 0;
-    return qt_child_count() + (view_menu::open_menu(*view_) != nullptr ? 1 : 0);
+    return qt_child_count() + (owned_menu::open_menu(*view_) != nullptr ? 1 : 0);
   }
   QAccessibleInterface* child(int index) const override {
     QAccessibleInterface* own = live();
     if (own == nullptr || index < 0) return nullptr;
     const int cells = qt_child_count();
     if (index < cells) return ours(own->child(index));
-    QMenu* menu = index == cells ? view_menu::open_menu(*view_) : nullptr;
+    QMenu* menu = index == cells ? owned_menu::open_menu(*view_) : nullptr;
     return menu != nullptr ? QAccessible::queryAccessibleInterface(menu) : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     const QAccessibleInterface* own = live();
     if (own == nullptr || child == nullptr || child == gone_) return -1;
-    if (QMenu* menu = view_menu::open_menu(*view_); menu != nullptr && child->object() == menu) {
+    if (QMenu* menu = owned_menu::open_menu(*view_); menu != nullptr && child->object() == menu) {
       return qt_child_count();
     }
     // Only Qt's own children reach Qt's answer, which takes any cell for one of its own.

@@ -13,7 +13,7 @@
 // view has the keyboard (the current cell, or the view when none is current), and none of them
 // otherwise.
 //
-// An open menu of the view (view_menu.h) is its last child; a widget set on an item of a table
+// An open menu of the view (owned_menu.h) is its last child; a widget set on an item of a table
 // or list is that item's child.
 
 class QAccessibleInterface;

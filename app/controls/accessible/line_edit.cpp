@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/controls/accessible/caret_places.h"
+#include "app/controls/accessible/owned_menu.h"
 #include "app/controls/accessible/text_items.h"
 
 namespace controls::accessible::line_edit {
@@ -50,6 +51,18 @@ class LineEditAccessible final : public QAccessibleWidget,
   explicit LineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText), events_(*edit) {
     addControllingSignal(QStringLiteral("textChanged(const QString&)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
+  }
+
+  // The menu the control opened is listed after Qt's children (owned_menu.h).
+  int childCount() const override { return owned_menu::child_count(*widget(), QAccessibleWidget::childCount()); }
+  QAccessibleInterface* child(int index) const override {
+    const int others = QAccessibleWidget::childCount();
+    return index >= 0 && index < others ? QAccessibleWidget::child(index) : owned_menu::menu_at(*widget(), others, index);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const int others = QAccessibleWidget::childCount();
+    const int menu = owned_menu::index_of_menu(*widget(), others, child);
+    return menu >= 0 ? menu : QAccessibleWidget::indexOfChild(child);
   }
 
   QString text(QAccessible::Text t) const override {

@@ -16,6 +16,7 @@
 #include "app/controls/accessible/drawn_characters.h"
 #include "app/controls/accessible/held_text.h"
 #include "app/controls/accessible/held_text_items.h"
+#include "app/controls/accessible/owned_menu.h"
 #include "app/controls/accessible/removed_text.h"
 #include "app/controls/accessible/text_attributes.h"
 #include "app/controls/accessible/text_document_items.h"
@@ -32,6 +33,18 @@ class PlainTextEditAccessible final : public QAccessibleWidget,
  public:
   explicit PlainTextEditAccessible(QPlainTextEdit* edit)
       : QAccessibleWidget(edit, QAccessible::EditableText), held_(held_text::of(edit)) {}
+
+  // The menu the control opened is listed after Qt's children (owned_menu.h).
+  int childCount() const override { return owned_menu::child_count(*widget(), QAccessibleWidget::childCount()); }
+  QAccessibleInterface* child(int index) const override {
+    const int others = QAccessibleWidget::childCount();
+    return index >= 0 && index < others ? QAccessibleWidget::child(index) : owned_menu::menu_at(*widget(), others, index);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const int others = QAccessibleWidget::childCount();
+    const int menu = owned_menu::index_of_menu(*widget(), others, child);
+    return menu >= 0 ? menu : QAccessibleWidget::indexOfChild(child);
+  }
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return held_ != nullptr ? held_->held_text() : edit()->toPlainText();
