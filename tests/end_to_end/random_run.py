@@ -540,6 +540,31 @@ class Run:
                 return active, node
             time.sleep(0.2)
 
+    def menus_shown(self):
+        """The showing menus the tree holds, anywhere, each with where it hangs and its items."""
+        found = []
+        stack = [self.screen.application()]
+        while stack:
+            node = stack.pop()
+            try:
+                if node is None or (node.getRoleName() not in ("application",) and
+                                    not node.getState().contains(self.pyatspi.STATE_SHOWING)):
+                    continue
+                if node.getRoleName() == "popup menu":
+                    items = []
+                    for item in (node.getChildAtIndex(i) for i in range(node.childCount)):
+                        focused = item.getState().contains(self.pyatspi.STATE_FOCUSED)
+                        items.append(told(item) + (" (focused)" if focused else ""))
+                    found.append(f"popup menu under {told(node.parent)}: {', '.join(items)}")
+                count = node.childCount
+                walked = list(range(min(count, d.MOST_CHILDREN)))
+                if count > d.MOST_CHILDREN:
+                    walked += range(count - 3, count)
+                stack.extend(node.getChildAtIndex(i) for i in walked)
+            except Exception:  # gone while read
+                continue
+        return found
+
     def popup_open(self):
         """Whether a popup window of the program (a menu) is mapped on the X server."""
         try:
@@ -571,7 +596,11 @@ class Run:
             self.press("Tab", why="oracle")
             active, node = self.focus()
             if node is None:
-                where = "a menu of the program is open and" if self.popup_open() else "no menu is open and"
+                where = "no menu is open and"
+                if self.popup_open():
+                    menus = self.menus_shown()
+                    where = (f"a menu of the program is open ({'; '.join(menus)}) and" if menus else
+                             "a menu of the program is open that the tree does not hold, and")
                 raise FocusLost(f"no object of {told(active)} is focused, {where} a Tab gives none")
             self.figures["focus given by the oracle's Tab"] += 1
         if active.getRoleName() != "frame":
