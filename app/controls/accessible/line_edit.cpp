@@ -44,25 +44,14 @@ class EventCount final : public QObject {
 // Qt's line-edit interface is private to Qt, so this one repeats it; it differs where Qt's
 // generic text items would hang, in where it places characters, and in that it checks every
 // offset a client gives before any arithmetic on it.
-class LineEditAccessible final : public QAccessibleWidget,
+// Its own menu is listed after its children (owned_menu.h).
+class LineEditAccessible final : public owned_menu::WidgetWithMenu,
                                  public QAccessibleTextInterface,
                                  public QAccessibleEditableTextInterface {
  public:
-  explicit LineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText), events_(*edit) {
+  explicit LineEditAccessible(QLineEdit* edit) : WidgetWithMenu(edit, QAccessible::EditableText), events_(*edit) {
     addControllingSignal(QStringLiteral("textChanged(const QString&)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
-  }
-
-  // The menu the control opened is listed after Qt's children (owned_menu.h).
-  int childCount() const override { return owned_menu::child_count(*widget(), QAccessibleWidget::childCount()); }
-  QAccessibleInterface* child(int index) const override {
-    const int others = QAccessibleWidget::childCount();
-    return index >= 0 && index < others ? QAccessibleWidget::child(index) : owned_menu::menu_at(*widget(), others, index);
-  }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    const int others = QAccessibleWidget::childCount();
-    const int menu = owned_menu::index_of_menu(*widget(), others, child);
-    return menu >= 0 ? menu : QAccessibleWidget::indexOfChild(child);
   }
 
   QString text(QAccessible::Text t) const override {

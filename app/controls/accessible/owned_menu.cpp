@@ -78,6 +78,19 @@ int index_of_menu(const QWidget& owner, int others, const QAccessibleInterface* 
   return menu != nullptr && child->object() == menu ? others : -1;
 }
 
+int WidgetWithMenu::childCount() const { return child_count(*widget(), QAccessibleWidget::childCount()); }
+
+QAccessibleInterface* WidgetWithMenu::child(int index) const {
+  const int others = QAccessibleWidget::childCount();
+  return index >= 0 && index < others ? QAccessibleWidget::child(index) : menu_at(*widget(), others, index);
+}
+
+int WidgetWithMenu::indexOfChild(const QAccessibleInterface* child) const {
+  const int others = QAccessibleWidget::childCount();
+  const int menu = index_of_menu(*widget(), others, child);
+  return menu >= 0 ? menu : QAccessibleWidget::indexOfChild(child);
+}
+
 void install() {
   static std::once_flag installed;
   std::call_once(installed, [] { QAccessible::installFactory(owned_menu_factory); });

@@ -7,9 +7,9 @@
 // fields in line_edit.h, multi-line texts in plain_text_edit.h) and the menu names the control as
 // its parent; its items are Qt's, named by their titles as shown.
 
-class QAccessibleInterface;
+#include <QAccessibleWidget>
+
 class QMenu;
-class QWidget;
 
 namespace controls::accessible::owned_menu {
 
@@ -27,5 +27,15 @@ int index_of_menu(const QWidget& owner, int others, const QAccessibleInterface* 
 // Every menu whose owner is an item view, a field or a multi-line text answers with this
 // interface. Call once QApplication is constructed.
 void install();
+
+// Qt's description of a widget, with the menu it opened listed after Qt's children.
+class WidgetWithMenu : public QAccessibleWidget {
+ public:
+  using QAccessibleWidget::QAccessibleWidget;
+
+  int childCount() const override;
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override;
+};
 
 }  // namespace controls::accessible::owned_menu

@@ -27,24 +27,13 @@ namespace {
 
 namespace items = text_document_items;
 
-class PlainTextEditAccessible final : public QAccessibleWidget,
+// Its own menu is listed after its children (owned_menu.h).
+class PlainTextEditAccessible final : public owned_menu::WidgetWithMenu,
                                       public QAccessibleTextInterface,
                                       public QAccessibleEditableTextInterface {
  public:
   explicit PlainTextEditAccessible(QPlainTextEdit* edit)
-      : QAccessibleWidget(edit, QAccessible::EditableText), held_(held_text::of(edit)) {}
-
-  // The menu the control opened is listed after Qt's children (owned_menu.h).
-  int childCount() const override { return owned_menu::child_count(*widget(), QAccessibleWidget::childCount()); }
-  QAccessibleInterface* child(int index) const override {
-    const int others = QAccessibleWidget::childCount();
-    return index >= 0 && index < others ? QAccessibleWidget::child(index) : owned_menu::menu_at(*widget(), others, index);
-  }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    const int others = QAccessibleWidget::childCount();
-    const int menu = owned_menu::index_of_menu(*widget(), others, child);
-    return menu >= 0 ? menu : QAccessibleWidget::indexOfChild(child);
-  }
+      : WidgetWithMenu(edit, QAccessible::EditableText), held_(held_text::of(edit)) {}
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return held_ != nullptr ? held_->held_text() : edit()->toPlainText();
